@@ -1,0 +1,39 @@
+#pragma once
+// A plain file opened for reading and/or writing.
+
+#include <Node.h>
+
+class BFile : public BNode {
+public:
+    BFile();
+    BFile(const char* path, uint32 openMode);
+    BFile(const entry_ref* ref, uint32 openMode);
+    ~BFile() override;
+
+    // openMode: B_READ_ONLY, B_WRITE_ONLY or B_READ_WRITE, or'ed with
+    // B_CREATE_FILE, B_FAIL_IF_EXISTS, B_ERASE_FILE, B_OPEN_AT_END. A folder
+    // gives B_IS_A_DIRECTORY. New files get mode 0666 less the umask.
+    status_t SetTo(const char* path, uint32 openMode);
+    status_t SetTo(const entry_ref* ref, uint32 openMode);
+    void Unset() override;
+
+    // What one read gives (0 at the end of the file), or a negated status.
+    ssize_t Read(void* buffer, size_t size);
+    ssize_t ReadAt(off_t position, void* buffer, size_t size);
+    // Writes all size bytes unless an error stops it; returns the count
+    // written, or a negated status when nothing was.
+    ssize_t Write(const void* buffer, size_t size);
+    ssize_t WriteAt(off_t position, const void* buffer, size_t size);
+    // seekMode: SEEK_SET, SEEK_CUR or SEEK_END; the new position or a negated status.
+    off_t Seek(off_t position, uint32 seekMode);
+    off_t Position() const;
+
+    status_t GetSize(off_t* size) const;
+    status_t SetSize(off_t size);
+
+    bool IsReadable() const;
+    bool IsWritable() const;
+
+private:
+    uint32 fMode;
+};
