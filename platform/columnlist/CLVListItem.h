@@ -1,0 +1,31 @@
+#pragma once
+// A row of a ColumnListView: its place in the outline and its height. What a row
+// shows in its cells is up to the subclass (CLVEasyItem keeps texts and bitmaps).
+
+#include <SupportDefs.h>
+
+class CLVListItem {
+public:
+    CLVListItem(uint32 outlineLevel = 0, bool superItem = false, bool expanded = false,
+        float minHeight = 0);
+    virtual ~CLVListItem() = default;
+
+    CLVListItem(const CLVListItem&) = delete;
+    CLVListItem& operator=(const CLVListItem&) = delete;
+
+    uint32 OutlineLevel() const { return fOutlineLevel; }
+    bool IsSuperItem() const { return fSuperItem; }
+    void SetSuperItem(bool superItem) { fSuperItem = superItem; }
+    bool IsExpanded() const { return fExpanded; }
+    float MinHeight() const { return fMinHeight; }
+
+private:
+    friend class OutlineList;
+
+    uint32 fOutlineLevel;
+    bool fSuperItem;
+    bool fExpanded;
+    float fMinHeight;
+    // Where the owning list last put this row, so that finding it is O(1).
+    int32 fIndexHint = -1;
+};
