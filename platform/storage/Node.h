@@ -68,11 +68,16 @@ protected:
     const std::string& NodePath() const { return fPath; }
 
 private:
-    // The name a system call on the node's attributes is given.
-    const char* XattrTarget(char* scratch, size_t size) const;
-    ssize_t GetRaw(const char* xname, std::vector<char>* value, size_t expected) const;
-    ssize_t ReadRaw(const char* xname, void* buffer, size_t size) const;
-    status_t WriteRaw(const char* xname, const void* value, size_t size);
+    // The xattr system calls, on the descriptor or, for O_PATH and fd-less
+    // nodes, on a path; -1 with errno set on failure.
+    ssize_t SysGet(const char* xname, void* value, size_t size) const;
+    int SysSet(const char* xname, const void* value, size_t size);
+    int SysRemove(const char* xname);
+    ssize_t SysList(char* list, size_t size) const;
+    // The whole raw value (type code and data); the first try reads
+    // expected bytes, a larger value is then read whole.
+    status_t GetValue(const std::string& xname, std::vector<char>* value, size_t expected) const;
+    status_t LoadAttrNames();
 
     int fFd;
     bool fPathOnlyFd; // fFd is an O_PATH descriptor

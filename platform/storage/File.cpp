@@ -1,0 +1,221 @@
+#include "File.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "Entry.h"
+#include "PathText.h"
+
+namespace {
+
+int OpenFlags(uint32 openMode)
+{
+    int flags = O_CLOEXEC;
+    switch (openMode & B_ACCESS_MODE_MASK) {
+    case B_WRITE_ONLY:
+        flags |= O_WRONLY;
+        break;
+    case B_READ_WRITE:
+        flags |= O_RDWR;
+        break;
+    default:
+        flags |= O_RDONLY;
+        break;
+    }
+    if (openMode & B_CREATE_FILE) {
+        flags |= O_CREAT;
+        if (openMode & B_FAIL_IF_EXISTS)
+            flags |= O_EXCL;
+    }
+    if (openMode & B_ERASE_FILE)
+        flags |= O_TRUNC;
+    if (openMode & B_OPEN_AT_END)
+        flags |= O_APPEND;
+    return flags;
+}
+
+} // namespace
+
+BFile::BFile()
+    : fMode(0)
+{
+}
+
+BFile::BFile(const char* path, uint32 openMode)
+    : fMode(0)
+{
+    SetTo(path, openMode);
+}
+
+BFile::BFile(const entry_ref* ref, uint32 openMode)
+    : fMode(0)
+{
+    SetTo(ref, openMode);
+}
+
+BFile::~BFile() = default;
+
+status_t BFile::SetTo(const char* path, uint32 openMode)
+{
+    Unset();
+    std::string absolute;
+    status_t valid = (openMode & B_ACCESS_MODE_MASK) == B_ACCESS_MODE_MASK
+        ? B_BAD_VALUE : storage_path::Absolute(path, &absolute);
+    if (status_t status = valid; status != B_OK) {
+        SetStatus(status);
+        return status;
+    }
+    int fd;
+    do
+        fd = open(absolute.c_str(), OpenFlags(openMode), 0666);
+    while (fd < 0 && errno == EINTR);
+    if (fd < 0) {
+        status_t status = errno;
+        SetStatus(status);
+        return status;
+    }
+    // Linux opens a folder for reading without complaint; a file it is not.
+    struct stat st;
+    status_t checked = fstat(fd, &st) != 0 ? errno : S_ISDIR(st.st_mode) ? B_IS_A_DIRECTORY : B_OK;
+    if (checked != B_OK) {
+        status_t status = checked;
+        close(fd);
+        SetStatus(status);
+        return status;
+    }
+    Adopt(fd, false, std::move(absolute));
+    fMode = openMode;
+    return B_OK;
+}
+
+status_t BFile::SetTo(const entry_ref* ref, uint32 openMode)
+{
+    if (ref == nullptr || ref->path() == nullptr) {
+        Unset();
+        SetStatus(B_BAD_VALUE);
+        return B_BAD_VALUE;
+    }
+    return SetTo(ref->path(), openMode);
+}
+
+void BFile::Unset()
+{
+    BNode::Unset();
+    fMode = 0;
+}
+
+ssize_t BFile::Read(void* buffer, size_t size)
+{
+    if (InitCheck() != B_OK)
+        return -B_NO_INIT;
+    ssize_t result;
+    do
+        result = read(Descriptor(), buffer, size);
+    while (result < 0 && errno == EINTR);
+    return result < 0 ? -static_cast<ssize_t>(errno) : result;
+}
+
+ssize_t BFile::ReadAt(off_t position, void* buffer, size_t size)
+{
+    if (InitCheck() != B_OK)
+        return -B_NO_INIT;
+    ssize_t result;
+    do
+        result = pread(Descriptor(), buffer, size, position);
+    while (result < 0 && errno == EINTR);
+    return result < 0 ? -static_cast<ssize_t>(errno) : result;
+}
+
+namespace {
+
+// Repeats a write call over short writes and interruptions. position < 0: the
+// file's own position.
+ssize_t WriteAll(int fd, const void* buffer, size_t size, off_t position)
+{
+    const char* bytes = static_cast<const char*>(buffer);
+    size_t done = 0;
+    while (done < size) {
+        ssize_t result = position < 0
+            ? write(fd, bytes + done, size - done)
+            : pwrite(fd, bytes + done, size - done, position + static_cast<off_t>(done));
+        if (result < 0) {
+            if (errno == EINTR)
+                continue;
+            return done > 0 ? static_cast<ssize_t>(done) : -static_cast<ssize_t>(errno);
+        }
+        if (result == 0)
+            break;
+        done += static_cast<size_t>(result);
+    }
+    return static_cast<ssize_t>(done);
+}
+
+} // namespace
+
+ssize_t BFile::Write(const void* buffer, size_t size)
+{
+    if (InitCheck() != B_OK)
+        return -B_NO_INIT;
+    return WriteAll(Descriptor(), buffer, size, -1);
+}
+
+ssize_t BFile::WriteAt(off_t position, const void* buffer, size_t size)
+{
+    if (InitCheck() != B_OK)
+        return -B_NO_INIT;
+    if (position < 0)
+        return -B_BAD_VALUE;
+    return WriteAll(Descriptor(), buffer, size, position);
+}
+
+off_t BFile::Seek(off_t position, uint32 seekMode)
+{
+    if (InitCheck() != B_OK)
+        return -B_NO_INIT;
+    off_t result = lseek(Descriptor(), position, static_cast<int>(seekMode));
+    return result < 0 ? -static_cast<off_t>(errno) : result;
+}
+
+off_t BFile::Position() const
+{
+    if (InitCheck() != B_OK)
+        return -B_NO_INIT;
+    off_t result = lseek(Descriptor(), 0, SEEK_CUR);
+    return result < 0 ? -static_cast<off_t>(errno) : result;
+}
+
+status_t BFile::GetSize(off_t* size) const
+{
+    if (size == nullptr)
+        return B_BAD_VALUE;
+    struct stat st;
+    if (status_t status = GetStat(&st); status != B_OK)
+        return status;
+    *size = st.st_size;
+    return B_OK;
+}
+
+status_t BFile::SetSize(off_t size)
+{
+    if (InitCheck() != B_OK)
+        return B_NO_INIT;
+    if (size < 0)
+        return B_BAD_VALUE;
+    int result;
+    do
+        result = ftruncate(Descriptor(), size);
+    while (result < 0 && errno == EINTR);
+    return result == 0 ? B_OK : errno;
+}
+
+bool BFile::IsReadable() const
+{
+    return InitCheck() == B_OK && (fMode & B_ACCESS_MODE_MASK) != B_WRITE_ONLY;
+}
+
+bool BFile::IsWritable() const
+{
+    return InitCheck() == B_OK && (fMode & B_ACCESS_MODE_MASK) != B_READ_ONLY;
+}
