@@ -1,0 +1,66 @@
+#include "DirList.h"
+
+#include <cstring>
+
+#include "FieldText.h"
+
+DirList* directoryList = nullptr;
+
+// FNV-1a: cheap, and good enough to tell sibling folders apart without a full comparison.
+uint64 dir_list_hash(const char* path, size_t length)
+{
+    uint64 hash = 14695981039346656037ull;
+    for (size_t i = 0; i < length; i++) {
+        hash ^= static_cast<unsigned char>(path[i]);
+        hash *= 1099511628211ull;
+    }
+    return hash;
+}
+
+DirListItem::DirListItem(const char* path_, uint32 level_)
+    : level(level_)
+    , length(std::strlen(path_))
+    , hash(dir_list_hash(path_, length))
+{
+    set_field_text(path, path_);
+    if (length >= sizeof(path))
+        longPath.assign(path_, length);
+}
+
+bool DirListItem::Matches(const char* other, size_t otherLength, uint64 otherHash) const
+{
+    if (hash != otherHash || length != otherLength)
+        return false;
+    const char* whole = length >= sizeof(path) ? longPath.data() : path;
+    return std::memcmp(whole, other, length) == 0;
+}
+
+DirList::DirList()
+    : BList(20)
+{
+}
+
+DirList::~DirList()
+{
+    Empty();
+}
+
+bool DirList::HasPath(const char* path) const
+{
+    const size_t length = std::strlen(path);
+    const uint64 hash = dir_list_hash(path, length);
+    const int32 count = CountItems();
+    for (int32 i = 0; i < count; i++) {
+        if (static_cast<const DirListItem*>(ItemAt(i))->Matches(path, length, hash))
+            return true;
+    }
+    return false;
+}
+
+void DirList::Empty()
+{
+    const int32 count = CountItems();
+    for (int32 i = 0; i < count; i++)
+        delete static_cast<DirListItem*>(ItemAt(i));
+    MakeEmpty();
+}
