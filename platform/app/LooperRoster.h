@@ -1,0 +1,34 @@
+#pragma once
+// Every living looper by token, so that messengers never post to a deleted
+// one, and the windows that the application asks to quit before it ends.
+// A looper leaves the roster before it is deleted; leaving waits until no
+// other thread has it pinned.
+
+#include <vector>
+
+#include <SupportDefs.h>
+
+class BLooper;
+class BMessage;
+class BHandler;
+
+namespace gf {
+
+int32 roster_add_looper(BLooper* looper);
+// Counts the looper among the windows from now on.
+void roster_mark_window(int32 token);
+void roster_remove_looper(int32 token);
+// Posts a copy of message to the looper with that token, if it still lives.
+status_t roster_post(int32 token, BMessage* message, BHandler* handler);
+
+// Keeps the looper from being deleted until unpinned; nullptr if it is gone.
+BLooper* roster_pin(int32 token);
+void roster_unpin(int32 token);
+
+// Tokens of the windows in the order they were made.
+std::vector<int32> roster_window_tokens();
+int32 roster_count_windows();
+// Blocks until no window is left.
+void roster_wait_for_no_windows();
+
+} // namespace gf
