@@ -1,0 +1,324 @@
+#include <cerrno>
+#include <cstring>
+#include <map>
+#include <sys/stat.h>
+#include <sys/xattr.h>
+
+#include <Path.h>
+#include <TypeConstants.h>
+
+#include <Bookmark.h>
+#include <BookmarkHandler.h>
+#include <NetPositiveHandler.h>
+
+#include "EngineTestKit.h"
+
+using namespace engine_test;
+using namespace std::string_literals;
+
+namespace {
+
+const std::string kTypeValue = "application/x-vnd.Be-bookmark\0"s;
+const std::string kAppValue = "application/x-vnd.Be-NPOS\0"s;
+
+std::string Attr(const std::string& text)
+{
+    return typed_value(B_STRING_TYPE, text);
+}
+
+class NetPositive : public EngineTest {
+protected:
+    void SetUp() override
+    {
+        EngineTest::SetUp();
+        RequireUserAttributes();
+    }
+
+    bool Import(const std::string& source)
+    {
+        NetPositiveHandler handler;
+        BPath path(source.c_str());
+        return handler.Import(&path);
+    }
+
+    bool Export(const std::string& destination)
+    {
+        NetPositiveHandler handler;
+        BPath path(destination.c_str());
+        return handler.Export(&path);
+    }
+
+    // A bookmark file as the store holds it.
+    void WriteBookmark(const std::string& path, const std::string& url)
+    {
+        write_file(path, "");
+        set_xattr(path, "haiku.BEOS:TYPE", Attr(kTypeValue));
+        set_xattr(path, "haiku.META:url", Attr(url + '\0'));
+    }
+
+    std::string UrlOf(const std::string& path)
+    {
+        return get_xattr(path, "haiku.META:url").value_or("<none>");
+    }
+
+    const Bookmark* Find(const char* title)
+    {
+        for (const Bookmark* record : Records()) {
+            if (std::strcmp(record->title, title) == 0)
+                return record;
+        }
+        ADD_FAILURE() << "no record titled " << title;
+        static const Bookmark none("", "", "", "", "", "", "", false, 99);
+        return &none;
+    }
+};
+
+TEST_F(NetPositive, ImportTakesUrlAndTitleFromTheAttributes)
+{
+    const std::string s = At("S");
+    make_dir(s + "/F");
+    write_file(s + "/plain", "");
+    write_file(s + "/notes.txt", "any data at all");
+    write_file(s + "/full", "");
+    set_xattr(s + "/full", "haiku.META:url", Attr("http://a.example/\0"s));
+    set_xattr(s + "/full", "haiku.META:title", Attr("A title\0"s));
+    write_file(s + "/nul-title", "");
+    set_xattr(s + "/nul-title", "haiku.META:title", Attr("\0"s));
+    write_file(s + "/zero-title", "");
+    set_xattr(s + "/zero-title", "haiku.META:title", Attr(""));
+    write_file(s + "/long", "");
+    set_xattr(s + "/long", "haiku.META:url", Attr(std::string(300, 'u') + '\0'));
+    set_xattr(s + "/long", "haiku.META:title", Attr(std::string(60, 't') + '\0'));
+    write_file(s + "/F/inner", "");
+    BookHandler->urlCount = 10;
+
+    CapturedStdout out;
+    EXPECT_TRUE(Import(s));
+    const std::string trace = out.Take();
+    EXPECT_TRUE(fAlerts.seen.empty());
+
+    ASSERT_EQ(Records().size(), 8u);
+    EXPECT_STREQ(Find("plain")->url, "");
+    EXPECT_STREQ(Find("notes.txt")->url, "");
+    EXPECT_STREQ(Find("A title")->url, "http://a.example/");
+    EXPECT_STREQ(Find("zero-title")->url, "");
+    EXPECT_STREQ(Find(std::string(53, 't').c_str())->url, std::string(255, 'u').c_str());
+    EXPECT_TRUE(Find("F")->isDir);
+    EXPECT_EQ(Find("F")->level, 0u);
+    EXPECT_EQ(Find("inner")->level, 1u);
+    const Bookmark* nulTitle = Find("");
+    EXPECT_FALSE(nulTitle->isDir);
+    EXPECT_EQ(BookHandler->urlCount, 17);
+    EXPECT_EQ(BookHandler->dirCount, 1);
+
+    // One trace per bookmark, in walk order, with no line feed after it.
+    const std::map<std::string, std::string> pathOf {
+        { "plain", s + "/plain" }, { "notes.txt", s + "/notes.txt" }, { "A title", s + "/full" },
+        { "", s + "/nul-title" }, { "zero-title", s + "/zero-title" },
+        { std::string(53, 't'), s + "/long" }, { "inner", s + "/F/inner" } };
+    std::string expected;
+    for (const Bookmark* record : Records()) {
+        EXPECT_TRUE(record->IsSelected());
+        EXPECT_STREQ(record->extra1, "");
+        EXPECT_STREQ(record->extra5, "");
+        if (!record->isDir) {
+            expected += "Adding Net+-Bookmark in " + pathOf.at(record->title) + ":\nUrl="
+                + record->url + "\ntitle=" + record->title;
+        }
+    }
+    EXPECT_EQ(trace, expected);
+}
+
+TEST_F(NetPositive, ExportWritesTheFourAttributesByteForByte)
+{
+    const std::string url20 = "http://example.com/x";
+    const std::string url300 = "http://" + std::string(293, 'l');
+    ASSERT_EQ(url20.size(), 20u);
+    ASSERT_EQ(url300.size(), 300u);
+    Add("F", "", true, 0);
+    Add("short", url20.c_str(), false, 1);
+    Add("long", url300.c_str(), false, 1);
+    Add("top", "u:", false, 0);
+    make_dir(At("D"));
+
+    CapturedStdout out;
+    EXPECT_TRUE(Export(At("D")));
+    EXPECT_EQ(out.Take(), "");
+    EXPECT_TRUE(fAlerts.seen.empty());
+
+    EXPECT_EQ(folder_names(At("D")), (std::vector<std::string> { "F", "top" }));
+    EXPECT_TRUE(list_xattrs(At("D/F")).empty()) << "folders carry no attributes";
+    const std::string file = At("D/F/short");
+    struct stat status;
+    ASSERT_EQ(stat(file.c_str(), &status), 0);
+    EXPECT_TRUE(S_ISREG(status.st_mode));
+    EXPECT_EQ(status.st_size, 0);
+    EXPECT_EQ(list_xattrs(file), (std::vector<std::string> { "user.haiku.BEOS:PREF_APP",
+                                     "user.haiku.BEOS:TYPE", "user.haiku.META:title",
+                                     "user.haiku.META:url" }));
+    EXPECT_EQ(get_xattr(file, "haiku.BEOS:TYPE"), Attr(kTypeValue));
+    EXPECT_EQ(get_xattr(file, "haiku.BEOS:TYPE")->size(), 4u + 30u);
+    EXPECT_EQ(get_xattr(file, "haiku.BEOS:PREF_APP"), Attr(kAppValue));
+    EXPECT_EQ(get_xattr(file, "haiku.META:url"), Attr(url20 + '\0'));
+    EXPECT_EQ(get_xattr(file, "haiku.META:title"), Attr("short\0"s));
+    // 255 bytes at most: a longer text loses its NUL.
+    EXPECT_EQ(get_xattr(At("D/F/long"), "haiku.META:url"), Attr(url300.substr(0, 255)));
+    EXPECT_EQ(get_xattr(At("D/top"), "haiku.META:url"), Attr("u:\0"s));
+    uint32 typeCode;
+    std::memcpy(&typeCode, get_xattr(file, "haiku.META:url")->data(), sizeof(typeCode));
+    EXPECT_EQ(typeCode, static_cast<uint32>('CSTR')) << "the type code in the machine's byte order";
+}
+
+TEST_F(NetPositive, ExportIntoTheSameTreeReusesFoldersAndFiles)
+{
+    Add("F", "", true, 0);
+    Add("b", "http://b/", false, 1);
+    make_dir(At("D"));
+    ASSERT_TRUE(Export(At("D")));
+    // What a second export must put right, and what it must keep.
+    set_xattr(At("D/F/b"), "haiku.META:title", Attr("stale\0"s));
+    write_file(At("D/F/b"), "data the user keeps");
+
+    CapturedStdout out;
+    EXPECT_TRUE(Export(At("D")));
+    EXPECT_EQ(out.Take(), "");
+    EXPECT_TRUE(fAlerts.seen.empty());
+    EXPECT_EQ(folder_names(At("D/F")), (std::vector<std::string> { "b" }));
+    EXPECT_EQ(get_xattr(At("D/F/b"), "haiku.META:title"), Attr("b\0"s));
+    EXPECT_EQ(read_file(At("D/F/b")), "data the user keeps");
+}
+
+TEST_F(NetPositive, ExportAndImportAgainGiveTheSameRecords)
+{
+    Add("F", "", true, 0);
+    Add("in F", "http://in-f/", false, 1);
+    Add("z", "http://z/", false, 0);
+    make_dir(At("D"));
+    ASSERT_TRUE(Export(At("D")));
+    ClearRecords();
+
+    CapturedStdout out;
+    ASSERT_TRUE(Import(At("D")));
+    ASSERT_EQ(Records().size(), 3u);
+    EXPECT_TRUE(Find("F")->isDir);
+    EXPECT_STREQ(Find("in F")->url, "http://in-f/");
+    EXPECT_EQ(Find("in F")->level, 1u);
+    EXPECT_STREQ(Find("z")->url, "http://z/");
+}
+
+TEST_F(NetPositive, RepeatedImportsKeepCounting)
+{
+    const std::string s = At("S");
+    make_dir(s + "/F");
+    for (const char* name : { "a", "b", "F/c" })
+        write_file(s + "/" + name, "");
+    CapturedStdout out;
+    ASSERT_TRUE(Import(s));
+    ClearRecords();
+    ASSERT_TRUE(Import(s));
+    EXPECT_EQ(Records().size(), 4u);
+    EXPECT_EQ(BookHandler->urlCount, 6);
+    EXPECT_EQ(BookHandler->dirCount, 2);
+}
+
+TEST_F(NetPositive, FailedImportReportsTheCountsAsTheyStand)
+{
+    BookHandler->urlCount = 3;
+    BookHandler->dirCount = 1;
+    EXPECT_FALSE(Import(At("missing")));
+    ASSERT_EQ(fAlerts.seen.size(), 2u);
+    EXPECT_EQ(fAlerts.seen[0].text, "Could not get directory:\n"s + strerror(ENOENT));
+    EXPECT_EQ(fAlerts.seen[1].title, "ERROR");
+    EXPECT_EQ(fAlerts.seen[1].text, "Error importing Bookmarks!\nGot 3 URLs and 1 dirs.");
+}
+
+TEST_F(NetPositive, FolderNameTakenByAFileFailsEachBookmarkInside)
+{
+    make_dir(At("D"));
+    WriteBookmark(At("D/F"), "http://f/");
+    Add("F", "", true, 0);
+    Add("x", "http://x/", false, 1);
+    Add("y", "http://y/", false, 1);
+
+    EXPECT_TRUE(Export(At("D")));
+    ASSERT_EQ(fAlerts.seen.size(), 2u) << "no alert for the folder itself";
+    EXPECT_EQ(fAlerts.seen[0].title, "ERROR");
+    EXPECT_EQ(fAlerts.seen[0].text,
+        "Bookmark \"" + At("D/F/x") + "\" could not be created:\n" + strerror(ENOTDIR));
+    EXPECT_EQ(fAlerts.seen[1].text,
+        "Bookmark \"" + At("D/F/y") + "\" could not be created:\n" + strerror(ENOTDIR));
+}
+
+TEST_F(NetPositive, ClashingNamesNeverOverwriteAnotherBookmark)
+{
+    const std::string d = At("D");
+    make_dir(d + "/Dir");
+    WriteBookmark(d + "/T", "http://one/");
+    write_file(d + "/N", "not a bookmark");
+    Add("T", "http://two/", false, 0);
+    Add("T", "http://three/", false, 0);
+    Add("T", "http://one/", false, 0);    // the bookmark already there
+    Add("T", "http://two/", false, 0);    // written earlier in this export
+    Add("N", "http://four/", false, 0);
+    Add("Dir", "http://five/", false, 0);
+
+    CapturedStdout out;
+    EXPECT_TRUE(Export(d));
+    EXPECT_EQ(out.Take(), "");
+    EXPECT_TRUE(fAlerts.seen.empty());
+    EXPECT_EQ(folder_names(d),
+        (std::vector<std::string> { "Dir", "Dir 1", "N", "N 1", "T", "T 1", "T 2" }));
+    EXPECT_EQ(UrlOf(d + "/T"), Attr("http://one/\0"s));
+    EXPECT_EQ(get_xattr(d + "/T", "haiku.BEOS:PREF_APP"), Attr(kAppValue))
+        << "the same bookmark has its attributes rewritten";
+    EXPECT_EQ(UrlOf(d + "/T 1"), Attr("http://two/\0"s));
+    EXPECT_EQ(UrlOf(d + "/T 2"), Attr("http://three/\0"s));
+    EXPECT_EQ(UrlOf(d + "/N 1"), Attr("http://four/\0"s));
+    EXPECT_EQ(UrlOf(d + "/Dir 1"), Attr("http://five/\0"s));
+    EXPECT_EQ(read_file(d + "/N"), "not a bookmark");
+    EXPECT_TRUE(list_xattrs(d + "/N").empty()) << "a file that is no bookmark is left alone";
+    EXPECT_EQ(get_xattr(d + "/T 1", "haiku.META:title"), Attr("T\0"s));
+}
+
+TEST_F(NetPositive, ManyEqualTitlesInOneFolderAllGetTheirOwnFile)
+{
+    const std::string d = At("D");
+    make_dir(d);
+    std::vector<std::string> urls;
+    for (int i = 0; i < 300; i++) {
+        urls.push_back("http://same-title/" + std::to_string(i));
+        Add("Same", urls.back().c_str(), false, 0);
+    }
+    EXPECT_TRUE(Export(d));
+    EXPECT_EQ(folder_order(d).size(), 300u);
+    EXPECT_EQ(UrlOf(d + "/Same"), Attr(urls[0] + '\0'));
+    EXPECT_EQ(UrlOf(d + "/Same 299"), Attr(urls[299] + '\0'));
+}
+
+TEST_F(NetPositive, FailedAttributeWriteIsReportedOnce)
+{
+    const std::string d = At("D");
+    make_dir(d);
+    WriteBookmark(d + "/full", "http://full/");
+    // Use up the file's attribute space, so that no further attribute fits.
+    int filled = 0;
+    for (size_t size : { 1000, 100, 10, 1 }) {
+        std::string value(size, 'f');
+        for (;;) {
+            const std::string name = "user.fill" + std::to_string(filled);
+            if (setxattr((d + "/full").c_str(), name.c_str(), value.data(), size, 0) != 0)
+                break;
+            filled++;
+        }
+    }
+    ASSERT_EQ(errno, ENOSPC) << "the attribute space could not be used up";
+    Add("full", "http://full/", false, 0);
+
+    EXPECT_TRUE(Export(d));
+    ASSERT_EQ(fAlerts.seen.size(), 1u);
+    EXPECT_EQ(fAlerts.seen[0].title, "ERROR");
+    EXPECT_EQ(fAlerts.seen[0].text,
+        "Bookmark \"" + d + "/full\" could not be written:\n" + strerror(ENOSPC));
+}
+
+}  // namespace
