@@ -91,15 +91,13 @@ status_t BDirectory::SetTo(const char* path)
         SetStatus(status);
         return status;
     }
-    std::unique_ptr<char, decltype(&std::free)> real(realpath(absolute.c_str(), nullptr),
-                                                     &std::free);
-    if (!real) {
-        status_t status = errno;
+    std::string real;
+    if (status_t status = storage_path::RealFolder(absolute, &real); status != B_OK) {
         close(fd);
         SetStatus(status);
         return status;
     }
-    Adopt(-1, false, real.get());
+    Adopt(-1, false, std::move(real));
     fListFd = fd;
     return B_OK;
 }

@@ -85,25 +85,7 @@ status_t get_ref_for_path(const char* path, entry_ref* ref)
 
 namespace {
 
-// Linux gives up after this many links in one lookup, and so do we.
-constexpr int kMaxLinkHops = 40;
-
-status_t ReadLink(const std::string& path, off_t sizeHint, std::string* target)
-{
-    size_t size = sizeHint > 0 ? static_cast<size_t>(sizeHint) + 1 : 256;
-    for (;;) {
-        std::string buffer(size, '\0');
-        ssize_t length = readlink(path.c_str(), buffer.data(), buffer.size());
-        if (length < 0)
-            return errno;
-        if (static_cast<size_t>(length) < buffer.size()) {
-            buffer.resize(static_cast<size_t>(length));
-            *target = std::move(buffer);
-            return B_OK;
-        }
-        size *= 2;
-    }
-}
+constexpr int kMaxLinkHops = 40; // as Linux in one lookup
 
 // Follows path while it is a link; the result is the final target's path.
 status_t FollowLinks(std::string* path)
@@ -121,7 +103,7 @@ status_t FollowLinks(std::string* path)
         if (hops == kMaxLinkHops)
             return B_LINK_LIMIT;
         std::string target;
-        if (status_t status = ReadLink(*path, st.st_size, &target); status != B_OK)
+        if (status_t status = storage_path::ReadLink(*path, st.st_size, &target); status != B_OK)
             return status;
         if (target.empty())
             return B_ENTRY_NOT_FOUND;

@@ -61,27 +61,28 @@ status_t BFile::SetTo(const char* path, uint32 openMode)
 {
     Unset();
     std::string absolute;
-    status_t valid = (openMode & B_ACCESS_MODE_MASK) == B_ACCESS_MODE_MASK
-        ? B_BAD_VALUE : storage_path::Absolute(path, &absolute);
-    if (status_t status = valid; status != B_OK) {
-        SetStatus(status);
-        return status;
+    status_t status = (openMode & B_ACCESS_MODE_MASK) == B_ACCESS_MODE_MASK
+        ? B_BAD_VALUE
+        : storage_path::Absolute(path, &absolute);
+    int fd = -1;
+    if (status == B_OK) {
+        do
+            fd = open(absolute.c_str(), OpenFlags(openMode), 0666);
+        while (fd < 0 && errno == EINTR);
+        if (fd < 0)
+            status = errno;
     }
-    int fd;
-    do
-        fd = open(absolute.c_str(), OpenFlags(openMode), 0666);
-    while (fd < 0 && errno == EINTR);
-    if (fd < 0) {
-        status_t status = errno;
-        SetStatus(status);
-        return status;
+    if (status == B_OK) {
+        // Linux opens a folder for reading without complaint; a file it is not.
+        struct stat st;
+        if (fstat(fd, &st) != 0)
+            status = errno;
+        else if (S_ISDIR(st.st_mode))
+            status = B_IS_A_DIRECTORY;
+        if (status != B_OK)
+            close(fd);
     }
-    // Linux opens a folder for reading without complaint; a file it is not.
-    struct stat st;
-    status_t checked = fstat(fd, &st) != 0 ? errno : S_ISDIR(st.st_mode) ? B_IS_A_DIRECTORY : B_OK;
-    if (checked != B_OK) {
-        status_t status = checked;
-        close(fd);
+    if (status != B_OK) {
         SetStatus(status);
         return status;
     }

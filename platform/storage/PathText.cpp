@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <memory>
 #include <unistd.h>
+#include <sys/stat.h>
 #include <vector>
 
 namespace storage_path {
@@ -60,18 +61,81 @@ std::vector<std::string_view> Components(const std::string& path)
     return parts;
 }
 
-// The real path of a folder; "/." makes realpath insist that it is one.
-status_t RealFolder(const std::string& folder, std::string* out)
+// Linux gives up after this many links in one lookup, and so do we.
+constexpr int kMaxLinkHops = 40;
+
+} // namespace
+
+status_t ReadLink(const std::string& path, off_t sizeHint, std::string* target)
 {
-    std::string probe = Join(folder, ".");
-    std::unique_ptr<char, decltype(&std::free)> real(realpath(probe.c_str(), nullptr), &std::free);
-    if (!real)
-        return errno;
-    out->assign(real.get());
-    return B_OK;
+    size_t size = sizeHint > 0 ? static_cast<size_t>(sizeHint) + 1 : 256;
+    for (;;) {
+        std::string buffer(size, '\0');
+        ssize_t length = readlink(path.c_str(), buffer.data(), buffer.size());
+        if (length < 0)
+            return errno;
+        if (static_cast<size_t>(length) < buffer.size()) {
+            buffer.resize(static_cast<size_t>(length));
+            *target = std::move(buffer);
+            return B_OK;
+        }
+        size *= 2;
+    }
+}
+
+namespace {
+
+void PushComponents(const std::string& path, std::vector<std::string>* pending)
+{
+    std::vector<std::string_view> parts = Components(path);
+    for (auto part = parts.rbegin(); part != parts.rend(); ++part)
+        pending->emplace_back(*part);
 }
 
 } // namespace
+
+// Resolves one component at a time, as the kernel would, so that any folder
+// the kernel can reach is resolved (the C library's realpath stumbles near
+// PATH_MAX).
+status_t RealFolder(const std::string& absolute, std::string* out)
+{
+    std::vector<std::string> pending; // a stack: next component last
+    PushComponents(absolute, &pending);
+    std::string resolved; // "" stands for "/"
+    int hops = 0;
+    while (!pending.empty()) {
+        std::string part = std::move(pending.back());
+        pending.pop_back();
+        if (part == ".")
+            continue;
+        if (part == "..") {
+            resolved.resize(resolved.rfind('/') == std::string::npos ? 0 : resolved.rfind('/'));
+            continue;
+        }
+        std::string candidate = resolved + "/" + part;
+        struct stat st;
+        if (lstat(candidate.c_str(), &st) != 0)
+            return errno;
+        if (S_ISLNK(st.st_mode)) {
+            if (++hops > kMaxLinkHops)
+                return B_LINK_LIMIT;
+            std::string target;
+            if (status_t status = ReadLink(candidate, st.st_size, &target); status != B_OK)
+                return status;
+            if (target.empty())
+                return B_ENTRY_NOT_FOUND;
+            if (target[0] == '/')
+                resolved.clear();
+            PushComponents(target, &pending);
+            continue;
+        }
+        if (!S_ISDIR(st.st_mode))
+            return B_NOT_A_DIRECTORY;
+        resolved = std::move(candidate);
+    }
+    *out = resolved.empty() ? std::string("/") : std::move(resolved);
+    return B_OK;
+}
 
 status_t Normalize(const std::string& absolute, std::string* out)
 {

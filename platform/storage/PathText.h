@@ -3,6 +3,7 @@
 
 #include <string>
 #include <string_view>
+#include <sys/types.h>
 
 #include <Errors.h>
 
@@ -20,6 +21,12 @@ std::string Join(const std::string& dir, std::string_view leaf);
 // An absolute path with "//", "." and ".." resolved and links in the folder
 // part followed; the leaf is kept unless it is "." or "..".
 status_t Normalize(const std::string& absolute, std::string* out);
+
+// The real path of the folder that absolute names, links followed.
+status_t RealFolder(const std::string& absolute, std::string* out);
+
+// The text of the link at path; sizeHint is its lstat size, or 0.
+status_t ReadLink(const std::string& path, off_t sizeHint, std::string* target);
 
 // The text after the last '/' ("" for "/").
 std::string_view Leaf(const std::string& path);
