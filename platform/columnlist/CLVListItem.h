@@ -2,7 +2,10 @@
 // A row of a ColumnListView: its place in the outline and its height. What a row
 // shows in its cells is up to the subclass (CLVEasyItem keeps texts and bitmaps).
 
+#include <InterfaceDefs.h>
 #include <SupportDefs.h>
+
+class ColumnListView;
 
 class CLVListItem {
 public:
@@ -18,6 +21,10 @@ public:
     void SetSuperItem(bool superItem) { fSuperItem = superItem; }
     bool IsExpanded() const { return fExpanded; }
     float MinHeight() const { return fMinHeight; }
+
+    // The rectangle of this row's cell in `column`, in the list's coordinates
+    // (the first row's top is 0). Invalid while the row is hidden or not in `list`.
+    BRect ItemColumnFrame(int32 column, const ColumnListView* list) const;
 
 private:
     friend class OutlineList;
