@@ -2,9 +2,9 @@
 // A row of a ColumnListView: its place in the outline and its height. What a row
 // shows in its cells is up to the subclass (CLVEasyItem keeps texts and bitmaps).
 
-#include <InterfaceDefs.h>
 #include <SupportDefs.h>
 
+class BRect;
 class ColumnListView;
 
 class CLVListItem {
