@@ -102,7 +102,7 @@ TEST_F(FileTest, WriteCarriesOnOverShortWritesAndInterruptions)
 {
     const std::string fifo = At("pipe");
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
-    std::string data(4 << 20, '\0');
+    std::string data(1 << 20, '\0');
     for (size_t i = 0; i < data.size(); i++)
         data[i] = static_cast<char>(i * 131 % 251);
 
@@ -114,11 +114,13 @@ TEST_F(FileTest, WriteCarriesOnOverShortWritesAndInterruptions)
     std::string received;
     std::thread reader([&] {
         int fd = open(fifo.c_str(), O_RDONLY);
-        char chunk[8192];
+        // Slow enough that the pipe stays full and alarms meet writes that
+        // have not moved a byte yet (EINTR) as well as half-done ones (short).
+        char chunk[4096];
         ssize_t n;
         while ((n = read(fd, chunk, sizeof(chunk))) > 0) {
             received.append(chunk, static_cast<size_t>(n));
-            usleep(50);
+            usleep(1000);
         }
         close(fd);
     });
@@ -128,7 +130,7 @@ TEST_F(FileTest, WriteCarriesOnOverShortWritesAndInterruptions)
     struct sigaction previous = {};
     action.sa_handler = CountAlarm; // no SA_RESTART: the write call is cut
     sigaction(SIGALRM, &action, &previous);
-    struct itimerval timer = {{0, 500}, {0, 500}};
+    struct itimerval timer = {{0, 200}, {0, 200}};
     setitimer(ITIMER_REAL, &timer, nullptr);
 
     BFile file(fifo.c_str(), B_WRITE_ONLY);
