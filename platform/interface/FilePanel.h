@@ -1,0 +1,73 @@
+#pragma once
+// A file panel: the window system's own dialog for choosing a file or a folder.
+// Show() opens it without blocking. A choice is sent to the target as a copy of
+// the panel's message with the chosen entry in "refs" (an entry_ref); closing
+// it without a choice sends B_CANCEL, with "old_what" the message's code.
+
+#include <mutex>
+#include <string>
+
+#include <Messenger.h>
+#include <StorageDefs.h> // B_FILE_NODE, B_DIRECTORY_NODE
+
+class BMessage;
+class BRefFilter;
+struct entry_ref;
+
+enum file_panel_mode {
+    B_OPEN_PANEL,
+    B_SAVE_PANEL,
+};
+
+class BFilePanel {
+public:
+    // target nullptr: the application. message nullptr: B_REFS_RECEIVED. Both
+    // are copied. Only open panels are offered; filters are not supported.
+    explicit BFilePanel(file_panel_mode mode = B_OPEN_PANEL, BMessenger* target = nullptr,
+        const entry_ref* directory = nullptr, uint32 nodeFlavors = 0,
+        bool allowMultipleSelection = true, BMessage* message = nullptr,
+        BRefFilter* filter = nullptr, bool modal = false, bool hideWhenDone = true);
+    BFilePanel(const BFilePanel&) = delete;
+    BFilePanel& operator=(const BFilePanel&) = delete;
+    virtual ~BFilePanel();
+
+    void Show();
+    void Hide();
+    bool IsShowing() const;
+
+    void SetPanelDirectory(const char* path);
+    void SetPanelDirectory(const entry_ref* ref);
+    std::string PanelDirectory() const;
+    void SetTarget(BMessenger target);
+    BMessenger Messenger() const;
+    void SetMessage(BMessage* message);
+
+    file_panel_mode PanelMode() const { return fMode; }
+    uint32 NodeFlavors() const { return fNodeFlavors; }
+    bool AllowsMultipleSelection() const { return fMultiple; }
+    bool HidesWhenDone() const { return fHideWhenDone; }
+    int32 Id() const { return fId; }
+
+private:
+    friend status_t file_panel_choose(int32 id, const char* path);
+    friend status_t file_panel_cancel(int32 id);
+
+    void Answer(const char* path); // nullptr for a cancel
+    struct FilePanelRequest MakeRequest() const;
+
+    const int32 fId;
+    const file_panel_mode fMode;
+    const uint32 fNodeFlavors;
+    const bool fMultiple;
+    const bool fHideWhenDone;
+    mutable std::mutex fMutex;
+    BMessenger fTarget;
+    BMessage* fMessage;
+    std::string fDirectory;
+    bool fShowing = false;
+};
+
+// The window system answers an open panel: a chosen absolute path, or a
+// cancel. Any thread; B_BAD_VALUE if no such panel exists any more.
+status_t file_panel_choose(int32 id, const char* path);
+status_t file_panel_cancel(int32 id);

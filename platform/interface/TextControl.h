@@ -1,0 +1,34 @@
+#pragma once
+// A labelled one-line text field. Its first child, ChildAt(0), is the
+// BTextView that holds the text.
+
+#include "Control.h"
+
+class BTextView;
+
+class BTextControl : public BControl {
+public:
+    // Takes ownership of message.
+    BTextControl(BRect frame, const char* name, const char* label, const char* text,
+        BMessage* message, uint32 resizingMode = B_FOLLOW_LEFT | B_FOLLOW_TOP,
+        uint32 flags = B_WILL_DRAW | B_NAVIGABLE);
+    ~BTextControl() override;
+
+    void SetText(const char* text);
+    const char* Text() const;
+    BTextView* TextView() const { return fText; }
+
+    // Where the label ends and the field begins, from the control's left.
+    void SetDivider(float x);
+    float Divider() const { return fDivider; }
+    void SetEnabled(bool enabled) override;
+
+    void FrameResized(float newWidth, float newHeight) override;
+    const char* PeerKind() const override { return "BTextControl"; }
+
+private:
+    void PlaceTextView();
+
+    BTextView* fText;
+    float fDivider;
+};
