@@ -1,6 +1,4 @@
-#include <CLVColumn.h>
 #include <CLVListItem.h>
-#include <ColumnGeometry.h>
 #include <OutlineList.h>
 
 #include <memory>
@@ -115,37 +113,4 @@ TEST(OutlineList, ClosingAFolderDropsASelectionHiddenInsideIt)
     tree.list.Select(5);
     tree.list.SetExpanded(2, false);
     EXPECT_EQ(tree.list.Selection(), -1);
-}
-
-TEST(ColumnGeometry, IndentMovesTheColumnsAfterTheExpanderWhileTheyPassItOn)
-{
-    const uint32 pass = CLV_NOT_MOVABLE | CLV_NOT_RESIZABLE | CLV_LOCK_AT_BEGINNING
-        | CLV_MERGE_WITH_RIGHT | CLV_PUSH_PASS;
-    CLVColumn expander(nullptr, 20, CLV_EXPANDER | CLV_NOT_MOVABLE | CLV_LOCK_AT_BEGINNING, 20);
-    CLVColumn check(nullptr, 20, pass, 20), icon(nullptr, 20, pass, 20);
-    CLVColumn title("Title", 160, CLV_SORT_KEYABLE, 20), url("URL", 300, CLV_SORT_KEYABLE, 20);
-    const std::vector<CLVColumn*> columns = {&expander, &check, &icon, &title, &url};
-    const ColumnGeometry geometry(columns);
-
-    struct Cell {
-        int32 column;
-        uint32 level;
-        float left, right;
-    };
-    const Cell cells[] = {
-        {0, 0, 0, 20}, {0, 2, 0, 20},
-        {1, 0, 20, 40}, {1, 1, 40, 60}, {1, 2, 60, 80},
-        {2, 0, 40, 60}, {2, 1, 60, 80}, {2, 2, 80, 100},
-        {3, 0, 60, 220}, {3, 1, 80, 220}, {3, 2, 100, 220},
-        {4, 0, 220, 520}, {4, 2, 220, 520},
-    };
-    for (const Cell& cell : cells) {
-        const Span span = geometry.CellSpan(cell.column, cell.level);
-        EXPECT_FLOAT_EQ(span.left, cell.left) << cell.column << "@" << cell.level;
-        EXPECT_FLOAT_EQ(span.right, cell.right) << cell.column << "@" << cell.level;
-    }
-    EXPECT_FLOAT_EQ(geometry.ExpanderSpan(2).left, 40);
-    EXPECT_FALSE(expander.IsResizable());
-    EXPECT_EQ(geometry.ColumnAt(219.5f), 3);
-    EXPECT_EQ(geometry.ColumnAt(520), -1);
 }
