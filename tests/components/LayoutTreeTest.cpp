@@ -1,3 +1,5 @@
+#include <MWindow.h>
+
 #include <gtest/gtest.h>
 
 #include "WizardLikeTree.h"
@@ -70,4 +72,29 @@ TEST(LayoutTree, LayeredGroupShowsExactlyOneLayer)
     EXPECT_EQ(shown(tree.activityLayers), std::vector<int32> {1});
     // A layer that can stretch gets the group's whole area, shown or not.
     EXPECT_EQ(tree.pages->LayerAt(2)->ElementView()->Frame(), tree.pages->Bounds());
+}
+
+TEST(LayoutTree, WindowMinimumFollowsTheContentAndANewSizeLaysItOutAgain)
+{
+    WizardLikeTree tree;
+    MWindow* window = new MWindow(BRect(200, 160, 560, 480), "Gleanfold", B_TITLED_WINDOW, 0);
+    window->Lock();
+    window->AddChild(tree.topGroup);
+    window->LayoutContent();
+    float minWidth, maxWidth, minHeight, maxHeight;
+    window->GetSizeLimits(&minWidth, &maxWidth, &minHeight, &maxHeight);
+    EXPECT_EQ(minWidth + 1, tree.topGroup->limits.minWidth);
+    EXPECT_EQ(minHeight + 1, tree.topGroup->limits.minHeight);
+    EXPECT_EQ(tree.topGroup->Frame(), window->Bounds());
+
+    // The user makes the window larger: the content follows.
+    window->DeliverFrame(BRect(200, 160, 800, 900));
+    EXPECT_EQ(tree.topGroup->Frame(), BRect(0, 0, 600, 740));
+    EXPECT_EQ(tree.lastGap->Frame().bottom, 740);
+    // And smaller than the content allows: the window keeps the content's minimum.
+    window->ResizeTo(10, 10);
+    EXPECT_EQ(window->Bounds().Width(), minWidth);
+    EXPECT_EQ(window->Bounds().Height(), minHeight);
+    tree.topGroup->RemoveSelf();  // the tree's owner deletes it
+    window->Quit();
 }
