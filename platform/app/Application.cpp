@@ -14,19 +14,6 @@ BMessenger be_app_messenger;
 namespace {
 std::atomic<EventLoop*> sEventLoop { nullptr };
 
-// Locks the window with that token while it cannot go away; nullptr if it is
-// gone or already quitting.
-BLooper* lock_window(int32 token)
-{
-    BLooper* window = gf::roster_pin(token);
-    if (window == nullptr)
-        return nullptr;
-    if (!window->Lock()) {
-        gf::roster_unpin(token);
-        return nullptr;
-    }
-    return window;
-}
 } // namespace
 
 EventLoop* set_event_loop(EventLoop* loop) { return sEventLoop.exchange(loop); }
@@ -78,17 +65,14 @@ void BApplication::Quit()
 bool BApplication::QuitRequested()
 {
     for (int32 token : gf::roster_window_tokens()) {
-        BLooper* window = lock_window(token);
+        BLooper* window = gf::roster_lock(token);
         if (window == nullptr)
             continue;
-        if (window->QuitRequested()) {
-            window->Quit(); // releases the lock; the window goes away on its own thread
-        } else {
+        if (!window->QuitRequested()) {
             window->Unlock();
-            gf::roster_unpin(token);
             return false;
         }
-        gf::roster_unpin(token);
+        window->Quit(); // releases the lock; the window goes away on its own thread
     }
     return true;
 }
@@ -99,10 +83,8 @@ void BApplication::LoopEnded()
 {
     // Whatever window is left now closes without being asked.
     for (int32 token : gf::roster_window_tokens()) {
-        if (BLooper* window = lock_window(token)) {
+        if (BLooper* window = gf::roster_lock(token))
             window->Quit();
-            gf::roster_unpin(token);
-        }
     }
     gf::roster_wait_for_no_windows();
     if (EventLoop* loop = installed_event_loop())

@@ -27,7 +27,7 @@ BLooper::BLooper(const char* name, int32 priority)
 
 BLooper::~BLooper()
 {
-    gf::roster_remove_looper(fToken);
+    RemoveFromRoster();
     thread_id thread = fThread.load();
     if (thread > 0 && thread != find_thread(nullptr)) {
         // Deleted without Quit(): stop the loop before the members go.
@@ -83,6 +83,12 @@ void BLooper::SetQuitting()
     fQueue.Wake();
 }
 
+void BLooper::RemoveFromRoster()
+{
+    if (fInRoster.exchange(false))
+        gf::roster_remove_looper(fToken);
+}
+
 void BLooper::JoinThread()
 {
     thread_id thread = fThread.load();
@@ -102,6 +108,7 @@ void BLooper::Quit()
     SetQuitting();
     UnlockFully();
     JoinThread();
+    RemoveFromRoster();
     delete this;
 }
 
@@ -147,8 +154,12 @@ bool BLooper::DispatchNextMessage()
     if (!Lock())
         return false;
     BMessage* message = fQueue.NextMessage();
-    if (message != nullptr)
+    if (message != nullptr) {
+        BMessage* previous = fCurrentMessage;
+        fCurrentMessage = message;
         DispatchMessage(message, message->fTarget);
+        fCurrentMessage = previous;
+    }
     Unlock();
     delete message;
     return message != nullptr;

@@ -62,6 +62,10 @@ public:
     int32 CountHandlers() const;
 
     BMessageQueue* MessageQueue() { return &fQueue; }
+    // The message being handled, while DispatchMessage runs; else nullptr.
+    BMessage* CurrentMessage() const { return fCurrentMessage; }
+    // True once Quit() has been asked for.
+    bool IsQuitting() const { return fQuitting.load(); }
 
     // An id that messengers use to find the looper while it lives.
     int32 Token() const { return fToken; }
@@ -73,8 +77,6 @@ protected:
     // Takes the oldest message and handles it under the lock. False when the
     // queue was empty.
     bool DispatchNextMessage();
-    // True once Quit() has been asked for.
-    bool IsQuitting() const { return fQuitting.load(); }
     // Marks the looper quitting and wakes its thread.
     void SetQuitting();
     // Called on the looper's thread before its first message.
@@ -85,6 +87,12 @@ protected:
     void UnlockFully();
     // Waits for the looper's thread to end (not from that thread).
     void JoinThread();
+    // Takes the looper out of the roster, so messengers no longer reach it;
+    // waits for threads that have it pinned. Done before deletion starts.
+    void RemoveFromRoster();
+    // Lets input delivered outside a message (a click, a key) be seen as the
+    // current message by the handler it goes to.
+    void SetCurrentMessage(BMessage* message) { fCurrentMessage = message; }
 
 private:
     static int32 LoopEntry(void* looper);
@@ -96,6 +104,8 @@ private:
     std::atomic<thread_id> fThread { -1 };
     std::atomic<bool> fQuitting { false };
     bool fDeleteWhenLoopEnds = false; // set on the looper's thread only
+    std::atomic<bool> fInRoster { true };
+    BMessage* fCurrentMessage = nullptr; // only touched under the lock
 
     mutable std::mutex fLockMutex;
     std::condition_variable fLockReleased;

@@ -14,7 +14,12 @@ struct Entry {
     BLooper* looper;
     bool isWindow;
     int32 pins = 0;
+    bool removing = false;
 };
+
+// How long a roster_lock waits for the lock before it looks again whether the
+// looper is being removed (whose remover may hold the lock meanwhile).
+constexpr bigtime_t kLockRetry = 5000;
 
 std::mutex sMutex;
 std::condition_variable sChanged;
@@ -44,6 +49,8 @@ void roster_mark_window(int32 token)
 void roster_remove_looper(int32 token)
 {
     std::unique_lock lock(sMutex);
+    if (auto it = sLoopers.find(token); it != sLoopers.end())
+        it->second.removing = true;
     sChanged.wait(lock, [&] {
         auto it = sLoopers.find(token);
         return it == sLoopers.end() || it->second.pins == 0;
@@ -81,6 +88,32 @@ void roster_unpin(int32 token)
             --it->second.pins;
     }
     sChanged.notify_all();
+}
+
+BLooper* roster_lock(int32 token, bool skipQuitting)
+{
+    BLooper* looper = roster_pin(token);
+    if (looper == nullptr)
+        return nullptr;
+    bool locked = false;
+    for (;;) {
+        {
+            std::lock_guard lock(sMutex);
+            auto it = sLoopers.find(token);
+            if (it == sLoopers.end() || it->second.removing)
+                break;
+        }
+        if (looper->LockWithTimeout(kLockRetry) == B_OK) {
+            locked = true;
+            break;
+        }
+    }
+    if (locked && skipQuitting && looper->IsQuitting()) {
+        looper->Unlock();
+        locked = false;
+    }
+    roster_unpin(token);
+    return locked ? looper : nullptr;
 }
 
 std::vector<int32> roster_window_tokens()

@@ -25,6 +25,11 @@ status_t roster_post(int32 token, BMessage* message, BHandler* handler);
 BLooper* roster_pin(int32 token);
 void roster_unpin(int32 token);
 
+// Locks the looper with that token unless it is gone or on its way out (being
+// removed, or quitting when skipQuitting). The looper cannot be deleted while
+// the caller holds its lock, since deletion takes the lock after removal.
+BLooper* roster_lock(int32 token, bool skipQuitting = true);
+
 // Tokens of the windows in the order they were made.
 std::vector<int32> roster_window_tokens();
 int32 roster_count_windows();

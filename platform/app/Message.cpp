@@ -140,3 +140,6 @@ status_t BMessage::RemoveName(const char* name)
 }
 
 void BMessage::MakeEmpty() { fFields.clear(); }
+
+// MessageRefs.cpp looks refs up through the same template.
+template const BMessage::RefValue* BMessage::Find<BMessage::RefValue>(const char*, int32, status_t*) const;

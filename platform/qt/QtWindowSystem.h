@@ -1,0 +1,7 @@
+#pragma once
+// Chooses the Qt 6 window system: real top-level windows with the desktop's
+// own look, theme, font and scaling. Call it on the main thread, before the
+// application object is made; BApplication::Run then drives Qt's event loop on
+// that thread. This header includes no Qt header, so main can use it.
+
+void use_qt_window_system();
