@@ -1,0 +1,135 @@
+// Arbitrary "META:url" and "META:title" values, with and without NULs and of
+// any length the file system keeps, read by the NetPositive importer from real
+// extended attributes of a real file.
+//
+// Input: one flag byte (bit 0: a url value, bit 1: a title value, bit 2: the
+// values are raw, type code included; otherwise 'CSTR' goes in front), two
+// bytes of url value length, the url value, then the title value.
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <sys/xattr.h>
+
+#include <Path.h>
+#include <TypeConstants.h>
+
+#include <Bookmark.h>
+#include <BookmarkHandler.h>
+#include <NetPositiveHandler.h>
+
+#include "FuzzKit.h"
+
+using namespace fuzz_kit;
+
+namespace {
+
+constexpr size_t kUrlRead = 255;
+constexpr size_t kTitleRead = sizeof(Bookmark::title) - 1;
+constexpr uint32 kLevel = 1;
+const char kLeaf[] = "fallback title of this bookmark";
+
+// Sets or removes one raw extended attribute; true when the file now holds it.
+bool Store(const std::string& path, const char* xname, bool present, const std::string& raw)
+{
+    if (removexattr(path.c_str(), xname) != 0 && errno != ENODATA)
+        Fail("cannot remove %s: %s", xname, strerror(errno));
+    if (!present)
+        return false;
+    if (setxattr(path.c_str(), xname, raw.data(), raw.size(), 0) == 0)
+        return true;
+    // Larger than this file system keeps: the file then has no such attribute.
+    if (errno == E2BIG || errno == ENOSPC)
+        return false;
+    Fail("cannot set %s (%zu bytes): %s", xname, raw.size(), strerror(errno));
+}
+
+// A field of `width` bytes that held `initial`, after at most `limit` bytes of
+// the attribute's data were read over its start, as a C string.
+std::string ReadOver(const std::string& initial, size_t width, bool stored,
+    const std::string& raw, size_t limit)
+{
+    std::string field(width, '\0');
+    std::memcpy(field.data(), initial.data(), std::min(initial.size(), width - 1));
+    // A value too short for its type code holds no data to read.
+    if (stored && raw.size() >= sizeof(type_code)) {
+        const std::string data = raw.substr(sizeof(type_code));
+        std::memcpy(field.data(), data.data(), std::min(data.size(), limit));
+    }
+    field[width - 1] = '\0';
+    return std::string(field.c_str());
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    static const std::string path = [] {
+        const std::string made = ScratchFolder() + "/" + kLeaf;
+        WriteWholeFile(made, "", 0);
+        if (setxattr(made.c_str(), "user.probe", "", 0, 0) != 0)
+            Fail("%s refuses user extended attributes: %s", made.c_str(), strerror(errno));
+        removexattr(made.c_str(), "user.probe");
+        return made;
+    }();
+    if (size < 3)
+        return 0;
+
+    const uint8_t flags = data[0];
+    const size_t rest = size - 3;
+    const size_t urlLength = (static_cast<size_t>(data[1]) | static_cast<size_t>(data[2]) << 8)
+        % (rest + 1);
+    const char* bytes = reinterpret_cast<const char*>(data + 3);
+    std::string urlRaw(bytes, urlLength);
+    std::string titleRaw(bytes + urlLength, rest - urlLength);
+    if ((flags & 4) == 0) {
+        const type_code type = B_STRING_TYPE;
+        const std::string code(reinterpret_cast<const char*>(&type), sizeof(type));
+        urlRaw = code + urlRaw;
+        titleRaw = code + titleRaw;
+    }
+    const bool urlStored = Store(path, "user.haiku.META:url", flags & 1, urlRaw);
+    const bool titleStored = Store(path, "user.haiku.META:title", flags & 2, titleRaw);
+
+    ResetRecords();
+    ClearAlerts();
+    TakeOutput();
+    bool goOn;
+    {
+        NetPositiveHandler handler;
+        BPath entry(path.c_str());
+        goOn = handler.ImportBookmark(&entry, false, kLevel);
+    }
+
+    const std::string url = ReadOver("", sizeof(Bookmark::url), urlStored, urlRaw, kUrlRead);
+    const std::string title
+        = ReadOver(kLeaf, sizeof(Bookmark::title), titleStored, titleRaw, kTitleRead);
+
+    FUZZ_CHECK(goOn, "the attribute reader stopped the walk");
+    FUZZ_CHECK(Alerts().empty(), "unexpected alert: %s", Alerts()[0].text.c_str());
+    const BList& records = BookHandler->bookmarks;
+    FUZZ_CHECK(records.CountItems() == 1, "%d records for one file", (int)records.CountItems());
+    FUZZ_CHECK(BookHandler->urlCount == 1 && BookHandler->dirCount == 0, "counters %d/%d",
+        (int)BookHandler->urlCount, (int)BookHandler->dirCount);
+    const Bookmark* record = static_cast<const Bookmark*>(records.ItemAt(0));
+    FUZZ_CHECK(strnlen(record->url, sizeof(record->url)) < sizeof(record->url),
+        "url field not terminated");
+    FUZZ_CHECK(strnlen(record->title, sizeof(record->title)) < sizeof(record->title),
+        "title field not terminated");
+    FUZZ_CHECK(url == record->url, "url \"%s\", expected \"%s\"", record->url, url.c_str());
+    FUZZ_CHECK(title == record->title, "title \"%s\", expected \"%s\"", record->title,
+        title.c_str());
+    FUZZ_CHECK(!record->isDir && record->IsSelected() && record->level == kLevel,
+        "kind, selection or level wrong");
+    for (const char* extra :
+        { record->extra1, record->extra2, record->extra3, record->extra4, record->extra5 })
+        FUZZ_CHECK(extra[0] == '\0', "extra field \"%s\"", extra);
+
+    const std::string trace = TakeOutput();
+    const std::string expected = "Adding Net+-Bookmark in " + path + ":\nUrl=" + url
+        + "\ntitle=" + title;
+    FUZZ_CHECK(trace == expected, "trace \"%s\"", trace.c_str());
+    return 0;
+}

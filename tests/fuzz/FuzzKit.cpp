@@ -1,0 +1,148 @@
+#include "FuzzKit.h"
+
+#include <cerrno>
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <filesystem>
+#include <unistd.h>
+
+#include <Bookmark.h>
+#include <BookmarkHandler.h>
+
+namespace fuzz_kit {
+
+namespace {
+
+class AlertLog : public AlertPresenter {
+public:
+    int32 PresentAlert(const AlertRequest& request) override
+    {
+        seen.push_back({ request.title, request.text });
+        return static_cast<int32>(request.buttons.size()) - 1;
+    }
+
+    std::vector<SeenAlert> seen;
+};
+
+AlertLog& Log()
+{
+    static AlertLog* log = [] {
+        auto* made = new AlertLog();
+        set_alert_presenter(made);
+        return made;
+    }();
+    return *log;
+}
+
+struct MemoryOutput {
+    char* buffer = nullptr;
+    size_t size = 0;
+    FILE* stream = nullptr;
+};
+
+MemoryOutput& Output()
+{
+    static MemoryOutput* output = [] {
+        auto* made = new MemoryOutput();
+        made->stream = open_memstream(&made->buffer, &made->size);
+        if (made->stream == nullptr)
+            Fail("cannot keep standard output in memory: %s", strerror(errno));
+        fflush(stdout);
+        // printf() of the handlers writes to `stdout`; libFuzzer reports on stderr.
+        stdout = made->stream;
+        return made;
+    }();
+    return *output;
+}
+
+}  // namespace
+
+void Fail(const char* format, ...)
+{
+    va_list arguments;
+    va_start(arguments, format);
+    fputs("INVARIANT BROKEN: ", stderr);
+    vfprintf(stderr, format, arguments);
+    fputc('\n', stderr);
+    va_end(arguments);
+    abort();
+}
+
+const std::string& ScratchFolder()
+{
+    // Never destroyed: the exit handler that removes it runs after static destructors.
+    static const std::string* folder = [] {
+        const std::filesystem::path path
+            = std::filesystem::path(GLEANFOLD_FUZZ_TMP) / ("run-" + std::to_string(getpid()));
+        std::error_code error;
+        std::filesystem::remove_all(path, error);
+        std::filesystem::create_directories(path, error);
+        if (error)
+            Fail("cannot make %s: %s", path.c_str(), error.message().c_str());
+        auto* made = new std::string(std::filesystem::canonical(path).string());
+        atexit([] { std::filesystem::remove_all(ScratchFolder()); });
+        return made;
+    }();
+    return *folder;
+}
+
+const std::vector<SeenAlert>& Alerts()
+{
+    return Log().seen;
+}
+
+void ClearAlerts()
+{
+    Log().seen.clear();
+}
+
+std::string TakeOutput()
+{
+    MemoryOutput& output = Output();
+    fflush(output.stream);
+    std::string text(output.buffer, output.size);
+    fseeko(output.stream, 0, SEEK_SET);
+    return text;
+}
+
+void ResetRecords()
+{
+    if (BookHandler == nullptr)
+        BookHandler = new BookmarkHandler();
+    BList& records = BookHandler->bookmarks;
+    for (int32 i = 0; i < records.CountItems(); i++)
+        delete static_cast<Bookmark*>(records.ItemAt(i));
+    records.MakeEmpty();
+    BookHandler->urlCount = 0;
+    BookHandler->dirCount = 0;
+}
+
+void WriteWholeFile(const std::string& path, const void* bytes, size_t size)
+{
+    const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0)
+        Fail("cannot write %s: %s", path.c_str(), strerror(errno));
+    const char* next = static_cast<const char*>(bytes);
+    for (size_t left = size; left > 0;) {
+        const ssize_t written = write(fd, next, left);
+        if (written <= 0)
+            Fail("cannot write %s: %s", path.c_str(), strerror(errno));
+        next += written;
+        left -= static_cast<size_t>(written);
+    }
+    close(fd);
+}
+
+void EmptyFolder(const std::string& folder)
+{
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, error))
+        std::filesystem::remove_all(entry.path(), error);
+    if (error)
+        Fail("cannot empty %s: %s", folder.c_str(), error.message().c_str());
+}
+
+}  // namespace fuzz_kit

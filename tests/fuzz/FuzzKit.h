@@ -1,0 +1,48 @@
+#pragma once
+// What the fuzz targets share: one scratch folder per process, alerts recorded
+// instead of shown, standard output kept in memory, and an abort on any
+// invariant that does not hold.
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include <Alert.h>
+
+namespace fuzz_kit {
+
+// Prints the broken invariant and aborts, so that libFuzzer keeps the input.
+[[noreturn]] void Fail(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
+#define FUZZ_CHECK(condition, ...)          \
+    do {                                    \
+        if (!(condition))                   \
+            ::fuzz_kit::Fail(__VA_ARGS__);  \
+    } while (0)
+
+// This process's own folder under the build tree (tmpfs may refuse user
+// attributes, so never /tmp); made on first use, removed at exit.
+const std::string& ScratchFolder();
+
+// Every alert since the last Clear(), each answered with "go on".
+struct SeenAlert {
+    std::string title;
+    std::string text;
+};
+const std::vector<SeenAlert>& Alerts();
+void ClearAlerts();
+
+// Standard output goes to memory from the first call on; returns what was
+// printed since the previous call.
+std::string TakeOutput();
+
+// A fresh, empty conversion state (made once, emptied on every call).
+void ResetRecords();
+
+// Writes bytes to path as a whole new file; aborts when it cannot.
+void WriteWholeFile(const std::string& path, const void* bytes, size_t size);
+
+// Removes everything inside folder (links are not followed), keeping folder.
+void EmptyFolder(const std::string& folder);
+
+}  // namespace fuzz_kit
