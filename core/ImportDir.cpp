@@ -35,12 +35,12 @@ bool ImportEntries(BDirectory& directory, uint32 level, ImportExportHandler* han
             ThrowError(text);
             return false;
         }
-        if (!entry.Exists())
-            continue;
-
-        entry.GetPath(&working);
+        // One lstat tells both whether the entry still exists and what it is.
         entry.GetName(name);
         result = directory.GetStatFor(name, &status);
+        if (result == B_ENTRY_NOT_FOUND)
+            continue;
+        entry.GetPath(&working);
         if (result != B_OK) {
             snprintf(text, sizeof(text), "Could not get stat for %s: %s", name, strerror(result));
             ThrowError(text);

@@ -23,13 +23,13 @@ public:
 private:
     void ExportFolder(const char* path);
     void ExportFile(const char* path, const Bookmark* bookmark);
-    // Writes the four attributes; a failure is told once, with the first error.
+    // Writes the four attributes on the open `file`; a failure is told once, with the first error.
     void WriteAttributes(const char* path, const Bookmark* bookmark);
     // True when the entry at path is a bookmark file; its "META:url" goes to *url.
     bool ReadExistingUrl(const std::string& path, std::string* url);
 
-    BFile* file;
-    BDirectory* directory;
-    BNode* node;
+    BFile* file;            // the bookmark file being written
+    BDirectory* directory;  // creates folders and bookmark files
+    BNode* node;            // the bookmark file being read
     FreeNames freeNames;
 };

@@ -1,3 +1,6 @@
+#include <atomic>
+#include <thread>
+
 #include <Path.h>
 
 #include <Bookmark.h>
@@ -135,6 +138,26 @@ TEST_F(ExportWalk, ProgressShowsTheShareOfRecordsPassed)
     EXPECT_EQ(locked.unlocks, 0);
     EXPECT_TRUE(locked.values.empty());
     set_export_progress(nullptr);
+}
+
+// The window's thread flips flags while the application's thread exports;
+// the thread sanitizer build is what tells a racy flag here.
+TEST_F(ExportWalk, SelectionMayChangeWhileTheWalkReadsIt)
+{
+    for (int i = 0; i < 2000; i++)
+        Add("b", "u", false, 0);
+    const std::vector<Bookmark*> records = Records();
+    std::atomic<bool> done { false };
+    std::thread window([&] {
+        while (!done) {
+            for (Bookmark* record : records)
+                record->SetSelected(!record->IsSelected());
+        }
+    });
+    const size_t written = Paths().size();
+    done = true;
+    window.join();
+    EXPECT_LE(written, records.size());
 }
 
 TEST(Strmod, ReplacesEveryByteAndCountsThem)
