@@ -1,0 +1,186 @@
+#include "App_Bookmarks.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include <BookmarkHandler.h>
+#include <Browsers.h>
+#include <BubbleHelper.h>
+#include <Entry.h>
+#include <FilePanel.h>
+#include <ImportExportHandler.h>
+#include <MRadioGroup.h>
+#include <MediaButtons.h>
+#include <Message.h>
+#include <Path.h>
+
+#include <Alerts.h>
+#include <BookmarkItem.h>
+#include <Win_Bookmarks.h>
+
+#include "HelpText.h"
+
+const char* const APP_SIGNATURE = "application/x-vnd.quorrin-Gleanfold";
+
+App_Bookmarks::App_Bookmarks()
+    : MApplication(APP_SIGNATURE)
+    , sourcePanel(nullptr)
+    , destinationPanel(nullptr)
+    , importHandler(nullptr)
+    , exportHandler(nullptr)
+    , bubbleHelper(nullptr)
+    , lastError(B_OK)
+    , step(0)
+    , importChoice(2)
+    , exportChoice(0)
+    , currentBookmark(nullptr)
+    , sourceChosen(false)
+    , destinationChosen(false)
+{
+    errorText[0] = '\0';
+    Win_Main = new Win_Bookmarks();
+    bubbleHelper = new BubbleHelper();
+    BookHandler = new BookmarkHandler();
+
+    // The window is not shown yet, so its controls need no lock.
+    Win_Main->importFrom->SelectIndex(BookHandler->importBrowser);
+    Win_Main->exportTo->SelectIndex(BookHandler->exportBrowser);
+
+    bubbleHelper->SetHelp(Win_Main->importFrom, "Browser to import from");
+    bubbleHelper->SetHelp(Win_Main->exportTo, "Browser to export to");
+    bubbleHelper->SetHelp(Win_Main->sourceButton, "Select Source");
+    bubbleHelper->SetHelp(Win_Main->destinationButton, "Select Destination");
+    bubbleHelper->SetHelp(Win_Main->backButton, helpText[0]);
+    bubbleHelper->SetHelp(Win_Main->forwardButton, helpText[2]);
+    bubbleHelper->SetHelp(Win_Main->quitButton, "Quit Application");
+
+    Win_Main->Show();
+}
+
+App_Bookmarks::~App_Bookmarks()
+{
+    // The message loop has ended and the window is gone: nothing can reach
+    // the rows, the panels or the handlers any more.
+    for (BookmarkItem* row : listRows)
+        delete row;
+    listRows.clear();
+    delete sourcePanel;
+    delete destinationPanel;
+    delete importHandler;
+    delete exportHandler;
+    delete bubbleHelper;
+    delete BookHandler;
+    BookHandler = nullptr;
+    Win_Main = nullptr;
+}
+
+void App_Bookmarks::MessageReceived(BMessage* message)
+{
+    switch (message->what) {
+    case MSG_FWD:
+        step = step < 4 ? step + 1 : 4;
+        // The export runs with the list page still in view; it moves on itself.
+        if (step == 3)
+            DoStep(3, false);
+        else
+            DoStep(step, true);
+        break;
+    case MSG_RWD:
+        step = step > 0 ? step - 1 : 0;
+        DoStep(step, true);
+        break;
+    case MSG_STP:
+        PostMessage(B_QUIT_REQUESTED);
+        break;
+    case B_QUIT_REQUESTED:
+        if (QuitRequested())
+            Quit();
+        break;
+    case MSG_SRC_REQUEST:
+        OpenPanel(true);
+        break;
+    case MSG_DST_REQUEST:
+        OpenPanel(false);
+        break;
+    case MSG_SRC_REFS:
+        TakeLocation(message, true);
+        break;
+    case MSG_DST_REFS:
+        TakeLocation(message, false);
+        break;
+    default:
+        BApplication::MessageReceived(message);
+        break;
+    }
+}
+
+void App_Bookmarks::OpenPanel(bool source)
+{
+    const int32 browser = source ? BookHandler->importBrowser : BookHandler->exportBrowser;
+    // Netscape and Opera keep their bookmarks in one file, the others in a folder tree.
+    const uint32 nodeKind
+        = browser == BROWSER_NETSCAPE || browser == BROWSER_OPERA ? B_FILE_NODE : B_DIRECTORY_NODE;
+    BMessage choice(source ? MSG_SRC_REFS : MSG_DST_REFS);
+    BFilePanel* panel = new BFilePanel(B_OPEN_PANEL, &be_app_messenger, nullptr, nodeKind, false,
+        &choice, nullptr, false, true);
+
+    // Only the latest panel counts; an older one still open goes away.
+    BFilePanel*& slot = source ? sourcePanel : destinationPanel;
+    delete slot;
+    slot = panel;
+
+    const BPath& location = source ? BookHandler->sourcePath : BookHandler->destinationPath;
+    if (location.InitCheck() != B_NO_INIT && location.Path() != nullptr)
+        panel->SetPanelDirectory(location.Path());
+    panel->Show();
+}
+
+void App_Bookmarks::TakeLocation(BMessage* message, bool source)
+{
+    BFilePanel*& panel = source ? sourcePanel : destinationPanel;
+    delete panel;
+    panel = nullptr;
+
+    entry_ref ref;
+    lastError = message->FindRef("refs", 0, &ref);
+    if (lastError != B_OK) {
+        ShowError("Directory not found !");
+        return;
+    }
+    BEntry entry(&ref, false);
+    BPath path;
+    if (entry.InitCheck() != B_OK) {
+        lastError = entry.InitCheck();
+        ShowPathError(source ? "Could not get Path!" : "Could not get Destination-Path!", path);
+        return;
+    }
+    lastError = entry.GetPath(&path);
+    if (lastError != B_OK) {
+        ShowPathError(source ? "Could not get Source-Path!" : "Could not get Destination-Path!",
+            path);
+        return;
+    }
+
+    if (source) {
+        BookHandler->sourcePath = path;
+        sourceChosen = true;
+    } else {
+        BookHandler->destinationPath = path;
+        destinationChosen = true;
+    }
+    DoStep(step, true);
+}
+
+void App_Bookmarks::ShowError(const char* text)
+{
+    snprintf(errorText, sizeof(errorText), "%s", text);
+    ThrowError(errorText);
+}
+
+void App_Bookmarks::ShowPathError(const char* heading, const BPath& path)
+{
+    // The path object is still empty whenever this is reached: it shows as "".
+    snprintf(errorText, sizeof(errorText), "%s\nPath: %s\nError:%s", heading,
+        path.Path() != nullptr ? path.Path() : "", strerror(lastError));
+    ThrowError(errorText);
+}

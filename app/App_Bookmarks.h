@@ -1,0 +1,64 @@
+#pragma once
+// The application object: builds the window, the tooltips and the conversion
+// state, turns the window's buttons and the file panels' answers into wizard
+// steps and chosen locations, and runs each step (DoStep).
+
+#include <vector>
+
+#include <MApplication.h>
+
+#include <WizardMessages.h>
+
+class BFilePanel;
+class BPath;
+class BookmarkItem;
+class BubbleHelper;
+class ImportExportHandler;
+struct Bookmark;
+
+extern const char* const APP_SIGNATURE;
+
+class App_Bookmarks : public MApplication {
+public:
+    App_Bookmarks();
+    ~App_Bookmarks() override;
+
+    void MessageReceived(BMessage* message) override;
+    // Shows step `step` when `updateWindow`, then does its work: the import at
+    // step 2, the export at step 3.
+    void DoStep(int32 step, bool updateWindow);
+
+protected:
+    BFilePanel* sourcePanel;
+    BFilePanel* destinationPanel;
+    ImportExportHandler* importHandler;
+    ImportExportHandler* exportHandler;
+    BubbleHelper* bubbleHelper;
+    status_t lastError;
+    int32 step;
+    int32 importChoice;
+    int32 exportChoice;
+    char errorText[256];
+    Bookmark* currentBookmark;
+    bool sourceChosen;
+    bool destinationChosen;
+
+private:
+    // The rows made for the selection list. The list does not own them; they
+    // are destroyed once it no longer shows them, or with the application.
+    std::vector<BookmarkItem*> listRows;
+
+    void OpenPanel(bool source);
+    void TakeLocation(BMessage* message, bool source);
+    // The error alert of the command handler; errorText holds what it shows.
+    void ShowError(const char* text);
+    void ShowPathError(const char* heading, const BPath& path);
+
+    void UpdateWindow(int32 step);
+    void ApplySourceDefault();
+    void ApplyDestinationDefault();
+    void Import();
+    void Export();
+    // Empties the selection list and destroys its rows, under the window's lock.
+    void ClearSelectionList();
+};

@@ -1,0 +1,12 @@
+#include <QtWindowSystem.h>
+
+#include "App_Bookmarks.h"
+
+int main()
+{
+    use_qt_window_system();
+    App_Bookmarks* application = new App_Bookmarks();
+    application->Run();
+    delete application;
+    return 0;
+}

@@ -1,0 +1,93 @@
+#include "BookmarkCLV.h"
+
+#include <Bookmark.h>
+#include <BookmarkHandler.h>
+#include <Window.h>
+
+#include "BookmarkItem.h"
+#include "Win_Bookmarks.h"
+
+namespace {
+
+Bookmark* RecordAt(int32 index)
+{
+    if (BookHandler == nullptr)
+        return nullptr;
+    return static_cast<Bookmark*>(BookHandler->bookmarks.ItemAt(index));
+}
+
+}  // namespace
+
+BookmarkCLV::BookmarkCLV(BRect frame, CLVContainerView** containerView, const char* name,
+    uint32 resizingMode, uint32 flags, list_view_type type, bool hierarchical,
+    bool horizontalScroll, bool verticalScroll, bool scrollViewCorner, border_style border,
+    const BFont* labelFont)
+    : ColumnListView(frame, containerView, name, resizingMode, flags, type, hierarchical,
+        horizontalScroll, verticalScroll, scrollViewCorner, border, labelFont)
+{
+}
+
+void BookmarkCLV::ColumnWidthChanged(int32, float) { }
+
+void BookmarkCLV::MouseDown(BPoint point)
+{
+    ColumnListView::MouseDown(point);
+
+    BWindow* window = Window();
+    if (window == nullptr || !window->Lock())
+        return;
+    clickIndex = FullListCurrentSelection(0);
+    clickItem = clickIndex >= 0 ? dynamic_cast<BookmarkItem*>(FullListItemAt(clickIndex)) : nullptr;
+    // Only the check cell of the row selected by this click counts.
+    if (clickItem != nullptr && clickItem->ItemColumnFrame(kCheckColumn, this).Contains(point))
+        ToggleFrom(clickIndex);
+    window->Unlock();
+}
+
+void BookmarkCLV::Mark(int32 index, bool value)
+{
+    Bookmark* record = RecordAt(index);
+    auto* row = dynamic_cast<BookmarkItem*>(FullListItemAt(index));
+    if (record == nullptr || row == nullptr)
+        return;
+    record->SetSelected(value);
+    const BRect cell = row->ItemColumnFrame(kCheckColumn, this);
+    row->SetChecked(value);
+    Invalidate(cell);
+}
+
+void BookmarkCLV::ToggleFrom(int32 index)
+{
+    // A row whose record is gone shows an earlier import: the click only selects.
+    clickBookmark = RecordAt(index);
+    if (clickBookmark == nullptr)
+        return;
+    const uint32 level = clickItem->OutlineLevel();
+    const bool checking = !clickBookmark->IsSelected();
+
+    // The records are in pre-order, so the subtree is the run of deeper rows
+    // after this one, hidden in collapsed folders or not.
+    Mark(index, checking);
+    for (int32 i = index + 1; FullListItemAt(i) != nullptr; i++) {
+        const Bookmark* record = RecordAt(i);
+        if (record == nullptr || record->level <= level)
+            break;
+        Mark(i, checking);
+    }
+
+    // Unchecking never touches the folders above; checking a folder leaves
+    // them too. A checked bookmark needs its whole folder chain checked.
+    if (!checking || clickBookmark->isDir || level == 0)
+        return;
+    uint32 target = level - 1;
+    for (int32 j = index - 1; j >= 0; j--) {
+        auto* row = dynamic_cast<BookmarkItem*>(FullListItemAt(j));
+        if (row == nullptr || row->OutlineLevel() > target || !row->IsSuperItem())
+            continue;
+        if (!row->checked)
+            Mark(j, true);
+        if (target == 0)
+            break;
+        target--;
+    }
+}

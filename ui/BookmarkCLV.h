@@ -1,0 +1,30 @@
+#pragma once
+// The selection list: one row per imported record, row i showing record i of
+// BookHandler->bookmarks. A click in a row's check cell flips the record and
+// everything inside it; checking a bookmark also checks the folders above it.
+
+#include <ColumnListView.h>
+
+struct Bookmark;
+class BookmarkItem;
+
+class BookmarkCLV : public ColumnListView {
+public:
+    BookmarkCLV(BRect frame, CLVContainerView** containerView, const char* name,
+        uint32 resizingMode, uint32 flags, list_view_type type, bool hierarchical,
+        bool horizontalScroll, bool verticalScroll, bool scrollViewCorner, border_style border,
+        const BFont* labelFont);
+
+    void MouseDown(BPoint point) override;
+    // No column asks its rows to follow a width change.
+    void ColumnWidthChanged(int32 column, float width) override;
+
+private:
+    // Sets row `index` and its record to `value` and redraws its check cell.
+    void Mark(int32 index, bool value);
+    void ToggleFrom(int32 index);
+
+    int32 clickIndex = -1;
+    Bookmark* clickBookmark = nullptr;
+    BookmarkItem* clickItem = nullptr;
+};

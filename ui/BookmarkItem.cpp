@@ -1,0 +1,30 @@
+#include "BookmarkItem.h"
+
+#include "Icons.h"
+
+namespace {
+constexpr float kIconOffset = 2.0f;
+}
+
+BookmarkItem::BookmarkItem(const char* url, const char* title, bool isDir, bool checked,
+    uint32 level)
+    : CLVEasyItem(level, isDir, false, 20)
+    , checkIcon(checked ? CheckOn_MICN : CheckOff_MICN)
+    , kindIcon(isDir ? Folder_MICN : Bookmark_MICN)
+    , checked(checked)
+{
+    // The icons are shared for the whole run, so the row keeps only the pointers.
+    SetColumnContent(kCheckColumn, checkIcon, kIconOffset, false);
+    SetColumnContent(kKindColumn, kindIcon, kIconOffset, false);
+    SetColumnContent(kTitleColumn, title, false);
+    SetColumnContent(kUrlColumn, url, false);
+}
+
+BookmarkItem::~BookmarkItem() = default;
+
+void BookmarkItem::SetChecked(bool value)
+{
+    checked = value;
+    checkIcon = value ? CheckOn_MICN : CheckOff_MICN;
+    SetColumnContent(kCheckColumn, checkIcon, kIconOffset, false);
+}
