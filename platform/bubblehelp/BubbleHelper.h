@@ -41,10 +41,8 @@ private:
 // that a tooltip on screen can follow.
 class HelpPresenter {
 public:
+    virtual ~HelpPresenter() = default;
     virtual void HelpChanged(uint64 viewId) = 0;
-
-protected:
-    ~HelpPresenter() = default;
 };
 
 HelpPresenter* set_help_presenter(HelpPresenter* presenter);

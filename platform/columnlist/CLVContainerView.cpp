@@ -8,15 +8,13 @@ CLVContainerView::CLVContainerView(ColumnListView* list, uint32 resizingMode, ui
       fHorizontal(horizontalScroll), fVertical(verticalScroll), fCorner(scrollViewCorner),
       fBorder(border)
 {
-    const BRect frame = list->Frame();
     list->MoveTo(0, 0);
-    list->ResizeTo(frame.Width(), frame.Height());
     AddChild(list);
 }
 
 void CLVContainerView::FrameResized(float newWidth, float newHeight)
 {
-    // The list fills its container; the renderer shows header and scroll bars
-    // within the same area and reports the part that shows rows.
-    fList->ResizeTo(newWidth, newHeight);
+    // Until a renderer reports the part that shows rows (less header and scroll
+    // bars), take the whole container.
+    fList->SetViewportSize(newWidth + 1, newHeight + 1);
 }

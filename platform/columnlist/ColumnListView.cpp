@@ -14,7 +14,7 @@ ColumnListView::ColumnListView(BRect frame, CLVContainerView** containerView, co
     uint32 resizingMode, uint32 flags, list_view_type type, bool hierarchical,
     bool horizontalScroll, bool verticalScroll, bool scrollViewCorner, border_style border,
     const BFont* labelFont)
-    : BView(frame, name, B_FOLLOW_ALL, flags), fType(type), fHierarchical(hierarchical),
+    : BView(frame, name, B_FOLLOW_NONE, flags), fType(type), fHierarchical(hierarchical),
       fLabelFont(labelFont != nullptr ? *labelFont : *be_plain_font)
 {
     UpdateLineHeight();
@@ -22,6 +22,7 @@ ColumnListView::ColumnListView(BRect frame, CLVContainerView** containerView, co
         verticalScroll, scrollViewCorner, border);
     if (containerView != nullptr)
         *containerView = fContainer;
+    SetViewportSize(frame.Width() + 1, frame.Height() + 1);
 }
 
 ColumnListView::~ColumnListView()
@@ -45,6 +46,7 @@ bool ColumnListView::AddColumn(CLVColumn* column)
     fColumns.push_back(column);
     column->SetWidthListener(this);
     ++fColumnGeneration;
+    UpdateExtent();
     Changed();
     return true;
 }
@@ -68,6 +70,7 @@ void ColumnListView::ColumnResized(CLVColumn* column)
     if (found == fColumns.end())
         return;
     ++fColumnGeneration;
+    UpdateExtent();
     Changed();
     ColumnWidthChanged(static_cast<int32>(found - fColumns.begin()), column->Width());
 }
@@ -81,6 +84,7 @@ bool ColumnListView::AddItem(CLVListItem* item)
     if (item == nullptr)
         return false;
     fRows.Append(item);
+    UpdateExtent();
     Changed();
     return true;
 }
@@ -89,6 +93,7 @@ void ColumnListView::MakeEmpty()
 {
     fRows.Clear();
     fOutlineChanges.clear();
+    UpdateExtent();
     Changed();
 }
 
@@ -112,6 +117,7 @@ void ColumnListView::SetExpanded(CLVListItem* item, bool expanded)
         return;
     if (fRows.SetExpanded(index, expanded)) {
         fOutlineChanges.push_back(index);
+        UpdateExtent();
         Changed();
     }
 }
@@ -178,9 +184,21 @@ int32 ColumnListView::IndexOf(BPoint point) const
     return fRows.RowAtY(point.y);
 }
 
-void ColumnListView::SetViewportSize(float, float height)
+void ColumnListView::SetViewportSize(float width, float height)
 {
+    fViewportWidth = width;
     fViewportHeight = height;
+    UpdateExtent();
+}
+
+void ColumnListView::UpdateExtent()
+{
+    // The view spans every shown row (and at least what is in view), so that
+    // list coordinates are the view's own and any row's cell can be invalidated.
+    const float width = std::max(fViewportWidth, DataWidth());
+    const float height = std::max(fViewportHeight, DataHeight());
+    if (width - 1 != Frame().Width() || height - 1 != Frame().Height())
+        ResizeTo(width - 1, height - 1);
 }
 
 bool ColumnListView::TakeScrollToSelection()
@@ -229,6 +247,7 @@ void ColumnListView::KeyDown(const char* bytes, int32 numBytes)
         && IsExpanded(selectedBefore) != wasExpanded)
         fOutlineChanges.push_back(selectedBefore);
     fScrollToSelection = true;
+    UpdateExtent();
     Changed();
 }
 

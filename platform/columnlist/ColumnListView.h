@@ -89,7 +89,9 @@ public:
     float DataWidth() const { return ColumnGeometry(fColumns).TotalWidth(); }
 
     // What part of the list is in view: the scroll container's renderer reports
-    // the offset and the size of the area that shows rows.
+    // the offset and the size of the area that shows rows. The view itself is
+    // as large as its rows (at least as large as that area): its frame is the
+    // scrolled content, and its container shows the part in view.
     void SetScrollOffset(BPoint offset) { fScrollOffset = offset; }
     BPoint ScrollOffset() const { return fScrollOffset; }
     void SetViewportSize(float width, float height);
@@ -118,6 +120,7 @@ private:
     void ColumnResized(CLVColumn* column) override;
     void SetExpanded(CLVListItem* item, bool expanded);
     void UpdateLineHeight();
+    void UpdateExtent();
 
     CLVContainerView* fContainer;
     std::vector<CLVColumn*> fColumns;
@@ -127,6 +130,7 @@ private:
     bool fHierarchical;
     BFont fLabelFont;
     BPoint fScrollOffset;
+    float fViewportWidth = 0;
     float fViewportHeight = 0;
     bool fScrollToSelection = false;
     uint64_t fColumnGeneration = 0;

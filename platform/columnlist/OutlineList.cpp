@@ -68,6 +68,7 @@ void OutlineList::Clear()
     fMixedMinHeights = false;
     fSelected = -1;
     ++fGeneration;
+    ++fClears;
     fShownDirty = false;
     fShown.clear();
     fShownIndex.clear();

@@ -57,6 +57,9 @@ public:
     // Counts every change to the rows' number, outline or heights, for renderers
     // that mirror the list.
     uint64_t StructureGeneration() const { return fGeneration; }
+    // Counts Clear() calls: rows below CountAll() keep their place in the
+    // outline until the next one.
+    uint64_t ClearCount() const { return fClears; }
 
 private:
     void MarkShownDirty();
@@ -72,6 +75,7 @@ private:
     bool fMixedMinHeights = false;
     int32 fSelected = -1;
     uint64_t fGeneration = 0;
+    uint64_t fClears = 0;
 
     mutable bool fShownDirty = false;
     mutable std::vector<int32> fShown;

@@ -13,4 +13,5 @@ public:
     minimax LayoutLimits() override;
     void LayoutIn(BRect frame) override;
     BView* ElementView() override { return this; }
+    const char* PeerKind() const override { return "MTextControl"; }
 };

@@ -30,6 +30,8 @@ public:
     // estimate; the caller then lays the window out again.
     void SetRenderedMinimum(float width, float height);
     bool HasRenderedMinimum() const { return fHasRenderedMinimum; }
+    float RenderedWidth() const { return fRenderedWidth; }
+    float RenderedHeight() const { return fRenderedHeight; }
 
     // The element's limits as last worked out. Its weight may be set directly:
     // spare space goes to elements in proportion to their weights.

@@ -151,3 +151,19 @@ TEST_F(ListFixture, KeysMoveTheSelectionAndOpenOrCloseTheSelectedFolder)
     EXPECT_EQ(list->FullListCurrentSelection(0), 0);
     EXPECT_EQ(list->TakeOutlineChanges(), (std::vector<int32> {2, 2}));
 }
+
+TEST_F(ListFixture, ACellFarDownTheListCanBeInvalidated)
+{
+    // The view spans all its rows, so a cell below the part in view is still
+    // inside it and its redraw is not lost.
+    std::vector<std::unique_ptr<CLVEasyItem>> more;
+    for (int i = 0; i < 100; ++i) {
+        more.push_back(std::make_unique<CLVEasyItem>(0, false, false, 20));
+        list->AddItem(more.back().get());
+    }
+    const BRect cell = more.back()->ItemColumnFrame(1, list);
+    ASSERT_GT(cell.top, 2000);
+    EXPECT_GE(list->Bounds().Height() + 1, list->DataHeight());
+    list->Invalidate(cell);
+    EXPECT_TRUE(list->PendingUpdate().Contains(cell));
+}

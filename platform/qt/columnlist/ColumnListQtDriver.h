@@ -1,0 +1,33 @@
+#pragma once
+// Drives the Qt view of a shown ColumnListView the way a user would, for tests
+// that must stay free of Qt headers. Everything here runs on the GUI thread
+// (the test's main thread under the Qt window system), without the window lock.
+
+#include <functional>
+
+#include <InterfaceDefs.h>
+#include <SupportDefs.h>
+
+class ColumnListView;
+
+// Handles events until `condition` holds (true) or `timeoutMs` ran out (false).
+bool qt_wait_for(const std::function<bool()>& condition, int timeoutMs = 5000);
+// True once the list's Qt view exists and has been painted since this call.
+bool qt_wait_for_list_paint(const ColumnListView* list, int timeoutMs = 5000);
+
+// Clicks the middle of what the view painted in `color` within the row of
+// `fullIndex` (found on a fresh grab of the view). False if the row is not in
+// view or nothing of that colour is drawn in it.
+bool qt_click_drawn_color(const ColumnListView* list, int32 fullIndex, rgb_color color);
+// Clicks the middle of the header section of `column`, in the row of `fullIndex`.
+bool qt_click_column(const ColumnListView* list, int32 fullIndex, int32 column);
+// Moves the view's scroll bars to these pixel offsets, as dragging them would.
+void qt_scroll_list_to(const ColumnListView* list, int x, int y);
+// Sets a column's width in the header, as dragging its divider would.
+void qt_drag_column_width(const ColumnListView* list, int32 column, int width);
+// What the header shows as the column's width, or -1.
+int qt_column_width(const ColumnListView* list, int32 column);
+// Number of rows the Qt view shows (expanded ones included).
+int qt_shown_row_count(const ColumnListView* list);
+// Types a key into the view: 'U' 'D' 'L' 'R' arrows, ' ' space, 'H' Home, 'E' End.
+void qt_press_list_key(const ColumnListView* list, char key);

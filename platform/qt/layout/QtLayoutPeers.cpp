@@ -1,0 +1,275 @@
+#include "QtLayoutPeers.h"
+
+#include <QAbstractButton>
+#include <QButtonGroup>
+#include <QGroupBox>
+#include <QIcon>
+#include <QPainter>
+#include <QPixmap>
+#include <QPointer>
+#include <QProgressBar>
+#include <QRadioButton>
+#include <QStyle>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <QWidget>
+
+#include <memory>
+
+#include <MBorder.h>
+#include <MProgressBar.h>
+#include <MRadioGroup.h>
+#include <MTextControl.h>
+#include <MView.h>
+#include <MediaButtons.h>
+#include <Window.h>
+
+#include "QtPeer.h"
+#include "QtViewHelp.h"
+
+namespace {
+
+QString text_of(const char* text)
+{
+    return QString::fromUtf8(text != nullptr ? text : "");
+}
+
+// Hands the element the size its widget needs with the desktop's font; when
+// that changes the window is laid out again, once the current refresh is over.
+void report_minimum(QtViewPeer* peer, QWidget* widget, BView* view, QSize size)
+{
+    auto* element = dynamic_cast<MView*>(view);
+    if (element == nullptr)
+        return;
+    const float width = static_cast<float>(size.width());
+    const float height = static_cast<float>(size.height());
+    tag_widget_with_view(widget, view);
+    if (element->HasRenderedMinimum() && element->RenderedWidth() == width
+        && element->RenderedHeight() == height)
+        return;
+    element->SetRenderedMinimum(width, height);
+    QTimer::singleShot(0, widget, [peer] { peer->WithView([](BView* v) { relayout_window_of(v); }); });
+}
+
+// Gaps, groups and wrappers: an empty box whose children the window system places.
+class BoxPeer : public QtViewPeer {
+public:
+    BoxPeer(BView* view, QWidget* parent) : QtViewPeer(view), fBox(new QWidget(parent))
+    {
+        fBox->setObjectName(QString::fromUtf8(view->Name()));
+    }
+    ~BoxPeer() override { delete fGuard.data(); }
+    QWidget* Widget() const override { return fBox; }
+    void Sync(BView* view) override { apply_view_font(fBox, view); }
+
+private:
+    QWidget* fBox;
+    QPointer<QWidget> fGuard {fBox};
+};
+
+class BorderPeer : public QtViewPeer {
+public:
+    BorderPeer(BView* view, QWidget* parent) : QtViewPeer(view), fBox(new QGroupBox(parent))
+    {
+        fBox->setObjectName(QString::fromUtf8(view->Name()));
+    }
+    ~BorderPeer() override { delete fGuard.data(); }
+    QWidget* Widget() const override { return fBox; }
+
+    void Sync(BView* view) override
+    {
+        auto& border = static_cast<MBorder&>(*view);
+        const QString label = text_of(border.Label());
+        if (fBox->title() != label)
+            fBox->setTitle(label);
+        apply_view_font(fBox, view);
+        set_accessible_name(fBox, border.Label());
+        tag_widget_with_view(fBox, view);
+        // The group box keeps its frame and title out of its contents margins.
+        const QMargins margins = fBox->contentsMargins();
+        const BRect insets(margins.left(), margins.top(), margins.right(), margins.bottom());
+        const BRect known = border.FrameInsets();
+        if (known == insets)
+            return;
+        border.SetFrameInsets(insets.left, insets.top, insets.right, insets.bottom);
+        QTimer::singleShot(0, fBox, [this] { WithView([](BView* v) { relayout_window_of(v); }); });
+    }
+
+private:
+    QGroupBox* fBox;
+    QPointer<QWidget> fGuard {fBox};
+};
+
+class RadioGroupPeer : public QtViewPeer {
+public:
+    RadioGroupPeer(BView* view, QWidget* parent)
+        : QtViewPeer(view), fBox(new QWidget(parent)), fButtons(new QButtonGroup(fBox))
+    {
+        fBox->setObjectName(QString::fromUtf8(view->Name()));
+        auto* layout = new QVBoxLayout(fBox);
+        layout->setContentsMargins(0, 0, 0, 0);
+        auto& group = static_cast<MRadioGroup&>(*view);
+        for (int32 i = 0; i < group.CountButtons(); ++i) {
+            auto* button = new QRadioButton(text_of(group.LabelAt(i)), fBox);
+            button->setAccessibleName(text_of(group.LabelAt(i)));
+            fButtons->addButton(button, i);
+            layout->addWidget(button);
+        }
+        fButtons->setExclusive(true);
+        QObject::connect(fButtons, &QButtonGroup::idClicked, fBox, [this](int index) {
+            WithView([index](BView* v) { static_cast<MRadioGroup&>(*v).SelectIndex(index); });
+        });
+    }
+    ~RadioGroupPeer() override { delete fGuard.data(); }
+    QWidget* Widget() const override { return fBox; }
+    QWidget* ChildContainer() const override { return nullptr; }
+    QWidget* FocusWidget() const override { return fButtons->checkedButton(); }
+
+    void Sync(BView* view) override
+    {
+        auto& group = static_cast<MRadioGroup&>(*view);
+        if (QAbstractButton* button = fButtons->button(group.SelectedIndex()))
+            if (!button->isChecked())
+                button->setChecked(true);
+        apply_view_font(fBox, view);
+        for (QAbstractButton* button : fButtons->buttons())
+            apply_view_font(button, view);
+        report_minimum(this, fBox, view, fBox->minimumSizeHint().expandedTo(fBox->sizeHint()));
+    }
+
+private:
+    QWidget* fBox;
+    QPointer<QWidget> fGuard {fBox};
+    QButtonGroup* fButtons;
+};
+
+class ProgressPeer : public QtViewPeer {
+public:
+    ProgressPeer(BView* view, QWidget* parent) : QtViewPeer(view), fBar(new QProgressBar(parent))
+    {
+        fBar->setObjectName(QString::fromUtf8(view->Name()));
+        fBar->setRange(0, 1000);
+        fBar->setAccessibleName(QStringLiteral("Progress"));
+    }
+    ~ProgressPeer() override { delete fGuard.data(); }
+    QWidget* Widget() const override { return fBar; }
+
+    void Sync(BView* view) override
+    {
+        auto& bar = static_cast<MProgressBar&>(*view);
+        const int value = static_cast<int>(bar.Value() * 1000.0f + 0.5f);
+        if (fBar->value() != value)
+            fBar->setValue(value);
+        fBar->setTextVisible(bar.ShowsText());
+        apply_view_font(fBar, view);
+        report_minimum(this, fBar, view, QSize(fBar->minimumSizeHint().width(), fBar->sizeHint().height()));
+    }
+
+private:
+    QProgressBar* fBar;
+    QPointer<QWidget> fGuard {fBar};
+};
+
+QIcon eject_icon(const QWidget* widget)
+{
+    const QIcon themed = QIcon::fromTheme(QStringLiteral("media-eject"));
+    if (!themed.isNull())
+        return themed;
+    // No standard eject symbol in every style: a triangle over a bar, in the text colour.
+    QPixmap pixmap(16, 16);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(widget->palette().color(QPalette::ButtonText));
+    const QPointF triangle[] = {{8, 2}, {14.5, 9}, {1.5, 9}};
+    painter.drawPolygon(triangle, 3);
+    painter.drawRect(QRectF(1.5, 11, 13, 3));
+    return QIcon(pixmap);
+}
+
+QIcon media_icon(MediaSymbol symbol, const QWidget* widget)
+{
+    switch (symbol) {
+        case MediaSymbol::Rewind: return widget->style()->standardIcon(QStyle::SP_MediaSeekBackward);
+        case MediaSymbol::FastForward: return widget->style()->standardIcon(QStyle::SP_MediaSeekForward);
+        case MediaSymbol::Stop: return widget->style()->standardIcon(QStyle::SP_MediaStop);
+        case MediaSymbol::Eject: return eject_icon(widget);
+    }
+    return {};
+}
+
+class MediaButtonPeer : public QtViewPeer {
+public:
+    MediaButtonPeer(BView* view, QWidget* parent) : QtViewPeer(view), fButton(new QToolButton(parent))
+    {
+        fButton->setObjectName(QString::fromUtf8(view->Name()));
+        fButton->setIcon(media_icon(static_cast<MPictureButton&>(*view).Symbol(), fButton));
+        fButton->setIconSize(QSize(16, 16));
+        fButton->setFocusPolicy(Qt::StrongFocus);
+        QObject::connect(fButton, &QToolButton::clicked, fButton, [this] {
+            WithView([](BView* v) {
+                v->Window()->DeliverMouseDown(v, BPoint(v->Bounds().Width() / 2, v->Bounds().Height() / 2));
+            });
+        });
+    }
+    ~MediaButtonPeer() override { delete fGuard.data(); }
+    QWidget* Widget() const override { return fButton; }
+
+    void Sync(BView* view) override
+    {
+        auto& button = static_cast<MPictureButton&>(*view);
+        fButton->setEnabled(button.IsEnabled());
+        set_accessible_name(fButton, button.Label());
+        report_minimum(this, fButton, view, fButton->sizeHint());
+    }
+
+private:
+    QToolButton* fButton;
+    QPointer<QWidget> fGuard {fButton};
+};
+
+// The interface kit's text field, measured for the layout.
+class MeasuredTextControlPeer : public QtViewPeer {
+public:
+    MeasuredTextControlPeer(BView* view, QWidget* parent)
+        : QtViewPeer(view), fInner(find_qt_peer_factory("BTextControl")(view, parent))
+    {
+    }
+    QWidget* Widget() const override { return fInner->Widget(); }
+    QWidget* ChildContainer() const override { return fInner->ChildContainer(); }
+    QWidget* FocusWidget() const override { return fInner->FocusWidget(); }
+    bool PlacesChildren() const override { return fInner->PlacesChildren(); }
+    void ChildAdded(BView* child, QtViewPeer* peer) override { fInner->ChildAdded(child, peer); }
+    void ChildRemoved(QtViewPeer* peer) override { fInner->ChildRemoved(peer); }
+
+    void Sync(BView* view) override
+    {
+        fInner->Sync(view);
+        const QSize hint = Widget()->sizeHint();
+        report_minimum(this, Widget(), view, QSize(Widget()->minimumSizeHint().width(), hint.height()));
+    }
+
+private:
+    std::unique_ptr<QtViewPeer> fInner;
+};
+
+template <typename Peer>
+QtPeerFactory factory()
+{
+    return [](BView* view, QWidget* parent) -> QtViewPeer* { return new Peer(view, parent); };
+}
+
+}  // namespace
+
+void register_qt_layout_peers()
+{
+    for (const char* kind : {"Space", "HGroup", "VGroup", "LayeredGroup", "MBViewWrapper"})
+        register_qt_peer(kind, factory<BoxPeer>());
+    register_qt_peer("MBorder", factory<BorderPeer>());
+    register_qt_peer("MRadioGroup", factory<RadioGroupPeer>());
+    register_qt_peer("MProgressBar", factory<ProgressPeer>());
+    register_qt_peer("MPictureButton", factory<MediaButtonPeer>());
+    register_qt_peer("MTextControl", factory<MeasuredTextControlPeer>());
+}
