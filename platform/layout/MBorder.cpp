@@ -1,5 +1,6 @@
 #include "MBorder.h"
 
+#include <algorithm>
 #include <cmath>
 
 MBorder::MBorder(int32 kind, float spacing, const char* label, MView* child)
@@ -37,6 +38,21 @@ BRect MBorder::FrameInsets() const
     return BRect(line, top, line, line);
 }
 
+void MBorder::SetLabelWidth(float width)
+{
+    fRenderedLabelWidth = width;
+}
+
+float MBorder::LabelWidth() const
+{
+    if (fRenderedLabelWidth >= 0)
+        return fRenderedLabelWidth;
+    if (fLabel.empty())
+        return 0;
+    // The label with a little room at both ends of the frame line.
+    return std::ceil(StringWidth(fLabel.c_str())) + 16;
+}
+
 minimax MBorder::LayoutLimits()
 {
     const BRect insets = FrameInsets();
@@ -44,6 +60,8 @@ minimax MBorder::LayoutLimits()
     const float weight = limits.weight;
     limits = inset_limits(inner, insets.left + fSpacing, insets.top + fSpacing,
         insets.right + fSpacing, insets.bottom + fSpacing);
+    limits.minWidth = std::max(limits.minWidth, LabelWidth());
+    limits.maxWidth = std::max(limits.maxWidth, limits.minWidth);
     limits.weight = weight;
     return limits;
 }

@@ -30,6 +30,10 @@ public:
     // renderer draws it; until it says, an estimate from the label's font.
     void SetFrameInsets(float left, float top, float right, float bottom);
     BRect FrameInsets() const;
+    // The width the frame needs to show its whole label, as the renderer
+    // measures it; until it says, an estimate from the label's font.
+    void SetLabelWidth(float width);
+    float LabelWidth() const;
 
     minimax LayoutLimits() override;
     void LayoutIn(BRect frame) override;
@@ -43,4 +47,5 @@ private:
     MView* fChild;
     bool fHasRenderedInsets = false;
     BRect fRenderedInsets;
+    float fRenderedLabelWidth = -1;
 };

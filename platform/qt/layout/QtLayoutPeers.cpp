@@ -89,10 +89,12 @@ public:
         // The group box keeps its frame and title out of its contents margins.
         const QMargins margins = fBox->contentsMargins();
         const BRect insets(margins.left(), margins.top(), margins.right(), margins.bottom());
-        const BRect known = border.FrameInsets();
-        if (known == insets)
+        // Without a layout of its own the box's minimum is what its title needs.
+        const float labelWidth = label.isEmpty() ? 0 : static_cast<float>(fBox->minimumSizeHint().width());
+        if (border.FrameInsets() == insets && border.LabelWidth() == labelWidth)
             return;
         border.SetFrameInsets(insets.left, insets.top, insets.right, insets.bottom);
+        border.SetLabelWidth(labelWidth);
         QTimer::singleShot(0, fBox, [this] { WithView([](BView* v) { relayout_window_of(v); }); });
     }
 
