@@ -1,0 +1,127 @@
+// The application object's commands: the file panels, the taking of chosen
+// locations with its error alerts, and quitting.
+#include <filesystem>
+
+#include <BookmarkHandler.h>
+#include <Browsers.h>
+#include <Entry.h>
+#include <Message.h>
+#include <StorageDefs.h>
+#include <TextView.h>
+#include <MTextControl.h>
+#include <Win_Bookmarks.h>
+
+#include "WizardFixture.h"
+
+using namespace wizard_test;
+
+namespace {
+
+class Commands : public WizardTest { };
+
+TEST_F(Commands, PanelsChooseFoldersOrFilesByBrowserAndOpenWhereTheLocationIs)
+{
+    Start();
+    Send(MSG_SRC_REQUEST);  // Explorer: a folder tree, nothing set yet
+    Send(MSG_DST_REQUEST);  // NetPositive
+    ChooseBrowsers(BROWSER_NETSCAPE, BROWSER_NETPOSITIVE);
+    Send(MSG_FWD);          // step 1 takes Netscape and sets the NetPositive destination default
+    Send(MSG_SRC_REQUEST);
+    Send(MSG_DST_REQUEST);
+    const std::string file = ScratchPath("bookmarks.html");
+    MakeExplorerBookmark(file, "http://x.example/");
+    ChooseSource(file);
+    Send(MSG_SRC_REQUEST);
+
+    const std::vector<FilePanelRequest> panels = system->Panels();
+    ASSERT_EQ(panels.size(), 6u);
+    EXPECT_TRUE(panels[0].directories);
+    EXPECT_EQ(panels[0].directory, "");
+    EXPECT_TRUE(panels[1].directories);
+    EXPECT_FALSE(panels[2].directories);   // Netscape keeps one file
+    EXPECT_EQ(panels[2].directory, "");
+    EXPECT_TRUE(panels[3].directories);
+    EXPECT_EQ(panels[3].directory, PATH_NETPOSITIVE);
+    EXPECT_EQ(panels[5].directory, file);
+    for (const FilePanelRequest& panel : panels)
+        EXPECT_FALSE(panel.multiple);
+    // A second request replaces the panel still open, which goes away.
+    const std::vector<int32> hidden = system->HiddenPanels();
+    EXPECT_NE(std::find(hidden.begin(), hidden.end(), panels[0].id), hidden.end());
+}
+
+TEST_F(Commands, EachFailureToTakeALocationShowsItsAlertAndChangesNothing)
+{
+    Start();
+    Send(MSG_FWD);
+    const std::string missing = ScratchPath("file/inside-a-file");
+    MakeExplorerBookmark(ScratchPath("file"), "http://x.example/");
+    const std::string error = strerror(ENOTDIR);
+
+    struct Case {
+        uint32 what;
+        const char* refPath;  // nullptr: no "refs" at all
+        std::string text;
+    };
+    const Case cases[] = {
+        { MSG_SRC_REFS, nullptr, "Directory not found !" },
+        { MSG_DST_REFS, nullptr, "Directory not found !" },
+        { MSG_SRC_REFS, missing.c_str(), "Could not get Path!\nPath: \nError:" + error },
+        { MSG_DST_REFS, missing.c_str(), "Could not get Destination-Path!\nPath: \nError:" + error },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        system->ClearRecords();
+        BMessage message(c.what);
+        if (c.refPath != nullptr) {
+            entry_ref ref(c.refPath);
+            message.AddRef("refs", &ref);
+        }
+        Send(&message);
+        const std::vector<AlertRequest> alerts = system->Alerts();
+        ASSERT_EQ(alerts.size(), 1u);
+        EXPECT_EQ(alerts[0].title, "ERROR");
+        EXPECT_EQ(alerts[0].text, c.text);
+        EXPECT_EQ(alerts[0].buttons, (std::vector<std::string> { "Quit", "Oops!" }));
+        EXPECT_EQ(alerts[0].type, B_WARNING_ALERT);
+        EXPECT_EQ(app->Step(), 1);
+        EXPECT_FALSE(app->SourceChosen());
+        EXPECT_FALSE(app->DestinationChosen());
+        EXPECT_EQ(BookHandler->sourcePath.InitCheck(), B_NO_INIT);
+    }
+
+    // "Quit" ends the application.
+    alertAnswers["ERROR"] = 0;
+    BMessage noRefs(MSG_SRC_REFS);
+    ASSERT_EQ(app->PostMessage(&noRefs), B_OK);
+    EXPECT_TRUE(WaitForEnd());
+}
+
+TEST_F(Commands, TheQuitButtonAndTheCloseBoxEndTheApplication)
+{
+    Start();
+    Win_Bookmarks::LockMain();
+    BView* quit = Win_Main->quitButton;
+    Win_Bookmarks::UnlockMain();
+    HeadlessWindowSystem::Click(quit, BPoint(5, 5));
+    EXPECT_TRUE(WaitForEnd());
+    Stop();
+
+    Start();
+    HeadlessWindowSystem::PressClose(Win_Main);
+    EXPECT_TRUE(WaitForEnd());
+}
+
+TEST_F(Commands, TheLocationFieldsCannotBeTypedInto)
+{
+    Start();
+    Send(MSG_FWD);
+    BTextView* field = nullptr;
+    WithWindow([&](Win_Bookmarks* window) {
+        field = static_cast<BTextView*>(window->sourceControl->ChildAt(0));
+    });
+    HeadlessWindowSystem::Type(field, "typed");
+    WithWindow([&](Win_Bookmarks*) { EXPECT_STREQ(field->Text(), PATH_EXPLORER); });
+}
+
+}  // namespace
