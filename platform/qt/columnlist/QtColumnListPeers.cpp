@@ -9,6 +9,7 @@
 
 #include "ColumnListTreeView.h"
 #include "QtPeer.h"
+#include "QtViewHelp.h"
 
 namespace {
 
@@ -50,6 +51,7 @@ public:
           fTree(new ColumnListTreeView(static_cast<ColumnListView*>(view), parent))
     {
         fTree->setObjectName(QString::fromUtf8(view->Name()));
+        tag_widget_with_view(fTree, view);
     }
     ~ListPeer() override { delete fGuard.data(); }
 

@@ -58,6 +58,7 @@ public:
     BoxPeer(BView* view, QWidget* parent) : QtViewPeer(view), fBox(new QWidget(parent))
     {
         fBox->setObjectName(QString::fromUtf8(view->Name()));
+        tag_widget_with_view(fBox, view);
     }
     ~BoxPeer() override { delete fGuard.data(); }
     QWidget* Widget() const override { return fBox; }
@@ -73,6 +74,7 @@ public:
     BorderPeer(BView* view, QWidget* parent) : QtViewPeer(view), fBox(new QGroupBox(parent))
     {
         fBox->setObjectName(QString::fromUtf8(view->Name()));
+        tag_widget_with_view(fBox, view);
     }
     ~BorderPeer() override { delete fGuard.data(); }
     QWidget* Widget() const override { return fBox; }
@@ -119,6 +121,7 @@ public:
             layout->addWidget(button);
         }
         fButtons->setExclusive(true);
+        tag_widget_with_view(fBox, view);
         QObject::connect(fButtons, &QButtonGroup::idClicked, fBox, [this](int index) {
             WithView([index](BView* v) { static_cast<MRadioGroup&>(*v).SelectIndex(index); });
         });
@@ -153,6 +156,7 @@ public:
         fBar->setObjectName(QString::fromUtf8(view->Name()));
         fBar->setRange(0, 1000);
         fBar->setAccessibleName(QStringLiteral("Progress"));
+        tag_widget_with_view(fBar, view);
     }
     ~ProgressPeer() override { delete fGuard.data(); }
     QWidget* Widget() const override { return fBar; }
@@ -210,6 +214,7 @@ public:
         fButton->setIcon(media_icon(static_cast<MPictureButton&>(*view).Symbol(), fButton));
         fButton->setIconSize(QSize(16, 16));
         fButton->setFocusPolicy(Qt::StrongFocus);
+        tag_widget_with_view(fButton, view);
         QObject::connect(fButton, &QToolButton::clicked, fButton, [this] {
             WithView([](BView* v) {
                 v->Window()->DeliverMouseDown(v, BPoint(v->Bounds().Width() / 2, v->Bounds().Height() / 2));
@@ -238,6 +243,7 @@ public:
     MeasuredTextControlPeer(BView* view, QWidget* parent)
         : QtViewPeer(view), fInner(find_qt_peer_factory("BTextControl")(view, parent))
     {
+        tag_widget_with_view(fInner->Widget(), view);
     }
     QWidget* Widget() const override { return fInner->Widget(); }
     QWidget* ChildContainer() const override { return fInner->ChildContainer(); }
