@@ -1,0 +1,182 @@
+// Entries that change while the import walk is at them: a file that vanishes
+// or turns into a folder between the listing and its turn, or between the
+// walk's look at it and the handler's read; a folder that goes before its walk.
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <unistd.h>
+
+#include <Path.h>
+
+#include <ExplorerHandler.h>
+#include <NetPositiveHandler.h>
+
+#include "FaultKit.h"
+
+using namespace engine_test;
+using namespace fault_test;
+
+namespace {
+
+using Lines = std::vector<std::string>;
+
+// The real handler, with a hook that runs just before it sees each entry.
+template <class Handler>
+class Meddled : public Handler {
+public:
+    bool ImportBookmark(BPath* path, bool isDir, uint32 level) override
+    {
+        if (hook)
+            hook(path->Path());
+        return Handler::ImportBookmark(path, isDir, level);
+    }
+
+    std::function<void(const std::string& path)> hook;
+};
+
+enum class When {
+    AfterListing,  // when the walk hands over the entry listed before it
+    BeforeRead,    // when the walk hands over the entry itself
+};
+
+enum class Change { Vanish, BecomeFolder, BecomeFile };
+
+void Apply(Change change, const std::string& path)
+{
+    std::filesystem::remove_all(path);
+    if (change == Change::BecomeFolder) {
+        make_dir(path);
+        write_file(path + "/inside.url", "URL=http://inside/");
+    } else if (change == Change::BecomeFile) {
+        write_file(path, "URL=http://now-a-file/");
+    }
+}
+
+struct Case {
+    const char* name;
+    Store store;
+    bool victimIsFolder;
+    When when;
+    Change change;
+    Lines alerts;   // with "VICTIM" for the victim's path
+    // The victim's own records, with "VICTIM" for the title its file gives and
+    // "LEAF" for its whole name; the two other entries' records are implied.
+    Lines records;
+};
+
+std::string Replace(std::string text, const std::string& token, const std::string& value)
+{
+    const size_t at = text.find(token);
+    return at == std::string::npos ? text : text.replace(at, token.size(), value);
+}
+
+class RaceFault : public FaultTest {
+protected:
+    // Runs one case in its own source folder; the victim is the second entry
+    // in the folder's own order, so that "after the listing" has an entry before it.
+    void Run(const Case& c)
+    {
+        SCOPED_TRACE(c.name);
+        ClearRecords();
+        fAlerts.seen.clear();
+        const std::string s = At(c.name);
+        make_dir(s);
+        const bool explorer = c.store == Store::Explorer;
+        // Three entries; which of them the folder lists second is up to it.
+        for (const char* name : { "p", "q", "r" }) {
+            const std::string path = s + "/" + name + (explorer ? ".url" : "");
+            if (c.victimIsFolder)
+                make_dir(path);
+            else if (explorer)
+                WriteFavorite(path, std::string("http://") + name + "/");
+            else
+                WriteNetPositiveBookmark(path, std::string("http://") + name + "/", name);
+        }
+        const std::vector<std::string> order = folder_order(s);
+        ASSERT_EQ(order.size(), 3u);
+        const std::string trigger = s + "/" + (c.when == When::AfterListing ? order[0] : order[1]);
+        const std::string victim = s + "/" + order[1];
+        bool done = false;
+        auto hook = [&](const std::string& path) {
+            if (!done && path == trigger) {
+                done = true;
+                Apply(c.change, victim);
+            }
+        };
+
+        CapturedStdout out;
+        bool result;
+        BPath path(s.c_str());
+        if (explorer) {
+            Meddled<ExplorerHandler> handler;
+            handler.hook = hook;
+            result = handler.Import(&path);
+        } else {
+            Meddled<NetPositiveHandler> handler;
+            handler.hook = hook;
+            result = handler.Import(&path);
+        }
+        out.Take();
+        ASSERT_TRUE(done) << "the walk never reached " << trigger;
+
+        EXPECT_TRUE(result) << "the walk goes on past the entry";
+        Lines alerts;
+        for (const std::string& alert : c.alerts)
+            alerts.push_back(Replace(alert, "VICTIM", victim));
+        EXPECT_EQ(alert_lines(fAlerts.seen), alerts);
+        // The two untouched entries are there as they were.
+        Lines records;
+        const std::string victimTitle = explorer && !c.victimIsFolder
+            ? order[1].substr(0, order[1].size() - 4) : order[1];
+        for (const std::string& line : c.records)
+            records.push_back(Replace(Replace(line, "VICTIM", victimTitle), "LEAF", order[1]));
+        for (size_t i : { size_t(0), size_t(2) }) {
+            const std::string title = explorer && !c.victimIsFolder
+                ? order[i].substr(0, order[i].size() - 4) : order[i];
+            records.push_back(c.victimIsFolder ? "0 " + title + "/"
+                                               : "0 " + title + " [http://" + title + "/]");
+        }
+        std::sort(records.begin(), records.end());
+        EXPECT_EQ(record_lines(), records);
+    }
+};
+
+TEST_F(RaceFault, EntriesThatChangeUnderTheWalk)
+{
+    const std::string enoent = std::string(":\n") + strerror(ENOENT);
+    const Case cases[] = {
+        // Gone before its turn: nothing to tell, nothing to import.
+        { "vanishes-after-listing-explorer", Store::Explorer, false, When::AfterListing,
+            Change::Vanish, {}, {} },
+        { "vanishes-after-listing-netpositive", Store::NetPositive, false, When::AfterListing,
+            Change::Vanish, {}, {} },
+        // A folder by its turn is walked as one.
+        { "becomes-folder-after-listing", Store::Explorer, false, When::AfterListing,
+            Change::BecomeFolder, {}, { "0 LEAF/", "1 inside [http://inside/]" } },
+        // Gone between the walk's look and the read: the Favorites reader tells;
+        // the attribute reader quietly keeps the name.
+        { "vanishes-before-read-explorer", Store::Explorer, false, When::BeforeRead,
+            Change::Vanish, { "ERROR: Error opening file VICTIM" + enoent + "\n" }, {} },
+        { "vanishes-before-read-netpositive", Store::NetPositive, false, When::BeforeRead,
+            Change::Vanish, {}, { "0 VICTIM []" } },
+        { "becomes-folder-before-read-explorer", Store::Explorer, false, When::BeforeRead,
+            Change::BecomeFolder,
+            { "ERROR: Error opening file VICTIM:\n" + std::string(strerror(EISDIR)) + "\n" }, {} },
+        { "becomes-folder-before-read-netpositive", Store::NetPositive, false, When::BeforeRead,
+            Change::BecomeFolder, {}, { "0 VICTIM []" } },
+        // A folder gone, or a file now, when its walk begins: told, and its
+        // parent goes on.
+        { "folder-vanishes-before-walk", Store::Explorer, true, When::BeforeRead, Change::Vanish,
+            { "ERROR: Could not get directory" + enoent }, { "0 VICTIM/" } },
+        { "folder-becomes-file-before-walk", Store::NetPositive, true, When::BeforeRead,
+            Change::BecomeFile,
+            { "ERROR: Could not get directory:\n" + std::string(strerror(ENOTDIR)) },
+            { "0 VICTIM/" } },
+    };
+    for (const Case& c : cases)
+        Run(c);
+}
+
+}  // namespace
