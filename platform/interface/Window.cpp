@@ -183,11 +183,19 @@ void BWindow::Quit()
         delete this;
         return;
     }
-    bool onWindowThread = IsWindowThread();
-    if (!onWindowThread)
-        UnlockFully();
-    // Closed by a task of its own, after whatever the window thread is doing.
-    window_system()->PostWindowTask(this, [this] { Close(); });
+    if (IsWindowThread()) {
+        // Closed by a task of its own, after whatever the window thread is doing.
+        window_system()->PostWindowTask(this, [this] { Close(); });
+        return;
+    }
+    // From another thread: the window goes on its own thread, and we wait.
+    UnlockFully();
+    auto completion = std::make_shared<Completion>();
+    {
+        auto signal = std::make_shared<SignalOnDestruction>(completion);
+        window_system()->PostWindowTask(this, [this, signal] { Close(); });
+    }
+    completion->Wait();
 }
 
 void BWindow::Close()

@@ -7,7 +7,8 @@
 //
 // The window starts being served at its first Show(); messages posted before
 // wait. Quit() (or an agreeing QuitRequested) closes it: it is deleted on its
-// own thread, after which messengers to it fail.
+// own thread, after which messengers to it fail. Quit() called from another
+// thread returns once the window is gone.
 
 #include <atomic>
 #include <functional>

@@ -69,7 +69,7 @@ protected:
         system->ClearRecords();
         system->SetAlertScript(nullptr);
         system->SetPanelScript(nullptr);
-        baseline = count_process_threads();
+        baseline = thread_baseline();
     }
     void TearDown() override
     {

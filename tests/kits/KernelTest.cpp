@@ -54,7 +54,7 @@ bool moves_on(const std::atomic<int>& counter)
 
 class Threads : public ::testing::Test {
 protected:
-    void SetUp() override { baseline = count_process_threads(); }
+    void SetUp() override { baseline = thread_baseline(); }
     void TearDown() override
     {
         if (looper != nullptr) {
