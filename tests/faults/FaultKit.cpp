@@ -98,6 +98,10 @@ void SnapshotAt(int folderFd, const std::string& relative, const std::string& ab
             char target[PATH_MAX];
             const ssize_t length = readlinkat(folderFd, name.c_str(), target, sizeof(target));
             line << " -> " << std::string(target, length > 0 ? static_cast<size_t>(length) : 0);
+        } else if (skipped.count(absolute + "/" + name) != 0) {
+            // Only that it is still there: a mount point's times are its file system's.
+            (*state)[path] = S_ISDIR(status.st_mode) ? "skipped folder" : "skipped entry";
+            continue;
         } else if (S_ISREG(status.st_mode) || S_ISDIR(status.st_mode)) {
             const int flags = O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC
                 | (S_ISDIR(status.st_mode) ? O_DIRECTORY : 0);
@@ -108,7 +112,7 @@ void SnapshotAt(int folderFd, const std::string& relative, const std::string& ab
                 line << Xattrs(fd);
                 if (S_ISREG(status.st_mode))
                     line << " content " << ReadAll(fd, status.st_size);
-                else if (skipped.count(absolute + "/" + name) == 0)
+                else
                     SnapshotAt(fd, path, absolute + "/" + name, skipped, state);
                 close(fd);
             }

@@ -19,8 +19,8 @@ namespace fault_test {
 // files and folders): kind, mode, owner, size, times of change, content,
 // link target and extended attributes. Access times are left out.
 using TreeState = std::map<std::string, std::string>;
-// `skipped`: absolute paths whose content is left out (a destination inside
-// the folder), the entry itself still counts.
+// `skipped`: absolute paths (a destination inside the folder) of which only
+// the kind counts.
 TreeState snapshot(const std::string& folder, const std::set<std::string>& skipped = {});
 // "" when the two states are equal; otherwise one line per entry that differs.
 std::string changes(const TreeState& before, const TreeState& after);

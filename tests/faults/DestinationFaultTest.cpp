@@ -1,0 +1,340 @@
+// Export into destinations that refuse: read-only, full (no space, no inodes),
+// without user attributes, a folder that is a file (from the start or made one
+// during the export), and names the file system will not take. Each time the
+// user is told per entry, the walk goes on, and nothing outside the
+// destination (the source included) changes.
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <filesystem>
+#include <functional>
+#include <sys/mount.h>
+#include <optional>
+#include <sys/stat.h>
+#include <sys/xattr.h>
+#include <unistd.h>
+
+#include <Path.h>
+#include <TypeConstants.h>
+
+#include <ExplorerHandler.h>
+#include <NetPositiveHandler.h>
+
+#include "FaultKit.h"
+
+using namespace engine_test;
+using namespace fault_test;
+using namespace std::string_literals;
+
+namespace {
+
+using Lines = std::vector<std::string>;
+
+std::string Reason(int error)
+{
+    return strerror(error);
+}
+
+const Store kStores[] = { Store::Explorer, Store::NetPositive };
+
+Store Other(Store store)
+{
+    return store == Store::Explorer ? Store::NetPositive : Store::Explorer;
+}
+
+// What the user is told for each of the five entries of the little store
+// (F/, F/x, F/G/, F/G/y, top) exported to `to` under `d`; an errno of 0 means
+// no alert for that entry.
+Lines Alerts(Store to, const std::string& d, int f, int x, int g, int y, int top)
+{
+    Lines lines;
+    auto folder = [&](const std::string& path, int error) {
+        if (error != 0)
+            lines.push_back("ERROR: Error creating directory \"" + d + "/" + path + "\":\n"
+                + Reason(error));
+    };
+    auto bookmark = [&](const std::string& path, int error) {
+        if (error == 0)
+            return;
+        if (to == Store::Explorer)
+            lines.push_back("ERROR: An error occoured exporting " + d + "/" + path + ".url:\n"
+                + Reason(error));
+        else
+            lines.push_back("ERROR: Bookmark \"" + d + "/" + path + "\" could not be created:\n"
+                + Reason(error));
+    };
+    folder("F", f);
+    bookmark("F/x", x);
+    folder("F/G", g);
+    bookmark("F/G/y", y);
+    bookmark("top", top);
+    std::sort(lines.begin(), lines.end());
+    return lines;
+}
+
+// The real handler, with a hook that runs right after it wrote each entry.
+template <class Handler>
+class Meddled : public Handler {
+public:
+    bool ExportBookmark(BPath* path, bool isDir, Bookmark* bookmark) override
+    {
+        const bool result = Handler::ExportBookmark(path, isDir, bookmark);
+        if (hook)
+            hook(path->Path());
+        return result;
+    }
+
+    std::function<void(const std::string& path)> hook;
+};
+
+class DestinationFault : public FaultTest {
+protected:
+    // The little store in the other format at S, imported: the records to export.
+    void ImportSource(Store to)
+    {
+        ClearRecords();
+        fAlerts.seen.clear();
+        const std::string s = At(std::string("S-") + store_name(to));
+        std::filesystem::remove_all(s);
+        MakeStore(Other(to), s);
+        CapturedStdout out;
+        ASSERT_TRUE(import_store(Other(to), s));
+        ASSERT_EQ(record_lines(), (Lines { "0 F/", "0 top [http://top.example/]", "1 G/",
+                                      "1 x [http://x.example/]", "2 y [http://y.example/]" }));
+    }
+
+    // Exports the records to `d`, proving that nothing but `d` changes; gives
+    // what standard output got.
+    std::string Export(Store to, const std::string& d, bool skipDestination = true)
+    {
+        const std::set<std::string> skipped
+            = skipDestination ? std::set<std::string> { d } : std::set<std::string> {};
+        const TreeState outside = snapshot(At(), skipped);
+        CapturedStdout out;
+        EXPECT_TRUE(export_store(to, d)) << "an export always goes on to its end";
+        const std::string trace = out.Take();
+        EXPECT_EQ(changes(outside, snapshot(At(), skipped)), "") << "outside " << d;
+        return trace;
+    }
+
+    // A tmpfs at `d` for the test (root only), or the reason there is none.
+    std::string Mount(const std::string& d, const char* type, const std::string& options)
+    {
+        make_dir(d);
+        fMounts.emplace_back(type, d, type, MS_NOSUID | MS_NODEV, options);
+        return fMounts.back().Failure();
+    }
+
+    void TearDown() override
+    {
+        fMounts.clear();
+        FaultTest::TearDown();
+    }
+
+    std::vector<ScopedMount> fMounts;
+};
+
+TEST_F(DestinationFault, ReadOnlyDestinationIsToldPerEntryAndStaysAsItWas)
+{
+    // Root writes through permission bits, so for root the folder is a read-only mount.
+    const int refusal = is_root() ? EROFS : EACCES;
+    for (Store to : kStores) {
+        SCOPED_TRACE(store_name(to));
+        ImportSource(to);
+        const std::string name = std::string("D-") + store_name(to);
+        const std::string backing = At(name + "-backing");
+        // Already there: the folder F, and the very bookmark "top".
+        make_dir(backing + "/F");
+        if (to == Store::NetPositive)
+            WriteNetPositiveBookmark(backing + "/top", "http://top.example/", "top");
+        else
+            WriteFavorite(backing + "/top.url", "http://top.example/");
+
+        std::string d = backing;
+        std::optional<ScopedMount> readOnly;
+        if (is_root()) {
+            d = At(name);
+            make_dir(d);
+            readOnly.emplace(ScopedMount::ReadOnlyBind(backing, d));
+            ASSERT_EQ(readOnly->Failure(), "");
+        } else {
+            const std::string top = backing + (to == Store::NetPositive ? "/top" : "/top.url");
+            ASSERT_EQ(chmod(top.c_str(), 0444), 0);
+            for (const std::string& folder : { backing + "/F", backing })
+                ASSERT_EQ(chmod(folder.c_str(), 0555), 0);
+        }
+        const TreeState before = snapshot(backing);
+
+        const std::string trace = Export(to, d);
+        // F is there and is reused; what would go into it, or be made, is refused.
+        if (to == Store::NetPositive) {
+            EXPECT_EQ(alert_lines(fAlerts.seen), Alerts(to, d, 0, refusal, refusal, ENOENT, refusal));
+            EXPECT_EQ(trace, "");
+        } else {
+            EXPECT_EQ(alert_lines(fAlerts.seen), Alerts(to, d, 0, refusal, refusal, ENOENT, 0));
+            EXPECT_EQ(trace, "Updating bookmarks not yet supported.\nSkipping " + d + "/top.url.");
+        }
+        EXPECT_EQ(changes(before, snapshot(backing)), "");
+        if (!is_root()) {
+            chmod(backing.c_str(), 0755);
+            chmod((backing + "/F").c_str(), 0755);
+        }
+    }
+}
+
+TEST_F(DestinationFault, FullDestinationIsToldPerEntry)
+{
+    if (!is_root())
+        GTEST_SKIP() << "needs root to mount a small tmpfs that can be filled";
+    for (Store to : kStores) {
+        SCOPED_TRACE(store_name(to));
+
+        // No inodes left: nothing can be made.
+        ImportSource(to);
+        const std::string noInodes = At(std::string("inodes-") + store_name(to));
+        ASSERT_EQ(Mount(noInodes, "tmpfs", "size=1m,nr_inodes=16,mode=0755"), "");
+        for (int filler = 0;; filler++) {
+            const int fd = ::open((noInodes + "/fill" + std::to_string(filler)).c_str(),
+                O_WRONLY | O_CREAT | O_EXCL, 0644);
+            if (fd < 0) {
+                ASSERT_EQ(errno, ENOSPC);
+                break;
+            }
+            ::close(fd);
+        }
+        const TreeState filled = snapshot(noInodes);
+        Export(to, noInodes);
+        EXPECT_EQ(alert_lines(fAlerts.seen),
+            Alerts(to, noInodes, ENOSPC, ENOENT, ENOENT, ENOENT, ENOSPC));
+        EXPECT_EQ(changes(filled, snapshot(noInodes)), "") << "nothing was made";
+
+        // No space left: names can be made, data cannot.
+        ImportSource(to);
+        const std::string noSpace = At(std::string("space-") + store_name(to));
+        ASSERT_EQ(Mount(noSpace, "tmpfs", "size=64k,nr_inodes=1000,mode=0755"), "");
+        {
+            const int fd = ::open((noSpace + "/fill").c_str(), O_WRONLY | O_CREAT, 0644);
+            const std::string block(4096, 'f');
+            while (::write(fd, block.data(), block.size()) > 0) {
+            }
+            ASSERT_EQ(errno, ENOSPC);
+            ::close(fd);
+        }
+        Export(to, noSpace);
+        if (to == Store::Explorer) {
+            EXPECT_EQ(alert_lines(fAlerts.seen),
+                (Lines { "ERROR: Error writing Favorit " + noSpace + "/F/G/y.url",
+                    "ERROR: Error writing Favorit " + noSpace + "/F/x.url",
+                    "ERROR: Error writing Favorit " + noSpace + "/top.url" }));
+            // The names were made and hold nothing.
+            for (const char* file : { "/F/x.url", "/F/G/y.url", "/top.url" })
+                EXPECT_EQ(read_file(noSpace + file), "") << file;
+        } else {
+            // A NetPositive bookmark is a name and attributes: it needs no data blocks.
+            EXPECT_TRUE(fAlerts.seen.empty()) << fAlerts.seen[0].text;
+            EXPECT_EQ(get_xattr(noSpace + "/F/G/y", "haiku.META:url"),
+                typed_value(B_STRING_TYPE, "http://y.example/\0"s));
+        }
+        EXPECT_EQ(folder_names(noSpace + "/F"),
+            (Lines { "G", to == Store::Explorer ? "x.url" : "x" }));
+    }
+}
+
+TEST_F(DestinationFault, FileSystemWithoutUserAttributesIsToldPerBookmark)
+{
+    if (!is_root())
+        GTEST_SKIP() << "needs root to mount ramfs, a file system without user extended attributes";
+    ImportSource(Store::NetPositive);
+    const std::string d = At("D");
+    ASSERT_EQ(Mount(d, "ramfs", "mode=0755"), "");
+    write_file(d + "/probe", "");
+    ASSERT_NE(setxattr((d + "/probe").c_str(), "user.probe", "x", 1, 0), 0)
+        << "ramfs keeps user attributes on this kernel; the case needs one that refuses them";
+    ASSERT_EQ(errno, ENOTSUP);
+    std::remove((d + "/probe").c_str());
+
+    Export(Store::NetPositive, d);
+    const std::string reason = ":\n" + Reason(ENOTSUP);
+    EXPECT_EQ(alert_lines(fAlerts.seen),
+        (Lines { "ERROR: Bookmark \"" + d + "/F/G/y\" could not be written" + reason,
+            "ERROR: Bookmark \"" + d + "/F/x\" could not be written" + reason,
+            "ERROR: Bookmark \"" + d + "/top\" could not be written" + reason }));
+    // The folders and the bookmarks' files were made, without their attributes.
+    EXPECT_EQ(folder_names(d), (Lines { "F", "top" }));
+    EXPECT_EQ(folder_names(d + "/F"), (Lines { "G", "x" }));
+    EXPECT_EQ(folder_names(d + "/F/G"), (Lines { "y" }));
+
+    // So an import of it gets names only.
+    ClearRecords();
+    fAlerts.seen.clear();
+    CapturedStdout out;
+    EXPECT_TRUE(import_store(Store::NetPositive, d));
+    EXPECT_TRUE(fAlerts.seen.empty());
+    EXPECT_EQ(record_lines(), (Lines { "0 F/", "0 top []", "1 G/", "1 x []", "2 y []" }));
+}
+
+TEST_F(DestinationFault, DestinationThatIsAFileIsToldPerEntry)
+{
+    for (Store to : kStores) {
+        SCOPED_TRACE(store_name(to));
+        ImportSource(to);
+        const std::string d = At(std::string("D-") + store_name(to));
+        write_file(d, "a file where the folder was");
+        Export(to, d, false);
+        EXPECT_EQ(alert_lines(fAlerts.seen),
+            Alerts(to, d, ENOTDIR, ENOTDIR, ENOTDIR, ENOTDIR, ENOTDIR));
+        EXPECT_EQ(read_file(d), "a file where the folder was");
+    }
+}
+
+TEST_F(DestinationFault, FolderReplacedByAFileDuringTheExport)
+{
+    for (Store to : kStores) {
+        SCOPED_TRACE(store_name(to));
+        ImportSource(to);
+        const std::string d = At(std::string("D-") + store_name(to));
+        make_dir(d);
+        auto replace = [&](const std::string& path) {
+            if (path == d + "/F") {
+                std::filesystem::remove_all(path);
+                write_file(path, "in the way");
+            }
+        };
+        const TreeState outside = snapshot(At(), { d });
+        BPath path(d.c_str());
+        if (to == Store::Explorer) {
+            Meddled<ExplorerHandler> handler;
+            handler.hook = replace;
+            EXPECT_TRUE(handler.Export(&path));
+        } else {
+            Meddled<NetPositiveHandler> handler;
+            handler.hook = replace;
+            EXPECT_TRUE(handler.Export(&path));
+        }
+        EXPECT_EQ(changes(outside, snapshot(At(), { d })), "");
+        EXPECT_EQ(alert_lines(fAlerts.seen), Alerts(to, d, 0, ENOTDIR, ENOTDIR, ENOTDIR, 0));
+        EXPECT_EQ(read_file(d + "/F"), "in the way");
+        EXPECT_TRUE(list_xattrs(d + "/F").empty());
+        if (to == Store::Explorer)
+            EXPECT_EQ(read_file(d + "/top.url"), "[InternetShortcut]\t\nURL=http://top.example/\t\n");
+        else
+            EXPECT_EQ(get_xattr(d + "/top", "haiku.META:url"),
+                typed_value(B_STRING_TYPE, "http://top.example/\0"s));
+    }
+}
+
+TEST_F(DestinationFault, NamesTheFileSystemRefusesAreToldPerEntry)
+{
+    for (Store to : kStores) {
+        SCOPED_TRACE(store_name(to));
+        ImportSource(to);
+        // One name of 300 bytes: more than any Linux file system takes.
+        const std::string d = At(std::string(300, 'n') + store_name(to));
+        Export(to, d, false);
+        const int e = ENAMETOOLONG;
+        EXPECT_EQ(alert_lines(fAlerts.seen), Alerts(to, d, e, e, e, e, e));
+    }
+}
+
+}  // namespace
