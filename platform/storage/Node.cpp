@@ -74,6 +74,18 @@ status_t BNode::SetTo(const char* path)
     int fd = open(absolute.c_str(), O_PATH | O_CLOEXEC);
     if (fd < 0)
         return fStatus = errno;
+    // Files and folders the user may read get a plain descriptor, whose
+    // attribute calls skip the walk through /proc; reopening the O_PATH
+    // descriptor keeps it the same node. Anything else stays O_PATH.
+    struct stat st;
+    if (fstat(fd, &st) == 0 && (S_ISREG(st.st_mode) || S_ISDIR(st.st_mode))) {
+        int readable = open(ProcFdPath(fd).text, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+        if (readable >= 0) {
+            close(fd);
+            Adopt(readable, false, std::move(absolute));
+            return B_OK;
+        }
+    }
     Adopt(fd, true, std::move(absolute));
     return B_OK;
 }

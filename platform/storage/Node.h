@@ -3,7 +3,9 @@
 //
 // Opening a node needs no read permission and never blocks, not even on a
 // FIFO: it holds an O_PATH descriptor, and attribute calls reach the node
-// through /proc/self/fd. Links are followed.
+// through /proc/self/fd. A file or folder the user may read is reopened for
+// reading, so that its attribute calls go straight to the descriptor. Links
+// are followed.
 //
 // Typed attributes are user extended attributes named "user.haiku." + the
 // attribute name with '%' written "%%" and '/' written "%\"; the value is the
