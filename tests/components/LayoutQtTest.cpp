@@ -36,6 +36,7 @@ protected:
         window->Quit();  // deletes the views
         qt_wait_for([] { return false; }, 50);
         tree->topGroup = nullptr;
+        delete tree;
     }
 
     // Platform frame and widget geometry of an element, and whether Qt has room

@@ -76,3 +76,10 @@ bool qt_click_radio_button(const BView* radioGroup, int32 index)
     QTest::mouseClick(button, Qt::LeftButton, Qt::NoModifier, QPoint(8, button->height() / 2));
     return true;
 }
+
+bool qt_save_window_picture(const BWindow* window, const char* path)
+{
+    QtBackend* backend = qt_backend();
+    QWidget* top = backend != nullptr ? backend->TopLevelOf(window) : nullptr;
+    return top != nullptr && top->grab().save(QString::fromUtf8(path), "PNG");
+}

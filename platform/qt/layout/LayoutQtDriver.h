@@ -29,3 +29,5 @@ BPoint qt_window_minimum(const BWindow* window);
 // Clicks the middle of the view's widget, or of its index-th radio button.
 bool qt_click_view(const BView* view);
 bool qt_click_radio_button(const BView* radioGroup, int32 index);
+// Saves a picture of the window's contents as it is drawn now (PNG).
+bool qt_save_window_picture(const BWindow* window, const char* path);
