@@ -27,5 +27,7 @@ set(CPACK_DEBIAN_PACKAGE_MAINTAINER "Gleanfold developers")
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 # Dependencies come from the libraries the program really links (dpkg-shlibdeps).
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# Qt finds its window-system plugins at run time, so no library names them.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins")
 set(CPACK_STRIP_FILES ON)
 include(CPack)
