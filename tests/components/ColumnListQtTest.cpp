@@ -87,7 +87,7 @@ protected:
         for (auto& row : rows)
             list->AddItem(row.get());
         window->Unlock();
-        ASSERT_TRUE(qt_wait_for([&] { return qt_shown_row_count(list) == 100; }));
+        ASSERT_TRUE(qt_wait_for([&] { return qt_shown_rows(list).size() == 100; }));
     }
 
     void TearDown() override
@@ -135,9 +135,9 @@ TEST_F(QtColumnList, AClickOnADrawnCheckCellLandsInsideItsFrameAtEveryOutlineLev
     ExpectClickInside(5, kIconColor, 2);
     // Open folder 0 and its sub-folder with clicks on their drawn expanders.
     ASSERT_TRUE(qt_click_column(list, 0, 0));
-    ASSERT_TRUE(qt_wait_for([&] { return qt_shown_row_count(list) == 102; }));
+    ASSERT_TRUE(qt_wait_for([&] { return qt_shown_rows(list).size() == 102; }));
     ASSERT_TRUE(qt_click_column(list, 1, 0));  // level 1: its expander is not in column 0
-    EXPECT_EQ(qt_shown_row_count(list), 102);
+    EXPECT_EQ(qt_shown_rows(list).size(), 102);
     EXPECT_EQ(list->FullListCurrentSelection(0), 1);
     window->Lock();
     const BRect expander = list->ExpanderFrame(1);
@@ -147,10 +147,17 @@ TEST_F(QtColumnList, AClickOnADrawnCheckCellLandsInsideItsFrameAtEveryOutlineLev
     window->Lock();
     list->Expand(rows[1].get());
     window->Unlock();
-    ASSERT_TRUE(qt_wait_for([&] { return qt_shown_row_count(list) == 104; }));
+    ASSERT_TRUE(qt_wait_for([&] { return qt_shown_rows(list).size() == 104; }));
     ExpectClickInside(2, kCheckColor, 1);  // level 2
     ExpectClickInside(4, kIconColor, 2);   // level 1
     EXPECT_EQ(expander.left, 20);
+    // Qt shows the rows the list shows, in the list's order.
+    std::vector<int32> shown;
+    window->Lock();
+    for (int32 i = 0; i < list->CountItems(); ++i)
+        shown.push_back(list->FullListIndexOf(list->ItemAt(i)));
+    window->Unlock();
+    EXPECT_EQ(qt_shown_rows(list), shown);
 }
 
 TEST_F(QtColumnList, ClicksStayInsideTheirCellsAfterScrollingAndAfterAColumnIsResized)
@@ -190,7 +197,7 @@ TEST_F(QtColumnList, KeysMoveTheSelectionAndNeverClickACell)
     ExpectClickInside(0, kCheckColor, 1);
     const size_t clicks = list->points.size();
     qt_press_list_key(list, 'R');  // opens folder 0
-    EXPECT_TRUE(qt_wait_for([&] { return qt_shown_row_count(list) == 102; }));
+    EXPECT_TRUE(qt_wait_for([&] { return qt_shown_rows(list).size() == 102; }));
     qt_press_list_key(list, 'D');
     qt_press_list_key(list, 'D');
     EXPECT_EQ(list->FullListCurrentSelection(0), 4);

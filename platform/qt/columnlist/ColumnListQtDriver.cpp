@@ -113,17 +113,6 @@ int qt_column_width(const ColumnListView* list, int32 column)
     return tree != nullptr ? tree->header()->sectionSize(column) : -1;
 }
 
-int qt_shown_row_count(const ColumnListView* list)
-{
-    ColumnListTreeView* tree = tree_of(list);
-    if (tree == nullptr)
-        return -1;
-    int count = 0;
-    for (QModelIndex index = tree->model()->index(0, 0); index.isValid(); index = tree->indexBelow(index))
-        ++count;
-    return count;
-}
-
 void qt_press_list_key(const ColumnListView* list, char key)
 {
     ColumnListTreeView* tree = tree_of(list);
@@ -141,4 +130,15 @@ void qt_press_list_key(const ColumnListView* list, char key)
         default: return;
     }
     QTest::keyClick(tree, qtKey);
+}
+
+std::vector<int32> qt_shown_rows(const ColumnListView* list)
+{
+    std::vector<int32> rows;
+    ColumnListTreeView* tree = tree_of(list);
+    if (tree == nullptr)
+        return rows;
+    for (QModelIndex index = tree->model()->index(0, 0); index.isValid(); index = tree->indexBelow(index))
+        rows.push_back(static_cast<int32>(index.internalId()));
+    return rows;
 }

@@ -4,6 +4,7 @@
 // (the test's main thread under the Qt window system), without the window lock.
 
 #include <functional>
+#include <vector>
 
 #include <InterfaceDefs.h>
 #include <SupportDefs.h>
@@ -27,7 +28,7 @@ void qt_scroll_list_to(const ColumnListView* list, int x, int y);
 void qt_drag_column_width(const ColumnListView* list, int32 column, int width);
 // What the header shows as the column's width, or -1.
 int qt_column_width(const ColumnListView* list, int32 column);
-// Number of rows the Qt view shows (expanded ones included).
-int qt_shown_row_count(const ColumnListView* list);
 // Types a key into the view: 'U' 'D' 'L' 'R' arrows, ' ' space, 'H' Home, 'E' End.
 void qt_press_list_key(const ColumnListView* list, char key);
+// Full-list indices of the rows the Qt view shows, top to bottom.
+std::vector<int32> qt_shown_rows(const ColumnListView* list);
