@@ -18,7 +18,8 @@ ColumnListView::ColumnListView(BRect frame, CLVContainerView** containerView, co
       fLabelFont(labelFont != nullptr ? *labelFont : *be_plain_font)
 {
     UpdateLineHeight();
-    fContainer = new CLVContainerView(this, resizingMode, flags & ~B_NAVIGABLE, horizontalScroll,
+    // The container must hear of its size changes to tell the list what is in view.
+    fContainer = new CLVContainerView(this, resizingMode, (flags & ~B_NAVIGABLE) | B_FRAME_EVENTS, horizontalScroll,
         verticalScroll, scrollViewCorner, border);
     if (containerView != nullptr)
         *containerView = fContainer;

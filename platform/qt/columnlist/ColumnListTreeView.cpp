@@ -15,6 +15,7 @@
 #include <Window.h>
 
 #include "BitmapPixmap.h"
+#include "ColumnListHeader.h"
 #include "ColumnListModel.h"
 
 namespace {
@@ -71,8 +72,10 @@ const char* key_bytes(int key)
 }  // namespace
 
 ColumnListTreeView::ColumnListTreeView(ColumnListView* list, QWidget* parent)
-    : QTreeView(parent), fList(list), fModel(new ColumnListModel(list, this))
+    : QTreeView(parent), fList(list), fModel(new ColumnListModel(list, this)),
+      fHeader(new ColumnListHeader(this))
 {
+    setHeader(fHeader);
     setModel(fModel);
     // The list draws its own indent and expanders where its geometry says.
     setIndentation(0);
@@ -95,7 +98,8 @@ ColumnListTreeView::ColumnListTreeView(ColumnListView* list, QWidget* parent)
     header()->setMinimumSectionSize(1);
     connect(header(), &QHeaderView::sectionResized, this,
         [this](int column, int, int newWidth) { ColumnDragged(column, newWidth); });
-    setAccessibleName(QStringLiteral("Bookmark list"));
+    if (list->Name() != nullptr && list->Name()[0] != '\0')
+        setAccessibleName(QString::fromUtf8(list->Name()));
 }
 
 ColumnListTreeView::~ColumnListTreeView() = default;
@@ -122,13 +126,16 @@ void ColumnListTreeView::SyncColumns()
         return;
     fColumnGeneration = fList->ColumnGeneration();
     fApplyingWidths = true;
+    std::vector<bool> mergesRight;
     for (int32 i = 0; i < fList->CountColumns(); ++i) {
         const CLVColumn* column = fList->ColumnAt(i);
+        mergesRight.push_back((column->Flags() & CLV_MERGE_WITH_RIGHT) != 0);
         header()->setSectionResizeMode(i, column->IsResizable() ? QHeaderView::Interactive
                                                                : QHeaderView::Fixed);
         if (header()->sectionSize(i) != static_cast<int>(column->Width()))
             header()->resizeSection(i, static_cast<int>(column->Width()));
     }
+    fHeader->SetMergesRight(std::move(mergesRight));
     fApplyingWidths = false;
 }
 
@@ -222,6 +229,17 @@ BPoint ColumnListTreeView::ListPointAt(QPoint pos) const
 
 void ColumnListTreeView::mousePressEvent(QMouseEvent* event)
 {
+    DeliverPress(event, 1);
+}
+
+void ColumnListTreeView::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    // Every press is a click of its own for the list (expanders toggle each time).
+    DeliverPress(event, 2);
+}
+
+void ColumnListTreeView::DeliverPress(QMouseEvent* event, int32 clicks)
+{
     setFocus(Qt::MouseFocusReason);
     BWindow* window = fList->Window();
     if (window == nullptr)
@@ -236,16 +254,10 @@ void ColumnListTreeView::mousePressEvent(QMouseEvent* event)
     if (!window->Lock())
         return;
     const BPoint where = ListPointAt(event->position().toPoint());
-    window->DeliverMouseDown(fList, where, buttons, 1);
+    window->DeliverMouseDown(fList, where, buttons, clicks);
     SyncFromList();
     window->Unlock();
     event->accept();
-}
-
-void ColumnListTreeView::mouseDoubleClickEvent(QMouseEvent* event)
-{
-    // Every press is a click of its own for the list (expanders toggle each time).
-    mousePressEvent(event);
 }
 
 void ColumnListTreeView::mouseReleaseEvent(QMouseEvent* event)

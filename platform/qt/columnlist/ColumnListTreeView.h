@@ -10,6 +10,7 @@
 #include <InterfaceDefs.h>
 #include <SupportDefs.h>
 
+class ColumnListHeader;
 class ColumnListModel;
 class ColumnListView;
 
@@ -38,6 +39,7 @@ protected:
     void scrollContentsBy(int dx, int dy) override;
 
 private:
+    void DeliverPress(QMouseEvent* event, int32 clicks);
     void SyncColumns();
     void SyncOutline(bool rowsReplaced);
     void SyncSelection();
@@ -46,6 +48,7 @@ private:
 
     ColumnListView* fList;
     ColumnListModel* fModel;
+    ColumnListHeader* fHeader;
     uint64_t fColumnGeneration = ~uint64_t(0);
     bool fApplyingWidths = false;
 };
