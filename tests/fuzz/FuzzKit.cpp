@@ -75,8 +75,13 @@ const std::string& ScratchFolder()
 {
     // Never destroyed: the exit handler that removes it runs after static destructors.
     static const std::string* folder = [] {
+        // Beside the running binary, so that a copy of it runs in a tree of its own.
+        std::error_code found;
+        const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", found);
+        if (found)
+            Fail("cannot tell where this program is: %s", found.message().c_str());
         const std::filesystem::path path
-            = std::filesystem::path(GLEANFOLD_FUZZ_TMP) / ("run-" + std::to_string(getpid()));
+            = self.parent_path() / "tmp" / ("run-" + std::to_string(getpid()));
         std::error_code error;
         std::filesystem::remove_all(path, error);
         std::filesystem::create_directories(path, error);
@@ -122,17 +127,20 @@ void ResetRecords()
 
 void WriteWholeFile(const std::string& path, const void* bytes, size_t size)
 {
-    const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    // Overwritten in place and then cut, never cut to nothing first: ext4 forces a
+    // file truncated to zero out to disk on close, which would cost each run a write.
+    const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
     if (fd < 0)
         Fail("cannot write %s: %s", path.c_str(), strerror(errno));
     const char* next = static_cast<const char*>(bytes);
-    for (size_t left = size; left > 0;) {
-        const ssize_t written = write(fd, next, left);
+    for (size_t done = 0; done < size;) {
+        const ssize_t written = pwrite(fd, next + done, size - done, static_cast<off_t>(done));
         if (written <= 0)
             Fail("cannot write %s: %s", path.c_str(), strerror(errno));
-        next += written;
-        left -= static_cast<size_t>(written);
+        done += static_cast<size_t>(written);
     }
+    if (ftruncate(fd, static_cast<off_t>(size)) != 0)
+        Fail("cannot cut %s: %s", path.c_str(), strerror(errno));
     close(fd);
 }
 

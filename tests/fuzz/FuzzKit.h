@@ -20,8 +20,9 @@ namespace fuzz_kit {
             ::fuzz_kit::Fail(__VA_ARGS__);  \
     } while (0)
 
-// This process's own folder under the build tree (tmpfs may refuse user
-// attributes, so never /tmp); made on first use, removed at exit.
+// This process's own folder in "tmp" beside the program, in the build tree
+// (tmpfs may refuse user attributes, so never /tmp); made on first use,
+// removed at exit.
 const std::string& ScratchFolder();
 
 // Every alert since the last Clear(), each answered with "go on".
