@@ -49,8 +49,14 @@ double seconds_since(std::chrono::steady_clock::time_point start)
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-// The same rows in our list, filled under one lock, in a window shown until painted.
-double time_column_list(const std::vector<BenchRow>& data, const BBitmap* check, const BBitmap* folder,
+struct ListTimes {
+    double show;
+    double toggle;
+};
+
+// The same rows in our list, filled under one lock, in a window shown until
+// painted; then the first folder is closed and opened again.
+ListTimes time_column_list(const std::vector<BenchRow>& data, const BBitmap* check, const BBitmap* folder,
     const BBitmap* page)
 {
     const auto start = std::chrono::steady_clock::now();
@@ -83,11 +89,24 @@ double time_column_list(const std::vector<BenchRow>& data, const BBitmap* check,
     window->Show();
     if (!qt_wait_for_list_paint(list, 30000))
         std::fprintf(stderr, "the list was not painted\n");
-    const double elapsed = seconds_since(start);
+    ListTimes times {seconds_since(start), 0};
+
+    const auto toggled = std::chrono::steady_clock::now();
+    for (bool open : {false, true}) {
+        window->Lock();
+        if (open)
+            list->Expand(rows.front().get());
+        else
+            list->Collapse(rows.front().get());
+        window->Unlock();
+        qt_wait_for([&] { return qt_is_row_expanded(list, 0) == open; }, 30000);
+        qt_wait_for_list_paint(list, 30000);
+    }
+    times.toggle = seconds_since(toggled) / 2;
     window->Lock();
     window->Quit();
     qt_wait_for([] { return false; }, 20);
-    return elapsed;
+    return times;
 }
 
 double median(std::vector<double> values)
@@ -110,15 +129,21 @@ int main()
     // One round of each first, unmeasured, so that fonts and styles are loaded.
     time_plain_tree_view(data);
     time_column_list(data, check.get(), folder.get(), page.get());
-    std::vector<double> plain, ours;
+    std::vector<double> plain, ours, plainToggle, oursToggle;
     for (int round = 0; round < kRounds; ++round) {
-        plain.push_back(time_plain_tree_view(data));
-        ours.push_back(time_column_list(data, check.get(), folder.get(), page.get()));
+        const PlainTreeTimes plainTimes = time_plain_tree_view(data);
+        const ListTimes ourTimes = time_column_list(data, check.get(), folder.get(), page.get());
+        plain.push_back(plainTimes.show);
+        plainToggle.push_back(plainTimes.toggle);
+        ours.push_back(ourTimes.show);
+        oursToggle.push_back(ourTimes.toggle);
     }
     const double plainMedian = median(plain), oursMedian = median(ours);
     std::printf("rows: %d, rounds: %d (median)\n", kRows, kRounds);
-    std::printf("plain QTreeView, simple model: %.3f s\n", plainMedian);
-    std::printf("ColumnListView (Qt):           %.3f s\n", oursMedian);
+    std::printf("fill and show, plain QTreeView, simple model: %.3f s\n", plainMedian);
+    std::printf("fill and show, ColumnListView (Qt):           %.3f s\n", oursMedian);
     std::printf("ratio: %.2f (goal: at most 1.50)\n", oursMedian / plainMedian);
+    std::printf("close or open the first folder and repaint: plain %.1f ms, ColumnListView %.1f ms\n",
+        median(plainToggle) * 1e3, median(oursToggle) * 1e3);
     return 0;
 }

@@ -1,6 +1,8 @@
 #include "ColumnListQtDriver.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
+#include <QThread>
 #include <QHeaderView>
 #include <QImage>
 #include <QScrollBar>
@@ -42,12 +44,24 @@ std::optional<QRect> row_band(ColumnListTreeView* tree, int32 fullIndex)
 
 bool qt_wait_for(const std::function<bool()>& condition, int timeoutMs)
 {
-    return QTest::qWaitFor(condition, timeoutMs);
+    // Short naps between rounds of events, so that what is timed is the work
+    // and not the wait.
+    QElapsedTimer timer;
+    timer.start();
+    while (!condition()) {
+        if (timer.elapsed() >= timeoutMs)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        if (!condition())
+            QThread::usleep(200);
+    }
+    return true;
 }
 
 bool qt_wait_for_list_paint(const ColumnListView* list, int timeoutMs)
 {
-    if (!QTest::qWaitFor([&] { return tree_of(list) != nullptr; }, timeoutMs))
+    if (!qt_wait_for([&] { return tree_of(list) != nullptr; }, timeoutMs))
         return false;
     ColumnListTreeView* tree = tree_of(list);
     PaintWatch watch(tree->viewport());
@@ -130,6 +144,12 @@ void qt_press_list_key(const ColumnListView* list, char key)
         default: return;
     }
     QTest::keyClick(tree, qtKey);
+}
+
+bool qt_is_row_expanded(const ColumnListView* list, int32 fullIndex)
+{
+    ColumnListTreeView* tree = tree_of(list);
+    return tree != nullptr && tree->isExpanded(tree->ListModel()->IndexOfRow(fullIndex));
 }
 
 std::vector<int32> qt_shown_rows(const ColumnListView* list)

@@ -30,5 +30,7 @@ void qt_drag_column_width(const ColumnListView* list, int32 column, int width);
 int qt_column_width(const ColumnListView* list, int32 column);
 // Types a key into the view: 'U' 'D' 'L' 'R' arrows, ' ' space, 'H' Home, 'E' End.
 void qt_press_list_key(const ColumnListView* list, char key);
+// Whether the Qt view shows the row open.
+bool qt_is_row_expanded(const ColumnListView* list, int32 fullIndex);
 // Full-list indices of the rows the Qt view shows, top to bottom.
 std::vector<int32> qt_shown_rows(const ColumnListView* list);

@@ -98,7 +98,7 @@ private:
 
 }  // namespace
 
-double time_plain_tree_view(const std::vector<BenchRow>& rows)
+PlainTreeTimes time_plain_tree_view(const std::vector<BenchRow>& rows)
 {
     QElapsedTimer timer;
     timer.start();
@@ -113,5 +113,14 @@ double time_plain_tree_view(const std::vector<BenchRow>& rows)
     PaintWatch watch(view.viewport());
     view.show();
     watch.WaitForPaint();
-    return static_cast<double>(timer.nsecsElapsed()) / 1e9;
+    PlainTreeTimes times {static_cast<double>(timer.nsecsElapsed()) / 1e9, 0};
+
+    const QModelIndex first = model.index(0, 0, {});
+    timer.restart();
+    view.collapse(first);
+    watch.WaitForPaint();
+    view.expand(first);
+    watch.WaitForPaint();
+    times.toggle = static_cast<double>(timer.nsecsElapsed()) / 2e9;
+    return times;
 }

@@ -15,7 +15,12 @@ struct BenchRow {
     std::string url;
 };
 
-// Fills a simple tree model with `rows` (every folder open), shows it in a plain
-// QTreeView of five columns and returns the seconds until its rows were first
-// painted. Runs on the Qt GUI thread, with the QApplication already made.
-double time_plain_tree_view(const std::vector<BenchRow>& rows);
+struct PlainTreeTimes {
+    double show;    // seconds from filling the model to the first paint
+    double toggle;  // seconds to close or open the first folder and paint again
+};
+
+// Fills a simple tree model with `rows` (every folder open) and shows it in a
+// plain QTreeView of five columns until painted; then closes and opens the
+// first folder. Runs on the Qt GUI thread, with the QApplication already made.
+PlainTreeTimes time_plain_tree_view(const std::vector<BenchRow>& rows);
