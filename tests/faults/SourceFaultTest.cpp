@@ -112,6 +112,19 @@ TEST_F(SourceFault, UnreadableFolderAndFileAreToldAndTheWalkGoesOn)
                 1u);
         }
         EXPECT_EQ(directoryList->depth, 0u);
+
+        // The source folder itself unreadable: the import fails, with the counts as they stand.
+        fAlerts.seen.clear();
+        const std::string counts = "Got " + std::to_string(BookHandler->urlCount) + " URLs and "
+            + std::to_string(BookHandler->dirCount) + " dirs.";
+        {
+            Unprivileged as;
+            result = import_store(store, s + "/Locked");
+        }
+        EXPECT_FALSE(result);
+        EXPECT_EQ(alert_lines(fAlerts.seen),
+            (Lines { "ERROR: Could not get directory:\n" + Reason(EACCES),
+                "ERROR: Error importing Bookmarks!\n" + counts }));
         EXPECT_EQ(changes(before, snapshot(s)), "");
         chmod((s + "/Locked").c_str(), 0755);
         chmod((s + "/NoSearch").c_str(), 0755);
