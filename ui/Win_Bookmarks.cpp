@@ -110,6 +110,8 @@ void Win_Bookmarks::MakeList()
     bookmarkList = new BookmarkCLV(listFrame, &listContainer, nullptr, 0,
         B_WILL_DRAW | B_FRAME_EVENTS | B_NAVIGABLE, B_SINGLE_SELECTION_LIST, true, true, true,
         true, B_NO_BORDER, be_plain_font);
+    // Made without a name; this one is what a screen reader announces for the list.
+    bookmarkList->SetName("Bookmarks");
 
     const uint32 passesIndent = CLV_NOT_MOVABLE | CLV_NOT_RESIZABLE | CLV_LOCK_AT_BEGINNING
         | CLV_MERGE_WITH_RIGHT | CLV_PUSH_PASS;

@@ -1,0 +1,369 @@
+// The real program's window on the Qt window system under an X server: a user
+// clicks through all four pages with real input events (mouse clicks, and
+// paths typed into the file dialogs), and the written tree is checked. Each
+// page is saved as a screenshot (into $GLEANFOLD_SCREENSHOTS when set).
+#include <array>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include <BookmarkCLV.h>
+#include <CLVContainerView.h>
+#include <BookmarkHandler.h>
+#include <BookmarkItem.h>
+#include <Browsers.h>
+#include <LayeredGroup.h>
+#include <LayoutQtDriver.h>
+#include <MBorder.h>
+#include <MRadioGroup.h>
+#include <MTextControl.h>
+#include <MediaButtons.h>
+#include <OS.h>
+#include <QtWindowSystem.h>
+#include <Win_Bookmarks.h>
+
+#include <App_Bookmarks.h>
+
+#include "WizardFixture.h"
+
+namespace fs = std::filesystem;
+using namespace wizard_test;
+
+namespace {
+
+std::string Capture(const std::string& command)
+{
+    std::string output;
+    if (FILE* pipe = popen(command.c_str(), "r")) {
+        std::array<char, 4096> buffer;
+        size_t count;
+        while ((count = fread(buffer.data(), 1, buffer.size(), pipe)) > 0)
+            output.append(buffer.data(), count);
+        pclose(pipe);
+    }
+    return output;
+}
+
+bool Shell(const std::string& command) { return std::system(command.c_str()) == 0; }
+
+bool WaitUntil(const std::function<bool()>& condition, int milliseconds = 10000)
+{
+    for (int waited = 0; waited < milliseconds; waited += 20) {
+        if (condition())
+            return true;
+        snooze(20000);
+    }
+    return condition();
+}
+
+// The application as the program makes it, with a look at its state.
+class ObservedApp : public App_Bookmarks {
+public:
+    int32 Step()
+    {
+        Lock();
+        const int32 value = step;
+        Unlock();
+        return value;
+    }
+    bool DestinationChosen()
+    {
+        Lock();
+        const bool value = destinationChosen;
+        Unlock();
+        return value;
+    }
+    std::string SourcePath()
+    {
+        Lock();
+        const std::string value = BookHandler->sourcePath.Path() != nullptr ? BookHandler->sourcePath.Path() : "";
+        Unlock();
+        return value;
+    }
+};
+
+struct Point {
+    int x, y;
+};
+
+// Drives the shown wizard from a thread of its own while the main thread runs
+// the application and Qt.
+class User {
+public:
+    explicit User(ObservedApp* app, std::string shots) : fApp(app), fShots(std::move(shots)) { }
+
+    // Where a view is on the screen.
+    BRect ScreenRect(BView* view)
+    {
+        BRect rect;
+        if (Win_Bookmarks::LockMain()) {
+            rect = view->ConvertToWindow(view->Bounds());
+            const BRect frame = Win_Main->Frame();
+            rect.OffsetBy(frame.left, frame.top);
+            Win_Bookmarks::UnlockMain();
+        }
+        return rect;
+    }
+    void ClickAt(int x, int y)
+    {
+        ASSERT_TRUE(Shell("xdotool mousemove " + std::to_string(x) + " " + std::to_string(y)
+            + " click 1"));
+        snooze(150000);
+    }
+    void Click(BView* view)
+    {
+        const BRect rect = ScreenRect(view);
+        ClickAt(static_cast<int>((rect.left + rect.right) / 2),
+            static_cast<int>((rect.top + rect.bottom) / 2));
+    }
+    // Radio buttons stand one above another, filling the group's height.
+    void ClickRadio(MRadioGroup* group, int32 index)
+    {
+        const BRect rect = ScreenRect(group);
+        const float row = (rect.Height() + 1) / group->CountButtons();
+        ClickAt(static_cast<int>(rect.left + 10), static_cast<int>(rect.top + row * (index + 0.5f)));
+    }
+    int32 Page()
+    {
+        int32 page = -1;
+        if (Win_Bookmarks::LockMain()) {
+            page = Win_Main->pages->ActiveLayer();
+            Win_Bookmarks::UnlockMain();
+        }
+        return page;
+    }
+    template <typename T>
+    T Read(const std::function<T(Win_Bookmarks*)>& f)
+    {
+        T value {};
+        if (Win_Bookmarks::LockMain()) {
+            value = f(Win_Main);
+            Win_Bookmarks::UnlockMain();
+        }
+        return value;
+    }
+
+    // Types a path into the open file dialog as a user would, and confirms it.
+    void ChooseInDialog(BView* button, const std::string& path)
+    {
+        const std::string dialogs = "xdotool search --onlyvisible --name '^Find' >/dev/null 2>&1";
+        ASSERT_TRUE(WaitUntil([&] { return !Shell(dialogs); })) << "an earlier file dialog is still open";
+        // Right after a dialog closes the first click may go nowhere; a user clicks again.
+        bool opened = false;
+        for (int attempt = 0; attempt < 3 && !opened; attempt++) {
+            Click(button);
+            opened = WaitUntil([&] { return Shell(dialogs); }, 3000);
+        }
+        ASSERT_TRUE(opened) << "no file dialog";
+        snooze(300000);
+        // Keys go where the keyboard focus is: the dialog, with its name field focused.
+        ASSERT_TRUE(Shell("xdotool search --onlyvisible --name '^Find' windowfocus --sync"));
+        ASSERT_TRUE(Shell("xdotool key ctrl+a && xdotool type --delay 15 '" + path + "' && xdotool key Return"));
+    }
+
+    // Centres of the pixels of exactly this colour in the screen rectangle,
+    // one per band of rows (the check boxes of the shown rows, top to bottom).
+    std::vector<Point> FindColour(BRect rect, uint8 r, uint8 g, uint8 b)
+    {
+        const int left = static_cast<int>(rect.left), top = static_cast<int>(rect.top);
+        const int width = static_cast<int>(rect.Width()) + 1, height = static_cast<int>(rect.Height()) + 1;
+        const std::string pixels = Capture("import -window root -crop " + std::to_string(width) + "x"
+            + std::to_string(height) + "+" + std::to_string(left) + "+" + std::to_string(top)
+            + " +repage -depth 8 rgb:-");
+        std::vector<Point> centres;
+        if (pixels.size() < static_cast<size_t>(width * height * 3))
+            return centres;
+        int bandTop = -1, bandBottom = -1;
+        long sumX = 0, count = 0;
+        auto close = [&] {
+            if (count > 0)
+                centres.push_back({ left + static_cast<int>(sumX / count), top + (bandTop + bandBottom) / 2 });
+            count = 0;
+            sumX = 0;
+            bandTop = -1;
+        };
+        for (int y = 0; y < height; y++) {
+            bool any = false;
+            for (int x = 0; x < width; x++) {
+                const size_t at = static_cast<size_t>((y * width + x) * 3);
+                if (static_cast<uint8>(pixels[at]) == r && static_cast<uint8>(pixels[at + 1]) == g
+                    && static_cast<uint8>(pixels[at + 2]) == b) {
+                    any = true;
+                    sumX += x;
+                    count++;
+                }
+            }
+            if (any) {
+                if (bandTop < 0)
+                    bandTop = y;
+                bandBottom = y;
+            } else if (bandTop >= 0 && y - bandBottom > 2) {
+                close();
+            }
+        }
+        close();
+        return centres;
+    }
+
+    void Screenshot(const std::string& name)
+    {
+        snooze(400000);
+        const BRect frame = Read<BRect>([](Win_Bookmarks* window) { return window->Frame(); });
+        EXPECT_TRUE(Shell("import -window root -crop " + std::to_string(static_cast<int>(frame.Width()) + 1) + "x"
+            + std::to_string(static_cast<int>(frame.Height()) + 1) + "+" + std::to_string(static_cast<int>(frame.left))
+            + "+" + std::to_string(static_cast<int>(frame.top)) + " +repage '" + fShots + "/" + name + "'"));
+    }
+
+    ObservedApp* fApp;
+    std::string fShots;
+};
+
+// The tick of a checked row and the cross of an unchecked one, as drawn.
+constexpr uint8 kTickGreen[3] = { 0, 204, 0 };
+constexpr uint8 kCrossRed[3] = { 255, 0, 0 };
+
+bool HaveTools()
+{
+    return std::getenv("DISPLAY") != nullptr && Shell("command -v xdotool >/dev/null")
+        && Shell("command -v import >/dev/null");
+}
+
+TEST(QtWizard, AUserConvertsNetPositiveBookmarksToFavoritesByClicksAndTyping)
+{
+    if (!HaveTools())
+        GTEST_SKIP() << "needs an X server (DISPLAY), xdotool and ImageMagick's import";
+
+    const std::string root = std::string(GLEANFOLD_TEST_TMP) + "/QtWizard";
+    fs::remove_all(root);
+    const std::string source = root + "/NetPositive";
+    const std::string destination = root + "/Favorites";
+    MakeFolder(source + "/Work");
+    MakeFolder(source + "/Reading");
+    MakeFolder(destination);
+    MakeNetPositiveBookmark(source + "/home", "Home page", "http://home.example/");
+    MakeNetPositiveBookmark(source + "/Work/wiki", "Wiki", "http://wiki.example/");
+    MakeNetPositiveBookmark(source + "/Work/mail", "Mail", "http://mail.example/");
+    MakeNetPositiveBookmark(source + "/Reading/paper", "Paper", "http://paper.example/");
+    const char* shotsVariable = std::getenv("GLEANFOLD_SCREENSHOTS");
+    const std::string shots = shotsVariable != nullptr ? shotsVariable : root;
+    fs::create_directories(shots);
+
+    use_qt_window_system();
+    ObservedApp* app = new ObservedApp();
+    User user(app, shots);
+    std::vector<std::string> accessibleNames;
+    bool stuck = false;
+
+    std::thread driver([&] {
+        auto drive = [&] {
+            ASSERT_TRUE(WaitUntil([&] { return user.Read<bool>([](Win_Bookmarks* w) { return !w->IsHidden(); }); }));
+            snooze(800000);
+            Win_Bookmarks* window = Win_Main;
+
+            // Page 1: the browsers.
+            user.ClickRadio(window->importFrom, BROWSER_NETPOSITIVE);
+            user.ClickRadio(window->exportTo, BROWSER_EXPLORER);
+            EXPECT_EQ(user.Read<int32>([](Win_Bookmarks* w) { return w->importFrom->SelectedIndex(); }), BROWSER_NETPOSITIVE);
+            EXPECT_EQ(user.Read<int32>([](Win_Bookmarks* w) { return w->exportTo->SelectedIndex(); }), BROWSER_EXPLORER);
+            user.Screenshot("wizard-1-browsers.png");
+            user.Click(window->forwardButton);
+            ASSERT_TRUE(WaitUntil([&] { return user.Page() == 1; }));
+
+            // Page 2: the locations, typed into the file dialogs.
+            user.ChooseInDialog(window->sourceButton, source);
+            ASSERT_TRUE(WaitUntil([&] { return app->SourcePath() == source; })) << app->SourcePath();
+            user.ChooseInDialog(window->destinationButton, destination);
+            ASSERT_TRUE(WaitUntil([&] { return app->DestinationChosen(); }));
+            ASSERT_TRUE(WaitUntil([&] { return user.Read<bool>([](Win_Bookmarks* w) { return w->forwardButton->IsEnabled(); }); }));
+            EXPECT_EQ(user.Read<std::string>([](Win_Bookmarks* w) { return std::string(w->sourceControl->Text()); }), source);
+            user.Screenshot("wizard-2-locations.png");
+            user.Click(window->forwardButton);
+
+            // Page 3: the list. Open "Work", uncheck "Mail" and the folder "Reading".
+            ASSERT_TRUE(WaitUntil([&] {
+                return user.Page() == 2
+                    && user.Read<std::string>([](Win_Bookmarks* w) { return std::string(w->listBorder->Label()); }) == "Ready.";
+            }));
+            BView* listArea = user.Read<BView*>([](Win_Bookmarks* w) -> BView* { return w->listContainer; });
+            auto shownTitles = [&] {
+                return user.Read<std::vector<std::string>>([](Win_Bookmarks* w) {
+                    std::vector<std::string> titles;
+                    for (int32 i = 0; i < w->bookmarkList->CountItems(); i++)
+                        titles.push_back(static_cast<BookmarkItem*>(w->bookmarkList->ItemAt(i))->GetColumnContentText(kTitleColumn));
+                    return titles;
+                });
+            };
+            auto tickOf = [&](const std::string& title, const uint8* colour) -> Point {
+                std::vector<std::string> titles = shownTitles();
+                std::vector<Point> marks = user.FindColour(user.ScreenRect(listArea), colour[0], colour[1], colour[2]);
+                // The marks of the shown rows, from the top; the last rows may be out of view.
+                const auto at = std::find(titles.begin(), titles.end(), title);
+                const size_t index = static_cast<size_t>(at - titles.begin());
+                if (at == titles.end() || marks.size() > titles.size() || index >= marks.size())
+                    return { -1, -1 };
+                return marks[index];
+            };
+            // A taller window gives the list the room (18 : 2 against the activity area).
+            ASSERT_TRUE(Shell("xdotool search --onlyvisible --name '^Gleanfold$' windowsize --sync 560 470"));
+            snooze(500000);
+            Point work = tickOf("Work", kTickGreen);
+            ASSERT_GE(work.x, 0) << "the ticks of the three top rows are not where they are drawn";
+            user.ClickAt(work.x - 20, work.y);  // the expander, one column to the left
+            ASSERT_TRUE(WaitUntil([&] { return shownTitles().size() == 5; }));
+            snooze(300000);
+            Point mail = tickOf("Mail", kTickGreen);
+            ASSERT_GE(mail.x, 0);
+            user.ClickAt(mail.x, mail.y);
+            Point reading = tickOf("Reading", kTickGreen);
+            ASSERT_GE(reading.x, 0);
+            user.ClickAt(reading.x, reading.y);
+            EXPECT_EQ(user.FindColour(user.ScreenRect(listArea), kCrossRed[0], kCrossRed[1], kCrossRed[2]).size(), 2u);
+            user.Screenshot("wizard-3-selection.png");
+
+            // Every control has a name that assistive technology reads.
+            window->RunOnWindowThreadAndWait([&] {
+                // A radio group is announced by its frame, its buttons by their labels.
+                for (BView* view : std::vector<BView*> { window->importFrom->Parent()->Parent(),
+                         window->exportTo->Parent()->Parent(), window->sourceControl, window->destinationControl, window->sourceButton,
+                         window->destinationButton, window->quitButton, window->backButton,
+                         window->forwardButton, window->bookmarkList })
+                    accessibleNames.push_back(qt_rendered_view(view).accessibleName);
+            });
+
+            // Page 4: the export runs and the final page says where it went.
+            user.Click(window->forwardButton);
+            ASSERT_TRUE(WaitUntil([&] { return user.Page() == 3 && app->Step() == 4; }));
+            user.Screenshot("wizard-4-finished.png");
+            user.Click(window->quitButton);
+        };
+        drive();
+        // Whatever failed, the application must end for the test to end.
+        if (!WaitUntil([&] { return app->IsQuitting(); }, 3000)) {
+            stuck = true;
+            app->PostMessage(B_QUIT_REQUESTED);
+        }
+    });
+    app->Run();
+    driver.join();
+    delete app;
+
+    EXPECT_FALSE(stuck) << "the quit button did not end the application";
+    for (size_t i = 0; i < accessibleNames.size(); i++)
+        EXPECT_FALSE(accessibleNames[i].empty()) << "control " << i << " has no accessible name";
+    EXPECT_EQ(accessibleNames.size(), 10u);
+    const std::vector<std::string> expected = {
+        "D Work",
+        "F Home page.url | URL=http://home.example/",
+        "F Work/Wiki.url | URL=http://wiki.example/",
+    };
+    EXPECT_EQ(DescribeTree(destination), expected);
+}
+
+}  // namespace
