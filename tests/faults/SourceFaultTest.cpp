@@ -2,10 +2,8 @@
 // lead nowhere, special files, very long paths, odd names and odd files.
 
 #include <cerrno>
-#include <csignal>
 #include <cstring>
 #include <fcntl.h>
-#include <poll.h>
 #include <sys/inotify.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -209,6 +207,7 @@ TEST_F(SourceFault, SpecialFilesArePassedOverWithoutBeingOpened)
         SCOPED_TRACE(store_name(store));
         ClearRecords();
         Bookmark(store, s, std::string("a-") + store_name(store), "http://a/");
+        const TreeState before = snapshot(s);
         CapturedStdout out;
         // Blocked on a FIFO, the test would be killed here rather than hang.
         alarm(20);
@@ -221,6 +220,7 @@ TEST_F(SourceFault, SpecialFilesArePassedOverWithoutBeingOpened)
         EXPECT_EQ(records[0], "0 a-"s + store_name(store) + " [http://a/]");
         EXPECT_EQ(trace.find("Bad Link"), std::string::npos);
         EXPECT_EQ(opens(), 0u) << "a special file was opened";
+        EXPECT_EQ(changes(before, snapshot(s)), "");
         std::remove((s + "/a-" + store_name(store) + (store == Store::Explorer ? ".url" : ""))
                 .c_str());
     }
