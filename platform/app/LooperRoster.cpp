@@ -25,6 +25,7 @@ std::mutex sMutex;
 std::condition_variable sChanged;
 std::map<int32, Entry> sLoopers; // ordered by token, so windows keep their order
 int32 sNextToken = 1;
+int32 sLiveWindows = 0; // made and not yet destroyed
 
 } // namespace
 
@@ -42,8 +43,19 @@ void roster_mark_window(int32 token)
 {
     std::lock_guard lock(sMutex);
     auto it = sLoopers.find(token);
-    if (it != sLoopers.end())
+    if (it != sLoopers.end() && !it->second.isWindow) {
         it->second.isWindow = true;
+        ++sLiveWindows;
+    }
+}
+
+void roster_window_gone()
+{
+    {
+        std::lock_guard lock(sMutex);
+        --sLiveWindows;
+    }
+    sChanged.notify_all();
 }
 
 void roster_remove_looper(int32 token)
@@ -130,22 +142,13 @@ std::vector<int32> roster_window_tokens()
 int32 roster_count_windows()
 {
     std::lock_guard lock(sMutex);
-    int32 count = 0;
-    for (const auto& [token, entry] : sLoopers)
-        count += entry.isWindow ? 1 : 0;
-    return count;
+    return sLiveWindows;
 }
 
 void roster_wait_for_no_windows()
 {
     std::unique_lock lock(sMutex);
-    sChanged.wait(lock, [&] {
-        for (const auto& [token, entry] : sLoopers) {
-            if (entry.isWindow)
-                return false;
-        }
-        return true;
-    });
+    sChanged.wait(lock, [&] { return sLiveWindows == 0; });
 }
 
 } // namespace gf

@@ -15,8 +15,10 @@ class BHandler;
 namespace gf {
 
 int32 roster_add_looper(BLooper* looper);
-// Counts the looper among the windows from now on.
+// Counts the looper among the windows from now on, until roster_window_gone().
 void roster_mark_window(int32 token);
+// Called at the very end of a window's destruction.
+void roster_window_gone();
 void roster_remove_looper(int32 token);
 // Posts a copy of message to the looper with that token, if it still lives.
 status_t roster_post(int32 token, BMessage* message, BHandler* handler);
@@ -30,10 +32,11 @@ void roster_unpin(int32 token);
 // the caller holds its lock, since deletion takes the lock after removal.
 BLooper* roster_lock(int32 token, bool skipQuitting = true);
 
-// Tokens of the windows in the order they were made.
+// Tokens of the windows still reachable, in the order they were made.
 std::vector<int32> roster_window_tokens();
+// Windows made and not yet destroyed.
 int32 roster_count_windows();
-// Blocks until no window is left.
+// Blocks until every window has been destroyed.
 void roster_wait_for_no_windows();
 
 } // namespace gf

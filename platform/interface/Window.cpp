@@ -96,6 +96,7 @@ BWindow::~BWindow()
     fRoot->SetWindow(nullptr);
     delete fRoot;
     UnlockFully();
+    gf::roster_window_gone();
 }
 
 void BWindow::Show()

@@ -35,7 +35,8 @@ status_t suspend_thread(thread_id thread);
 // it was never resumed, and waits until it has ended.
 status_t kill_thread(thread_id thread);
 
-// Waits for the thread to end and hands back what its function returned.
+// Waits for the thread to end and hands back what its function returned; a
+// thread that already ended is found once, by the first wait.
 status_t wait_for_thread(thread_id thread, status_t* exitValue);
 
 // Sleeps for the given microseconds; a point where suspension and kill apply.

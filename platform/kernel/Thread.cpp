@@ -44,11 +44,15 @@ thread_local ThreadRecord* tSelf = nullptr;
 thread_local thread_id tId = 0;
 thread_local int tLocksHeld = 0;
 
+// A thread that has not ended yet.
 std::shared_ptr<ThreadRecord> find_record(thread_id id)
 {
     std::lock_guard lock(sRegistryMutex);
     auto it = sRegistry.find(id);
-    return it != sRegistry.end() ? it->second : nullptr;
+    if (it == sRegistry.end())
+        return nullptr;
+    std::lock_guard recordLock(it->second->mutex);
+    return it->second->finished ? nullptr : it->second;
 }
 
 void update_interrupt(ThreadRecord& record)
@@ -79,11 +83,10 @@ void thread_entry(std::shared_ptr<ThreadRecord> record)
         std::lock_guard lock(record->mutex);
         record->finished = true;
         record->exitValue = result;
-        // Nobody waits for us: leave no joinable thread behind.
-        if (!record->joining) {
+        // Nobody waits for us yet: leave no joinable thread behind, but keep
+        // the exit value for a later wait_for_thread.
+        if (!record->joining)
             record->thread.detach();
-            sRegistry.erase(record->id);
-        }
     }
     record->changed.notify_all();
 }
@@ -164,6 +167,13 @@ status_t wait_for_thread(thread_id thread, status_t* exitValue)
         if (record.get() == tSelf)
             return B_BAD_VALUE;
         std::lock_guard recordLock(record->mutex);
+        if (record->finished && !record->joining) {
+            // Ended and detached already: hand over what it left.
+            if (exitValue != nullptr)
+                *exitValue = record->exitValue;
+            sRegistry.erase(it);
+            return B_OK;
+        }
         if (!record->joining) {
             record->joining = true;
             joiner = true;
@@ -199,7 +209,7 @@ status_t kill_thread(thread_id thread)
     }
     status_t ignored;
     status_t status = wait_for_thread(thread, &ignored);
-    return status == B_BAD_THREAD_ID ? B_OK : status; // it may have ended meanwhile
+    return status == B_BAD_THREAD_ID ? B_OK : status; // another waiter took it
 }
 
 status_t snooze(bigtime_t microseconds)

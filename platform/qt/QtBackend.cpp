@@ -123,6 +123,15 @@ QtBackend::~QtBackend()
         sBackend = nullptr;
 }
 
+void QtBackend::PostToGui(std::function<void()> f)
+{
+    std::lock_guard lock(fPostMutex);
+    QMetaObject::invokeMethod(this, [this, f = std::move(f)] {
+        { std::lock_guard order(fPostMutex); }
+        f();
+    }, Qt::QueuedConnection);
+}
+
 void QtBackend::RunEventLoop()
 {
     if (fStopRequested.exchange(false))
@@ -134,10 +143,10 @@ void QtBackend::RunEventLoop()
 void QtBackend::StopEventLoop()
 {
     fStopRequested.store(true);
-    QMetaObject::invokeMethod(this, [this] {
+    PostToGui([this] {
         if (fStopRequested.load())
             QCoreApplication::exit(0);
-    }, Qt::QueuedConnection);
+    });
 }
 
 int32 QtBackend::PresentAlert(const AlertRequest& request)
@@ -155,12 +164,12 @@ int32 QtBackend::PresentAlert(const AlertRequest& request)
         return answer;
     }
     auto answer = std::make_shared<Answer>();
-    QMetaObject::invokeMethod(this, [request, answer] {
+    PostToGui([request, answer] {
         QMessageBox* box = make_alert_box(request, [answer](int32 index) { answer->Set(index); });
         box->show();
         box->raise();
         box->activateWindow();
-    }, Qt::QueuedConnection);
+    });
     return answer->Wait();
 }
 
@@ -183,10 +192,10 @@ void QtBackend::PostWindowTask(BWindow* window, std::function<void()> task)
     std::shared_ptr<QtWindowRecord> record = Find(window);
     if (!record)
         return;
-    QMetaObject::invokeMethod(this, [record, task = std::move(task)] {
+    PostToGui([record, task = std::move(task)] {
         if (!record->closed.load())
             task();
-    }, Qt::QueuedConnection);
+    });
 }
 
 void QtBackend::CloseWindow(BWindow* window)
@@ -205,7 +214,7 @@ void QtBackend::CloseWindow(BWindow* window)
         destroy_peers(*record, window->RootView());
     } else {
         // Deleted from another thread: the widgets go on the GUI thread.
-        QMetaObject::invokeMethod(this, [record] { destroy_peers(*record, nullptr); }, Qt::QueuedConnection);
+        PostToGui([record] { destroy_peers(*record, nullptr); });
     }
 }
 
@@ -326,7 +335,7 @@ void QtBackend::ApplyWindowState(QtWindowRecord& record, BWindow* window)
 
 void QtBackend::ShowFilePanel(const FilePanelRequest& request)
 {
-    QMetaObject::invokeMethod(this, [this, request] {
+    PostToGui([this, request] {
         QPointer<QFileDialog>& dialog = fPanels[request.id];
         if (!dialog) {
             dialog = new QFileDialog();
@@ -357,12 +366,12 @@ void QtBackend::ShowFilePanel(const FilePanelRequest& request)
         dialog->show();
         dialog->raise();
         dialog->activateWindow();
-    }, Qt::QueuedConnection);
+    });
 }
 
 void QtBackend::HideFilePanel(int32 id)
 {
-    QMetaObject::invokeMethod(this, [this, id] {
+    PostToGui([this, id] {
         auto it = fPanels.find(id);
         if (it == fPanels.end())
             return;
@@ -372,5 +381,5 @@ void QtBackend::HideFilePanel(int32 id)
             dialog->disconnect(this);
             dialog->close();
         }
-    }, Qt::QueuedConnection);
+    });
 }

@@ -38,12 +38,16 @@ public:
     QWidget* TopLevelOf(const BWindow* window) const;
 
 private:
+    // Runs f later on the GUI thread. The hand-over is ordered by a mutex of
+    // our own too, which ThreadSanitizer sees (Qt's own locks it cannot).
+    void PostToGui(std::function<void()> f);
     std::shared_ptr<QtWindowRecord> Find(const BWindow* window) const;
     void ApplyWindowState(QtWindowRecord& record, BWindow* window);
     bool SyncView(QtWindowRecord& record, BView* view, QWidget* container, QtViewPeer* parentPeer,
         std::map<uint64, bool>& seen);
     void UpdateTabOrder(QtWindowRecord& record, BView* root);
 
+    std::mutex fPostMutex;
     mutable std::mutex fMutex;
     std::map<const BWindow*, std::shared_ptr<QtWindowRecord>> fWindows;
     std::atomic<bool> fStopRequested { false };

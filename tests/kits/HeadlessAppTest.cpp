@@ -109,7 +109,7 @@ TEST_F(HeadlessApp, AQuitRequestAsksEveryWindowAndRunReturnsOnceAllAgreedAndAreG
     EXPECT_EQ(askedFirst, 1);
     EXPECT_EQ(app.CountWindows(), 0);
     EXPECT_EQ(system->CountWindowThreads(), 0);
-    EXPECT_EQ(count_process_threads(), baseline) << "Run returned with threads still running";
+    EXPECT_EQ(settled_thread_count(baseline), baseline) << "Run returned with threads still running";
 }
 
 // An application whose thread shows an alert when asked.
@@ -170,7 +170,7 @@ TEST_F(HeadlessApp, AnAlertBlocksOnlyItsCallerWhileTheWindowGoesOnAndIsSeenByThe
     EXPECT_EQ(alerts[0].text, "Could not read /nowhere");
     EXPECT_EQ(alerts[0].buttons, (std::vector<std::string> { "Quit", "Oops!" }));
     EXPECT_EQ(alerts[0].type, B_STOP_ALERT);
-    EXPECT_EQ(count_process_threads(), baseline);
+    EXPECT_EQ(settled_thread_count(baseline), baseline);
 }
 
 // Collects what a file panel sends.

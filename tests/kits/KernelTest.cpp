@@ -61,7 +61,7 @@ protected:
             looper->Lock();
             looper->Quit();
         }
-        EXPECT_EQ(count_process_threads(), baseline) << "a thread was left behind";
+        EXPECT_EQ(settled_thread_count(baseline), baseline) << "a thread was left behind";
     }
     int baseline = 0;
     BLooper* looper = nullptr;

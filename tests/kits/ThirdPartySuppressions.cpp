@@ -1,5 +1,5 @@
-// What the sanitizers are told to ignore in the Qt tests: only findings inside
-// system libraries, never our code. The runtimes look these hooks up by name.
+// What LeakSanitizer is told to ignore in the Qt tests: only allocations inside
+// system libraries, never ours. The runtime looks the hook up by name.
 
 extern "C" {
 
@@ -8,14 +8,6 @@ const char* __lsan_default_suppressions()
 {
     return "leak:libfontconfig.so\n"
            "leak:libdbus-1.so\n";
-}
-
-// Qt's session-bus thread (started by the X11 accessibility bridge) and the
-// GUI thread hand posted events over with synchronisation inside the
-// uninstrumented Qt libraries, which ThreadSanitizer cannot see.
-const char* __tsan_default_suppressions()
-{
-    return "race:QCoreApplicationPrivate::sendPostedEvents\n";
 }
 
 }

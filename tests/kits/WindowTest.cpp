@@ -104,15 +104,11 @@ TEST_F(HeadlessWindow, AnotherThreadWaitsForTheLockWhileAMessageIsHandledAndTheL
     auto* window = new TestWindow(&inbox);
     window->Show();
     window->PostMessage('slow');
-    // Wait until the window thread is inside the slow message.
-    for (int i = 0; i < 1000 && window->LockingThread() == -1; ++i)
-        snooze(1000);
-    thread_id windowThread = window->LockingThread();
-    ASSERT_NE(windowThread, -1);
+    // The handler has seen it and now sleeps 100 ms, holding the lock.
+    ASSERT_EQ(inbox.WaitFor(1).size(), 1u);
     bigtime_t start = system_time();
     ASSERT_TRUE(window->Lock());
     EXPECT_GT(system_time() - start, 20000) << "got the lock while the message was handled";
-    EXPECT_EQ(inbox.WaitFor(1).size(), 1u);
     ASSERT_TRUE(window->Lock());
     EXPECT_EQ(window->CountLocks(), 2);
     window->Unlock();
