@@ -34,7 +34,7 @@ public:
     void MouseDown(BPoint where) override
     {
         points.push_back(where);
-        lockedHere = Window()->IsLocked();
+        lockedHere = Window()->IsLocked() && Window()->IsWindowThread();
         ColumnListView::MouseDown(where);
     }
     void ColumnWidthChanged(int32 column, float width) override
@@ -42,7 +42,7 @@ public:
         widthChanges.emplace_back(column, width);
     }
     std::vector<BPoint> points;
-    bool lockedHere = false;
+    bool lockedHere = false;  // on the window's thread, holding its lock
     std::vector<std::pair<int32, float>> widthChanges;
 };
 

@@ -329,9 +329,12 @@ void ColumnListTreeView::drawRow(QPainter* painter, const QStyleOptionViewItem& 
         painter->setClipRect(rect);
         if (cell->kind == CLVEasyItem::Cell::Kind::Text) {
             painter->setPen(palette().color(textRole));
-            painter->drawText(rect.adjusted(kTextPadding, 0, 0, 0),
-                Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
-                QString::fromUtf8(cell->text.c_str()));
+            const QRect textRect = rect.adjusted(kTextPadding, 0, 0, 0);
+            QString text = QString::fromUtf8(cell->text.c_str());
+            // Without truncation the text is cut off at the cell's edge.
+            if (cell->truncate)
+                text = painter->fontMetrics().elidedText(text, Qt::ElideRight, textRect.width());
+            painter->drawText(textRect, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, text);
         } else if (cell->kind == CLVEasyItem::Cell::Kind::Bitmap && cell->bitmap != nullptr) {
             const QPixmap pixmap = pixmap_for_bitmap(*cell->bitmap);
             const int y = rect.top() + (rect.height() - pixmap.height()) / 2;
