@@ -178,6 +178,7 @@ TEST_F(QtColumnList, ClicksStayInsideTheirCellsAfterScrollingAndAfterAColumnIsRe
     ASSERT_FALSE(list->widthChanges.empty());
     EXPECT_EQ(list->widthChanges.back(), (std::pair<int32, float> {3, 250}));
     EXPECT_EQ(Cell(0, 4).left, 310);
+    ExpectClickInside(inView + 5, kCheckColor, 1);
     // Past the minimum: the list keeps its minimum and the header follows it.
     qt_drag_column_width(list, 3, 5);
     EXPECT_TRUE(qt_wait_for([&] { return qt_column_width(list, 3) == 20; }));
