@@ -118,7 +118,8 @@ protected:
         return trace;
     }
 
-    // A tmpfs at `d` for the test (root only), or the reason there is none.
+    // A file system of `type` mounted at `d` for the test (root only); "" when
+    // mounted, else why not.
     std::string Mount(const std::string& d, const char* type, const std::string& options)
     {
         make_dir(d);
