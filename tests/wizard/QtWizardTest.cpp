@@ -366,4 +366,50 @@ TEST(QtWizard, AUserConvertsNetPositiveBookmarksToFavoritesByClicksAndTyping)
     EXPECT_EQ(DescribeTree(destination), expected);
 }
 
+// Run once at the desktop's usual font and once with QT_FONT_DPI raised: the
+// window opens at its frame or, when its content needs more, at that minimum.
+TEST(QtWizard, OpensNoSmallerThanItsContentNeeds)
+{
+    if (std::getenv("DISPLAY") == nullptr)
+        GTEST_SKIP() << "needs an X server (DISPLAY)";
+    use_qt_window_system();
+    ObservedApp* app = new ObservedApp();
+    BRect frame;
+    float minWidth = 0, maxWidth = 0, minHeight = 0, maxHeight = 0;
+    BPoint accepted;
+    std::thread driver([&] {
+        WaitUntil([] {
+            bool shown = false;
+            if (Win_Bookmarks::LockMain()) {
+                shown = !Win_Main->IsHidden();
+                Win_Bookmarks::UnlockMain();
+            }
+            return shown;
+        });
+        // Let the desktop's font reach the layout.
+        snooze(1000000);
+        Win_Bookmarks* window = Win_Main;
+        window->RunOnWindowThreadAndWait([&] {
+            frame = window->Frame();
+            window->GetSizeLimits(&minWidth, &maxWidth, &minHeight, &maxHeight);
+            accepted = qt_window_minimum(window);
+        });
+        app->PostMessage(MSG_STP);
+    });
+    app->Run();
+    driver.join();
+    delete app;
+
+    // Limits count like frames, pixels less one.
+    EXPECT_GE(frame.Width(), minWidth);
+    EXPECT_GE(frame.Height(), minHeight);
+    EXPECT_EQ(accepted.x, minWidth + 1);
+    EXPECT_EQ(accepted.y, minHeight + 1);
+    EXPECT_EQ(frame.Width(), std::max(360.0f, minWidth));
+    EXPECT_EQ(frame.Height(), std::max(320.0f, minHeight));
+    if (const char* dpi = std::getenv("QT_FONT_DPI"); dpi != nullptr && std::atoi(dpi) > 120) {
+        EXPECT_GT(minWidth, 360) << "a larger font should need a wider window";
+    }
+}
+
 }  // namespace
