@@ -10,6 +10,7 @@
 #include <QStyleOption>
 
 #include <Bitmap.h>
+#include <CLVContainerView.h>
 #include <CLVEasyItem.h>
 #include <ColumnListView.h>
 #include <Window.h>
@@ -91,7 +92,13 @@ ColumnListTreeView::ColumnListTreeView(ColumnListView* list, QWidget* parent)
     setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
     setUniformRowHeights(true);
     setTextElideMode(Qt::ElideNone);
-    setFrameShape(QFrame::NoFrame);
+    if (const CLVContainerView* container = list->Container()) {
+        setHorizontalScrollBarPolicy(container->HasHorizontalScrollBar() ? Qt::ScrollBarAsNeeded
+                                                                          : Qt::ScrollBarAlwaysOff);
+        setVerticalScrollBarPolicy(container->HasVerticalScrollBar() ? Qt::ScrollBarAsNeeded
+                                                                      : Qt::ScrollBarAlwaysOff);
+        setFrameShape(container->Border() == B_NO_BORDER ? QFrame::NoFrame : QFrame::StyledPanel);
+    }
     header()->setStretchLastSection(false);
     header()->setSectionsMovable(false);
     header()->setSectionsClickable(false);
