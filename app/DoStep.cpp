@@ -56,6 +56,8 @@ void SetLabel(MBorder* border, const char* text)
 
 void App_Bookmarks::DoStep(int32 step, bool updateWindow)
 {
+    if (step < 0 || step > 4)
+        return;
     if (updateWindow)
         UpdateWindow(step);
     if (step == 2)
@@ -71,10 +73,11 @@ void App_Bookmarks::UpdateWindow(int32 step)
 
     Win_Main->pages->ActivateLayer(step <= 2 ? step : 3);
 
+    // Steps 3 and 4 share their tooltips: "Select Bookmarks to export" and "Finished.".
     const int32 back = step <= 3 ? step : step - 1;
     const int32 forward = step <= 3 ? step + 2 : step + 1;
     bubbleHelper->SetHelp(Win_Main->backButton, helpText[back]);
-    bubbleHelper->SetHelp(Win_Main->forwardButton, helpText[forward < kHelpTextCount ? forward : kHelpTextCount - 1]);
+    bubbleHelper->SetHelp(Win_Main->forwardButton, helpText[forward]);
 
     if (step == 1) {
         BookHandler->importBrowser = Win_Main->importFrom->SelectedIndex();
