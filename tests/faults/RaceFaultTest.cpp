@@ -86,7 +86,7 @@ protected:
         const bool explorer = c.store == Store::Explorer;
         // Three entries; which of them the folder lists second is up to it.
         for (const char* name : { "p", "q", "r" }) {
-            const std::string path = s + "/" + name + (explorer ? ".url" : "");
+            const std::string path = s + "/" + name + (explorer && !c.victimIsFolder ? ".url" : "");
             if (c.victimIsFolder)
                 make_dir(path);
             else if (explorer)
