@@ -45,11 +45,39 @@ DirList::~DirList()
     Empty();
 }
 
+void DirList::AddPath(const char* path, uint32 level)
+{
+    DirListItem* item = new DirListItem(path, level);
+    const bool indexed = IndexIsCurrent();
+    AddItem(item);
+    if (indexed) {
+        fKeys.push_back({ item->hash, item->length });
+        fLastIndexed = item;
+    }
+}
+
+bool DirList::IndexIsCurrent() const
+{
+    return fKeys.size() == static_cast<size_t>(CountItems())
+        && (fKeys.empty() || LastItem() == fLastIndexed);
+}
+
+// Linear, as the walk needs it, but over an array of hashes: a folder is
+// compared in full only when its hash and length already match.
 bool DirList::HasPath(const char* path) const
 {
     const size_t length = std::strlen(path);
     const uint64 hash = dir_list_hash(path, length);
     const int32 count = CountItems();
+    if (IndexIsCurrent()) {
+        for (int32 i = 0; i < count; i++) {
+            const Key& key = fKeys[static_cast<size_t>(i)];
+            if (key.hash == hash && key.length == length
+                && static_cast<const DirListItem*>(ItemAt(i))->Matches(path, length, hash))
+                return true;
+        }
+        return false;
+    }
     for (int32 i = 0; i < count; i++) {
         if (static_cast<const DirListItem*>(ItemAt(i))->Matches(path, length, hash))
             return true;
@@ -63,4 +91,6 @@ void DirList::Empty()
     for (int32 i = 0; i < count; i++)
         delete static_cast<DirListItem*>(ItemAt(i));
     MakeEmpty();
+    fKeys.clear();
+    fLastIndexed = nullptr;
 }

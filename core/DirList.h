@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <string>
+#include <vector>
 
 #include <List.h>
 #include <SupportDefs.h>
@@ -29,11 +30,26 @@ public:
     DirList(const DirList&) = delete;
     DirList& operator=(const DirList&) = delete;
 
+    // Appends an item for the folder. Items added this way are also indexed
+    // for HasPath in one contiguous array; change the list only through
+    // AddPath and Empty, or HasPath falls back to reading every item.
+    void AddPath(const char* path, uint32 level);
     bool HasPath(const char* path) const;
     // Destroys every item once; `depth` keeps its value.
     void Empty();
 
     uint32 depth = 0;  // folders entered and not yet left
+
+private:
+    struct Key {
+        uint64 hash;
+        size_t length;
+    };
+
+    bool IndexIsCurrent() const;
+
+    std::vector<Key> fKeys;              // fKeys[i] describes item i
+    const DirListItem* fLastIndexed = nullptr;
 };
 
 // The current list; a handler's constructor replaces it with a new, empty one.

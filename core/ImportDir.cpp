@@ -103,7 +103,7 @@ bool ImportDir(BPath* path, ImportExportHandler* handler)
     }
 
     directoryList->depth = level + 1;
-    directoryList->AddItem(new DirListItem(path->Path(), level));
+    directoryList->AddPath(path->Path(), level);
     const bool result = ImportEntries(directory, level, handler);
     directoryList->depth = level;
     return result;

@@ -92,6 +92,17 @@ TEST(DirList, ComparesWholePathsByteForByte)
     list.Empty();
     EXPECT_EQ(list.CountItems(), 0);
     EXPECT_EQ(list.depth, 3u);
+    EXPECT_FALSE(list.HasPath("/a/b"));
+
+    // The walk's own way in, and a plain BList append after it: both are found.
+    list.AddPath(longA.c_str(), 0);
+    list.AddPath("/a/b", 1);
+    EXPECT_TRUE(list.HasPath(longA.c_str()));
+    EXPECT_FALSE(list.HasPath(("/" + std::string(300, 'p') + "B").c_str()));
+    list.AddItem(new DirListItem("/c", 2));
+    EXPECT_TRUE(list.HasPath("/c"));
+    EXPECT_TRUE(list.HasPath("/a/b"));
+    EXPECT_FALSE(list.HasPath("/d"));
 }
 
 }  // namespace
