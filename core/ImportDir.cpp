@@ -89,7 +89,8 @@ bool ImportDir(BPath* path, ImportExportHandler* handler)
         ThrowError(text);
         return false;
     }
-    BDirectory directory(path->Path());
+    // Set from the entry, whose folder part is resolved already, so the path is not resolved twice.
+    BDirectory directory(&entry);
     if (directory.InitCheck() != B_OK) {
         snprintf(text, sizeof(text), "Could not get directory:\n%s",
             strerror(directory.InitCheck()));
