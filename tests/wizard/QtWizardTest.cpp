@@ -212,6 +212,61 @@ public:
         return centres;
     }
 
+    // Gives the wizard window the keyboard focus, as a window manager would on a click.
+    void FocusWindow()
+    {
+        const std::string id = Capture("xdotool search --onlyvisible --name '^Gleanfold$' | head -n 1");
+        ASSERT_FALSE(id.empty());
+        EXPECT_TRUE(Shell("xdotool windowfocus " + id));
+        snooze(300000);
+    }
+
+    // The window's pixels as they are on the screen.
+    std::string GrabWindow(BRect frame)
+    {
+        return Capture("import -window root -crop " + std::to_string(static_cast<int>(frame.Width()) + 1) + "x"
+            + std::to_string(static_cast<int>(frame.Height()) + 1) + "+" + std::to_string(static_cast<int>(frame.left))
+            + "+" + std::to_string(static_cast<int>(frame.top)) + " +repage -depth 8 rgb:-");
+    }
+
+    // Presses Tab `presses` times in the window and returns the views whose
+    // look changed on the way: each one that took the keyboard focus shows it.
+    std::vector<BView*> TabThrough(const std::vector<BView*>& views, int presses)
+    {
+        const BRect frame = Read<BRect>([](Win_Bookmarks* window) { return window->Frame(); });
+        const int width = static_cast<int>(frame.Width()) + 1;
+        std::vector<BRect> rects;
+        for (BView* view : views) {
+            BRect rect = ScreenRect(view);
+            rect.OffsetBy(-frame.left, -frame.top);
+            rects.push_back(rect);
+        }
+        FocusWindow();
+        std::vector<bool> changed(views.size(), false);
+        std::string before = GrabWindow(frame);
+        for (int press = 0; press < presses; press++) {
+            EXPECT_TRUE(Shell("xdotool key Tab"));
+            snooze(250000);
+            const std::string after = GrabWindow(frame);
+            if (after.size() != before.size())
+                continue;
+            for (size_t v = 0; v < views.size(); v++) {
+                for (int y = static_cast<int>(rects[v].top); y <= rects[v].bottom && !changed[v]; y++) {
+                    const size_t start = static_cast<size_t>((y * width + static_cast<int>(rects[v].left)) * 3);
+                    const size_t length = static_cast<size_t>((static_cast<int>(rects[v].Width()) + 1) * 3);
+                    if (start + length <= after.size() && before.compare(start, length, after, start, length) != 0)
+                        changed[v] = true;
+                }
+            }
+            before = after;
+        }
+        std::vector<BView*> reached;
+        for (size_t v = 0; v < views.size(); v++)
+            if (changed[v])
+                reached.push_back(views[v]);
+        return reached;
+    }
+
     void Screenshot(const std::string& name)
     {
         snooze(400000);
@@ -272,6 +327,10 @@ TEST(QtWizard, AUserConvertsNetPositiveBookmarksToFavoritesByClicksAndTyping)
             user.ClickRadio(window->exportTo, BROWSER_EXPLORER);
             EXPECT_EQ(user.Read<int32>([](Win_Bookmarks* w) { return w->importFrom->SelectedIndex(); }), BROWSER_NETPOSITIVE);
             EXPECT_EQ(user.Read<int32>([](Win_Bookmarks* w) { return w->exportTo->SelectedIndex(); }), BROWSER_EXPLORER);
+            // Tab reaches every enabled control of the page (the back button is disabled).
+            const std::vector<BView*> firstPage { window->importFrom, window->exportTo,
+                window->quitButton, window->forwardButton };
+            EXPECT_EQ(user.TabThrough(firstPage, 6), firstPage);
             user.Screenshot("wizard-1-browsers.png");
             user.Click(window->forwardButton);
             ASSERT_TRUE(WaitUntil([&] { return user.Page() == 1; }));
@@ -283,6 +342,10 @@ TEST(QtWizard, AUserConvertsNetPositiveBookmarksToFavoritesByClicksAndTyping)
             ASSERT_TRUE(WaitUntil([&] { return app->DestinationChosen(); }));
             ASSERT_TRUE(WaitUntil([&] { return user.Read<bool>([](Win_Bookmarks* w) { return w->forwardButton->IsEnabled(); }); }));
             EXPECT_EQ(user.Read<std::string>([](Win_Bookmarks* w) { return std::string(w->sourceControl->Text()); }), source);
+            const std::vector<BView*> secondPage { window->sourceControl, window->sourceButton,
+                window->destinationControl, window->destinationButton, window->quitButton,
+                window->backButton, window->forwardButton };
+            EXPECT_EQ(user.TabThrough(secondPage, 9), secondPage);
             user.Screenshot("wizard-2-locations.png");
             user.Click(window->forwardButton);
 
@@ -324,6 +387,22 @@ TEST(QtWizard, AUserConvertsNetPositiveBookmarksToFavoritesByClicksAndTyping)
             Point reading = tickOf("Reading", kTickGreen);
             ASSERT_GE(reading.x, 0);
             user.ClickAt(reading.x, reading.y);
+            EXPECT_EQ(user.FindColour(user.ScreenRect(listArea), kCrossRed[0], kCrossRed[1], kCrossRed[2]).size(), 2u);
+            const std::vector<BView*> thirdPage { window->quitButton, window->backButton,
+                window->forwardButton };
+            EXPECT_EQ(user.TabThrough(thirdPage, 6), thirdPage);
+            // Once clicked, the list is worked by keys: they move the selection and
+            // toggle nothing.
+            auto selection = [&] {
+                return user.Read<int32>([](Win_Bookmarks* w) { return w->bookmarkList->FullListCurrentSelection(0); });
+            };
+            Point home = tickOf("Home page", kTickGreen);
+            ASSERT_GE(home.x, 0);
+            user.ClickAt(home.x + 120, home.y);  // its title
+            const int32 selectedRow = selection();
+            ASSERT_TRUE(Shell("xdotool key Down && xdotool key space"));
+            snooze(300000);
+            EXPECT_NE(selection(), selectedRow);
             EXPECT_EQ(user.FindColour(user.ScreenRect(listArea), kCrossRed[0], kCrossRed[1], kCrossRed[2]).size(), 2u);
             user.Screenshot("wizard-3-selection.png");
 
