@@ -1,7 +1,8 @@
 // The real program's window on the Qt window system under an X server: a user
 // clicks through all four pages with real input events (mouse clicks, and
 // paths typed into the file dialogs), and the written tree is checked. Each
-// page is saved as a screenshot (into $GLEANFOLD_SCREENSHOTS when set).
+// page is saved as a screenshot (into $GLEANFOLD_SCREENSHOTS when set; the
+// stores go to $GLEANFOLD_STORES when set, a folder the test empties first).
 #include <array>
 #include <chrono>
 #include <cstdio>
@@ -295,7 +296,9 @@ TEST(QtWizard, AUserConvertsNetPositiveBookmarksToFavoritesByClicksAndTyping)
     if (!HaveTools())
         GTEST_SKIP() << "needs an X server (DISPLAY), xdotool and ImageMagick's import";
 
-    const std::string root = std::string(GLEANFOLD_TEST_TMP) + "/QtWizard";
+    // Screenshots for the documentation read better with short paths: $GLEANFOLD_STORES.
+    const char* storesVariable = std::getenv("GLEANFOLD_STORES");
+    const std::string root = storesVariable != nullptr ? storesVariable : std::string(GLEANFOLD_TEST_TMP) + "/QtWizard";
     fs::remove_all(root);
     const std::string source = root + "/NetPositive";
     const std::string destination = root + "/Favorites";
