@@ -112,12 +112,14 @@ bool ExplorerHandler::ImportFile(const char* path, const char* leaf, uint32 leve
 
 bool ExplorerHandler::TakeUrl()
 {
-    const void* key = memmem(contentBuffer, static_cast<size_t>(byteCount), kUrlKey, kUrlKeyLength);
+    // Anywhere in the bytes read, NULs included: the data is not taken as text.
+    char* key = static_cast<char*>(
+        memmem(contentBuffer, static_cast<size_t>(byteCount), kUrlKey, kUrlKeyLength));
     if (key == nullptr)
         return false;
     char* const end = contentBuffer + byteCount;
     size_t length = 0;
-    for (cursor = static_cast<char*>(const_cast<void*>(key)) + kUrlKeyLength;
+    for (cursor = key + kUrlKeyLength;
          cursor < end && IsUrlByte(*cursor) && length < sizeof(urlBuffer) - 1; cursor++)
         urlBuffer[length++] = *cursor;
     urlBuffer[length] = '\0';
