@@ -45,6 +45,16 @@ TEST_F(Commands, PanelsChooseFoldersOrFilesByBrowserAndOpenWhereTheLocationIs)
     EXPECT_EQ(panels[5].directory, file);
     for (const FilePanelRequest& panel : panels)
         EXPECT_FALSE(panel.multiple);
+    // A panel closed without a choice changes nothing.
+    const std::string chosenDestination = BookHandler->destinationPath.Path();
+    panelAnswer = kCancelPanel;
+    Send(MSG_DST_REQUEST);
+    panelAnswer.clear();
+    EXPECT_EQ(app->Step(), 1);
+    EXPECT_FALSE(app->DestinationChosen());
+    EXPECT_EQ(BookHandler->destinationPath.Path(), chosenDestination);
+    EXPECT_TRUE(system->Alerts().empty());
+
     // A second request replaces the panel still open, which goes away.
     const std::vector<int32> hidden = system->HiddenPanels();
     EXPECT_NE(std::find(hidden.begin(), hidden.end(), panels[0].id), hidden.end());

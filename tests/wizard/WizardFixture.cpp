@@ -88,7 +88,9 @@ void WizardTest::SetUp()
         return static_cast<int32>(request.buttons.size()) - 1;
     });
     system->SetPanelScript([this](const FilePanelRequest& request) {
-        if (!panelAnswer.empty())
+        if (panelAnswer == kCancelPanel)
+            file_panel_cancel(request.id);
+        else if (!panelAnswer.empty())
             file_panel_choose(request.id, panelAnswer.c_str());
     });
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();

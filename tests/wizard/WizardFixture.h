@@ -72,7 +72,8 @@ protected:
     // Runs f on the wizard window with its lock held; false if it is gone.
     bool WithWindow(const std::function<void(Win_Bookmarks*)>& f);
 
-    // The path the next file panel answers with; "" leaves it open.
+    // The path the next file panel answers with; "" leaves it open, kCancelPanel closes it.
+    static constexpr const char* kCancelPanel = "<cancel>";
     std::string panelAnswer;
     // Opens the source (or destination) panel and chooses path in it.
     void ChooseSource(const std::string& path);
