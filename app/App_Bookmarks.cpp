@@ -21,6 +21,7 @@
 #include "HelpText.h"
 
 const char* const APP_SIGNATURE = "application/x-vnd.quorrin-Gleanfold";
+const char* const APP_DESKTOP_ID = "com.quorrin.Gleanfold";
 
 App_Bookmarks::App_Bookmarks()
     : MApplication(APP_SIGNATURE)

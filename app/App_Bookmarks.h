@@ -17,6 +17,8 @@ class ImportExportHandler;
 struct Bookmark;
 
 extern const char* const APP_SIGNATURE;
+// The desktop entry's id: the signature's vendor and name in reverse-DNS form.
+extern const char* const APP_DESKTOP_ID;
 
 class App_Bookmarks : public MApplication {
 public:

@@ -1,10 +1,10 @@
-#include <QtWindowSystem.h>
+#include <UseQtWindowSystem.h>
 
 #include "App_Bookmarks.h"
 
 int main()
 {
-    use_qt_window_system();
+    use_qt_window_system(APP_DESKTOP_ID);
     App_Bookmarks* application = new App_Bookmarks();
     application->Run();
     delete application;

@@ -7,7 +7,7 @@
 #include <ColumnListQtDriver.h>
 #include <ColumnListView.h>
 #include <PlainTreeBaseline.h>
-#include <QtWindowSystem.h>
+#include <UseQtWindowSystem.h>
 #include <Window.h>
 
 #include <algorithm>

@@ -1,4 +1,4 @@
-#include "QtWindowSystem.h"
+#include "UseQtWindowSystem.h"
 
 #include <Font.h>
 #include <InterfaceDefs.h>
@@ -42,7 +42,7 @@ void take_theme_colors()
 
 } // namespace
 
-void use_qt_window_system()
+void use_qt_window_system(const char* desktopFileName)
 {
     static int argc = 1;
     static char name[] = "gleanfold";
@@ -50,6 +50,8 @@ void use_qt_window_system()
     if (QApplication::instance() == nullptr)
         new QApplication(argc, argv); // lives as long as the process
     QApplication::setQuitOnLastWindowClosed(false); // the application decides when to end
+    if (desktopFileName != nullptr)
+        QGuiApplication::setDesktopFileName(QString::fromUtf8(desktopFileName));
 
     static QtBackend* backend = nullptr;
     if (backend != nullptr) {

@@ -6,7 +6,7 @@
 #include <CLVEasyItem.h>
 #include <ColumnListQtDriver.h>
 #include <ColumnListView.h>
-#include <QtWindowSystem.h>
+#include <UseQtWindowSystem.h>
 #include <Window.h>
 
 #include <memory>

@@ -4,7 +4,7 @@
 #include <ColumnListQtDriver.h>
 #include <LayoutQtDriver.h>
 #include <MWindow.h>
-#include <QtWindowSystem.h>
+#include <UseQtWindowSystem.h>
 
 #include <thread>
 

@@ -4,7 +4,7 @@
 
 #include <InterfaceDefs.h>
 #include <QtBackend.h>
-#include <QtWindowSystem.h>
+#include <UseQtWindowSystem.h>
 #include <StringView.h>
 #include <View.h>
 #include <Window.h>

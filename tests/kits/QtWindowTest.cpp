@@ -9,7 +9,7 @@
 #include <FilePanel.h>
 #include <Message.h>
 #include <QtBackend.h>
-#include <QtWindowSystem.h>
+#include <UseQtWindowSystem.h>
 #include <TextControl.h>
 #include <TextView.h>
 #include <View.h>

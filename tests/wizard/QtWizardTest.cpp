@@ -27,7 +27,7 @@
 #include <MTextControl.h>
 #include <MediaButtons.h>
 #include <OS.h>
-#include <QtWindowSystem.h>
+#include <UseQtWindowSystem.h>
 #include <Win_Bookmarks.h>
 
 #include <App_Bookmarks.h>

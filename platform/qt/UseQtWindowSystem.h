@@ -4,4 +4,6 @@
 // application object is made; BApplication::Run then drives Qt's event loop on
 // that thread. This header includes no Qt header, so main can use it.
 
-void use_qt_window_system();
+// `desktopFileName` names the desktop entry (without ".desktop") so the desktop
+// shows the application's own icon and name for its windows.
+void use_qt_window_system(const char* desktopFileName = nullptr);
