@@ -3,7 +3,10 @@
 #include <cstdarg>
 #include <cstdio>
 
+#include "Alerts.h"
+#include "BookmarkHandler.h"
 #include "DirList.h"
+#include "FolderWalks.h"
 
 ImportExportHandler::ImportExportHandler()
 {
@@ -37,6 +40,26 @@ bool ImportExportHandler::Export(BPath*)
 {
     printf("Error: abstact method Bookmarkhandler->Export invoked!\n");
     return false;
+}
+
+bool ImportExportHandler::ImportFolderTree(BPath* path)
+{
+    directoryList->Empty();
+    const bool result = ImportDir(path, this);
+    if (!result) {
+        ThrowError(FormatMessage("Error importing Bookmarks!\nGot %d URLs and %d dirs.",
+            static_cast<int>(BookHandler->urlCount), static_cast<int>(BookHandler->dirCount)));
+    }
+    return result;
+}
+
+bool ImportExportHandler::ExportFolderTree(BPath* path)
+{
+    if (!ExportDir(path, this)) {
+        ThrowError("Error exporting Bookmarks !");
+        return false;
+    }
+    return true;
 }
 
 const char* ImportExportHandler::FormatMessage(const char* format, ...)

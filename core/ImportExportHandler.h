@@ -29,6 +29,11 @@ public:
     char message[1024 + PATH_MAX];
 
 protected:
+    // Import and Export of a store kept as a folder tree: the two walks, with
+    // the failure alerts both folder-tree stores show.
+    bool ImportFolderTree(BPath* path);
+    bool ExportFolderTree(BPath* path);
+
     // Formats into `message`, cut to fit; returns `message`.
     const char* FormatMessage(const char* format, ...) __attribute__((format(printf, 2, 3)));
 };

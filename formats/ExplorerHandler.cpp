@@ -10,8 +10,6 @@
 
 #include <Alerts.h>
 #include <BookmarkHandler.h>
-#include <DirList.h>
-#include <FolderWalks.h>
 #include <strmod.h>
 
 namespace {
@@ -191,20 +189,10 @@ bool ExplorerHandler::ReadExistingUrl(const std::string& path, std::string* url)
 
 bool ExplorerHandler::Import(BPath* path)
 {
-    directoryList->Empty();
-    const bool result = ImportDir(path, this);
-    if (!result) {
-        ThrowError(FormatMessage("Error importing Bookmarks!\nGot %d URLs and %d dirs.",
-            static_cast<int>(BookHandler->urlCount), static_cast<int>(BookHandler->dirCount)));
-    }
-    return result;
+    return ImportFolderTree(path);
 }
 
 bool ExplorerHandler::Export(BPath* path)
 {
-    if (!ExportDir(path, this)) {
-        ThrowError("Error exporting Bookmarks !");
-        return false;
-    }
-    return true;
+    return ExportFolderTree(path);
 }

@@ -13,8 +13,6 @@
 #include <Alerts.h>
 #include <Bookmark.h>
 #include <BookmarkHandler.h>
-#include <DirList.h>
-#include <FolderWalks.h>
 
 namespace {
 
@@ -133,14 +131,10 @@ void NetPositiveHandler::WriteAttributes(const char* path, const Bookmark* bookm
         const char* name;
         const char* text;
     };
-    // The URL goes second: ext4 shares attribute blocks of equal content
-    // between files, and a block holding only the preferred application would
-    // be shared by every bookmark and copied again by the next write, which
-    // made writing these four values about three times as slow.
     const Attribute attributes[] = {
         { "BEOS:TYPE", kBookmarkType },
-        { "META:url", bookmark->url },
         { "BEOS:PREF_APP", kPreferredApp },
+        { "META:url", bookmark->url },
         { "META:title", bookmark->title },
     };
 
@@ -180,20 +174,10 @@ bool NetPositiveHandler::ReadExistingUrl(const std::string& path, std::string* u
 
 bool NetPositiveHandler::Import(BPath* path)
 {
-    directoryList->Empty();
-    const bool result = ImportDir(path, this);
-    if (!result) {
-        ThrowError(FormatMessage("Error importing Bookmarks!\nGot %d URLs and %d dirs.",
-            static_cast<int>(BookHandler->urlCount), static_cast<int>(BookHandler->dirCount)));
-    }
-    return result;
+    return ImportFolderTree(path);
 }
 
 bool NetPositiveHandler::Export(BPath* path)
 {
-    if (!ExportDir(path, this)) {
-        ThrowError("Error exporting Bookmarks !");
-        return false;
-    }
-    return true;
+    return ExportFolderTree(path);
 }
