@@ -326,10 +326,15 @@ void QtBackend::ApplyWindowState(QtWindowRecord& record, BWindow* window)
     BView* focus = window->CurrentFocus();
     uint64 focusId = focus != nullptr ? focus->Id() : 0;
     if (focusId != record.focusId) {
-        record.focusId = focusId;
         auto it = record.peers.find(focusId);
-        if (it != record.peers.end() && it->second.peer->FocusWidget() != nullptr)
-            it->second.peer->FocusWidget()->setFocus(Qt::OtherFocusReason);
+        QWidget* widget = it != record.peers.end() ? it->second.peer->FocusWidget() : nullptr;
+        // Qt would focus a widget of a hidden page too; such a focus view waits
+        // until its page is shown, and Tab only ever starts from a shown control.
+        if (widget == nullptr || (widget->isVisibleTo(top) && widget->isEnabled())) {
+            record.focusId = focusId;
+            if (widget != nullptr)
+                widget->setFocus(Qt::OtherFocusReason);
+        }
     }
 }
 
