@@ -83,6 +83,9 @@ Win_Bookmarks::Win_Bookmarks()
 
     backButton->SetEnabled(false);
 
+    // The user may want to copy where the bookmarks went: Tab reaches the path.
+    resultPath->SetFlags(resultPath->Flags() | B_NAVIGABLE);
+
     static_cast<BTextView*>(sourceControl->ChildAt(0))->MakeEditable(false);
     static_cast<BTextView*>(destinationControl->ChildAt(0))->MakeEditable(false);
 

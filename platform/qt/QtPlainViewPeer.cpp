@@ -142,7 +142,9 @@ QWidget* QtPlainViewPeer::Widget() const { return fWidget; }
 void QtPlainViewPeer::Sync(BView* view)
 {
     fWidget->TakeState(view);
-    set_accessible_name(fWidget, view->Name());
+    // The root view fills the window: it is read as the window.
+    const bool root = view->Parent() == nullptr && view->Window() != nullptr;
+    set_accessible_name(fWidget, root ? view->Window()->Title() : view->Name());
     BRect update = view->PendingUpdate();
     if (update.IsValid())
         fWidget->update(QRect(update.left, update.top, update.IntegerWidth() + 1, update.IntegerHeight() + 1));

@@ -152,11 +152,16 @@ private:
     bool fSyncing = false;
 };
 
+// Static text. Too long for its line it wraps, after a '/' in a path too, so
+// all of it stays readable; a navigable one is reached by Tab and its text can
+// be selected and copied by mouse and keys.
 class StringViewPeer : public WidgetPeer<QLabel> {
 public:
     StringViewPeer(BView* view, QWidget* parent)
         : WidgetPeer(view, new QLabel(parent))
     {
+        widget()->setTextFormat(Qt::PlainText);
+        widget()->setWordWrap(true);
     }
     void Sync(BView* view) override
     {
@@ -165,6 +170,13 @@ public:
         if (widget()->text() != text)
             widget()->setText(text);
         widget()->setAlignment(qt_alignment(label->Alignment()));
+        const Qt::TextInteractionFlags interaction = (view->Flags() & B_NAVIGABLE)
+            ? Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard
+            : Qt::NoTextInteraction;
+        if (widget()->textInteractionFlags() != interaction) {
+            widget()->setTextInteractionFlags(interaction);
+            widget()->setFocusPolicy(interaction != Qt::NoTextInteraction ? Qt::StrongFocus : Qt::NoFocus);
+        }
         apply_view_font(widget(), view);
         set_accessible_name(widget(), *label->Text() ? label->Text() : label->Name());
     }

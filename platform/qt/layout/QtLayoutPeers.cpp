@@ -1,6 +1,8 @@
 #include "QtLayoutPeers.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QButtonGroup>
 #include <QGroupBox>
 #include <QIcon>
@@ -15,11 +17,13 @@
 #include <QVBoxLayout>
 #include <QWidget>
 
+#include <algorithm>
 #include <memory>
 
 #include <MBorder.h>
 #include <MProgressBar.h>
 #include <MRadioGroup.h>
+#include <MStringView.h>
 #include <MTextControl.h>
 #include <MView.h>
 #include <MediaButtons.h>
@@ -105,10 +109,35 @@ private:
     QPointer<QWidget> fGuard {fBox};
 };
 
+// The box around a radio group's buttons: assistive technology announces it as
+// one group, by the title of the frame the group stands in.
+class RadioGroupBox : public QWidget {
+public:
+    using QWidget::QWidget;
+};
+
+QAccessibleInterface* radio_group_accessible(const QString&, QObject* object)
+{
+    if (auto* box = dynamic_cast<RadioGroupBox*>(object))
+        return new QAccessibleWidget(box, QAccessible::Grouping);
+    return nullptr;
+}
+
+// The label of the nearest titled frame around the view, else its own name.
+const char* group_name_of(const BView* view)
+{
+    for (const BView* parent = view->Parent(); parent != nullptr; parent = parent->Parent()) {
+        if (const auto* border = dynamic_cast<const MBorder*>(parent))
+            if (border->Label() != nullptr && border->Label()[0] != '\0')
+                return border->Label();
+    }
+    return view->Name();
+}
+
 class RadioGroupPeer : public QtViewPeer {
 public:
     RadioGroupPeer(BView* view, QWidget* parent)
-        : QtViewPeer(view), fBox(new QWidget(parent)), fButtons(new QButtonGroup(fBox))
+        : QtViewPeer(view), fBox(new RadioGroupBox(parent)), fButtons(new QButtonGroup(fBox))
     {
         fBox->setObjectName(QString::fromUtf8(view->Name()));
         auto* layout = new QVBoxLayout(fBox);
@@ -138,6 +167,7 @@ public:
             if (!button->isChecked())
                 button->setChecked(true);
         apply_view_font(fBox, view);
+        set_accessible_name(fBox, group_name_of(view));
         for (QAbstractButton* button : fButtons->buttons())
             apply_view_font(button, view);
         report_minimum(this, fBox, view, fBox->minimumSizeHint().expandedTo(fBox->sizeHint()));
@@ -263,6 +293,33 @@ private:
     std::unique_ptr<QtViewPeer> fInner;
 };
 
+// A line of text, measured for the layout: as wide as its longest unbreakable
+// piece and as tall as its wrapped lines are at the width it is given.
+class MeasuredStringViewPeer : public QtViewPeer {
+public:
+    MeasuredStringViewPeer(BView* view, QWidget* parent)
+        : QtViewPeer(view), fInner(find_qt_peer_factory("BStringView")(view, parent))
+    {
+        tag_widget_with_view(fInner->Widget(), view);
+    }
+    QWidget* Widget() const override { return fInner->Widget(); }
+    QWidget* ChildContainer() const override { return fInner->ChildContainer(); }
+    QWidget* FocusWidget() const override { return fInner->FocusWidget(); }
+
+    void Sync(BView* view) override
+    {
+        fInner->Sync(view);
+        QWidget* label = Widget();
+        const int width = label->minimumSizeHint().width();
+        // The widget takes the view's frame only after this; the frame's width counts.
+        const int given = std::max(width, view->Frame().IntegerWidth() + 1);
+        report_minimum(this, label, view, QSize(width, label->heightForWidth(given)));
+    }
+
+private:
+    std::unique_ptr<QtViewPeer> fInner;
+};
+
 template <typename Peer>
 QtPeerFactory factory()
 {
@@ -273,6 +330,7 @@ QtPeerFactory factory()
 
 void register_qt_layout_peers()
 {
+    QAccessible::installFactory(radio_group_accessible);
     for (const char* kind : {"Space", "HGroup", "VGroup", "LayeredGroup", "MBViewWrapper"})
         register_qt_peer(kind, factory<BoxPeer>());
     register_qt_peer("MBorder", factory<BorderPeer>());
@@ -280,4 +338,5 @@ void register_qt_layout_peers()
     register_qt_peer("MProgressBar", factory<ProgressPeer>());
     register_qt_peer("MPictureButton", factory<MediaButtonPeer>());
     register_qt_peer("MTextControl", factory<MeasuredTextControlPeer>());
+    register_qt_peer("MStringView", factory<MeasuredStringViewPeer>());
 }
