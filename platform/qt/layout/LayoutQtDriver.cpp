@@ -1,7 +1,11 @@
 #include "LayoutQtDriver.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMetaEnum>
 #include <QRadioButton>
 #include <QTest>
 #include <QToolButton>
@@ -23,6 +27,54 @@ QWidget* widget_of(const BView* view)
     return nullptr;
 }
 
+// The view a widget shows or lies in: the nearest tagged widget up its parents.
+uint64 view_id_around(const QWidget* widget)
+{
+    for (; widget != nullptr; widget = widget->parentWidget()) {
+        const QVariant tag = widget->property("gleanfold.viewId");
+        if (tag.isValid())
+            return tag.toULongLong();
+    }
+    return 0;
+}
+
+QWidget* top_of(const BWindow* window)
+{
+    QtBackend* backend = qt_backend();
+    return backend != nullptr ? backend->TopLevelOf(window) : nullptr;
+}
+
+void collect_accessible(QAccessibleInterface* parent, int depth, std::vector<AccessibleObject>& out)
+{
+    for (int i = 0; i < parent->childCount(); ++i) {
+        QAccessibleInterface* child = parent->child(i);
+        if (child == nullptr || !child->isValid() || child->state().invisible)
+            continue;
+        AccessibleObject object;
+        QObject* owner = child->object();
+        object.viewId = owner != nullptr && owner->isWidgetType() ? view_id_around(static_cast<QWidget*>(owner)) : 0;
+        object.role = QMetaEnum::fromType<QAccessible::Role>().valueToKey(child->role());
+        object.name = child->text(QAccessible::Name).toStdString();
+        object.description = child->text(QAccessible::Description).toStdString();
+        object.focusable = child->state().focusable;
+        object.depth = depth;
+        if (QAccessibleTableInterface* table = child->tableInterface()) {
+            for (int row = 0; row < table->rowCount(); ++row) {
+                std::vector<std::string> names;
+                for (int column = 0; column < table->columnCount(); ++column) {
+                    QAccessibleInterface* cell = table->cellAt(row, column);
+                    names.push_back(cell != nullptr ? cell->text(QAccessible::Name).toStdString() : std::string());
+                }
+                object.cells.push_back(std::move(names));
+            }
+        }
+        const bool itemView = child->tableInterface() != nullptr;
+        out.push_back(std::move(object));
+        if (!itemView)
+            collect_accessible(child, depth + 1, out);
+    }
+}
+
 }  // namespace
 
 RenderedView qt_rendered_view(const BView* view)
@@ -41,8 +93,21 @@ RenderedView qt_rendered_view(const BView* view)
     rendered.kind = widget->metaObject()->className();
     rendered.accessibleName = widget->accessibleName().toStdString();
     rendered.toolTip = widget->toolTip().toStdString();
-    if (auto* button = qobject_cast<QAbstractButton*>(widget))
+    if (auto* button = qobject_cast<QAbstractButton*>(widget)) {
         rendered.hasIcon = !button->icon().isNull();
+        rendered.text = button->text().toStdString();
+    }
+    if (auto* edit = qobject_cast<QLineEdit*>(widget))
+        rendered.text = edit->text().toStdString();
+    if (auto* label = qobject_cast<QLabel*>(widget)) {
+        rendered.text = label->text().toStdString();
+        const QSize size = widget->size();
+        rendered.textFits = label->wordWrap()
+            ? label->minimumSizeHint().width() <= size.width() && label->heightForWidth(size.width()) <= size.height()
+            : label->sizeHint().width() <= size.width() && label->sizeHint().height() <= size.height();
+        const Qt::TextInteractionFlags flags = label->textInteractionFlags();
+        rendered.textSelectable = flags.testFlag(Qt::TextSelectableByMouse) && flags.testFlag(Qt::TextSelectableByKeyboard);
+    }
     return rendered;
 }
 
@@ -82,4 +147,57 @@ bool qt_save_window_picture(const BWindow* window, const char* path)
     QtBackend* backend = qt_backend();
     QWidget* top = backend != nullptr ? backend->TopLevelOf(window) : nullptr;
     return top != nullptr && top->grab().save(QString::fromUtf8(path), "PNG");
+}
+
+bool qt_activate_window(const BWindow* window)
+{
+    QWidget* top = top_of(window);
+    if (top == nullptr)
+        return false;
+    top->activateWindow();
+    return QTest::qWaitForWindowActive(top, 2000);
+}
+
+FocusedView qt_focused_view(const BWindow* window)
+{
+    FocusedView focused;
+    QWidget* top = top_of(window);
+    QWidget* widget = QApplication::focusWidget();
+    if (top == nullptr || widget == nullptr || widget->window() != top)
+        return focused;
+    focused.viewId = view_id_around(widget);
+    focused.kind = widget->metaObject()->className();
+    focused.objectName = widget->objectName().toStdString();
+    focused.visible = widget->isVisible();
+    focused.enabled = widget->isEnabled();
+    return focused;
+}
+
+FocusedView qt_press_focus_key(const BWindow* window, FocusKey key)
+{
+    QWidget* top = top_of(window);
+    if (top == nullptr)
+        return {};
+    QWidget* target = QApplication::focusWidget() != nullptr ? QApplication::focusWidget() : top;
+    switch (key) {
+        case FocusKey::Tab: QTest::keyClick(target, Qt::Key_Tab); break;
+        case FocusKey::ShiftTab: QTest::keyClick(target, Qt::Key_Backtab, Qt::ShiftModifier); break;
+        case FocusKey::Up: QTest::keyClick(target, Qt::Key_Up); break;
+        case FocusKey::Down: QTest::keyClick(target, Qt::Key_Down); break;
+        case FocusKey::Left: QTest::keyClick(target, Qt::Key_Left); break;
+        case FocusKey::Right: QTest::keyClick(target, Qt::Key_Right); break;
+        case FocusKey::Space: QTest::keyClick(target, Qt::Key_Space); break;
+    }
+    return qt_focused_view(window);
+}
+
+std::vector<AccessibleObject> qt_accessible_objects(const BWindow* window)
+{
+    std::vector<AccessibleObject> objects;
+    QWidget* top = top_of(window);
+    if (top == nullptr)
+        return objects;
+    if (QAccessibleInterface* root = QAccessible::queryAccessibleInterface(top))
+        collect_accessible(root, 1, objects);
+    return objects;
 }

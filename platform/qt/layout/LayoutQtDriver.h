@@ -3,6 +3,7 @@
 // must stay free of Qt headers. GUI thread, window not locked.
 
 #include <string>
+#include <vector>
 
 #include <InterfaceDefs.h>
 #include <SupportDefs.h>
@@ -20,6 +21,9 @@ struct RenderedView {
     std::string accessibleName;
     std::string toolTip;
     bool hasIcon = false;
+    std::string text;          // what a label, button or line edit holds, all of it
+    bool textFits = false;     // a label shows all its text, wrapped if need be, in its geometry
+    bool textSelectable = false;  // a label's text can be selected by mouse and by keys
 };
 
 // The widget that shows the view (tagged by its peer).
@@ -31,3 +35,33 @@ bool qt_click_view(const BView* view);
 bool qt_click_radio_button(const BView* radioGroup, int32 index);
 // Saves a picture of the window's contents as it is drawn now (PNG).
 bool qt_save_window_picture(const BWindow* window, const char* path);
+
+// Where the keyboard focus is in a window.
+struct FocusedView {
+    uint64 viewId = 0;     // the view whose widget holds the focus (0: none in the window)
+    std::string kind;      // the focused widget's class
+    std::string objectName;
+    bool visible = false;  // the focused widget is shown
+    bool enabled = false;
+};
+// Makes the window the active one, as a click on it would; false if it did not become so.
+bool qt_activate_window(const BWindow* window);
+FocusedView qt_focused_view(const BWindow* window);
+// A key pressed where the keyboard focus is, the way the user types it.
+enum class FocusKey { Tab, ShiftTab, Up, Down, Left, Right, Space };
+FocusedView qt_press_focus_key(const BWindow* window, FocusKey key);
+
+// One object of the window's accessibility tree, as assistive technology reads it.
+struct AccessibleObject {
+    uint64 viewId = 0;      // the view whose widget this is or lies in
+    std::string role;       // QAccessible's name of the role: "Grouping", "RadioButton", ...
+    std::string name;
+    std::string description;
+    bool focusable = false;
+    int depth = 0;          // 1 for the window's own children
+    // For a list, tree or table: the names of its cells, row by row.
+    std::vector<std::vector<std::string>> cells;
+};
+// The shown objects below the window, in tree order; an item view is one object
+// holding its cells.
+std::vector<AccessibleObject> qt_accessible_objects(const BWindow* window);
