@@ -305,16 +305,9 @@ void ColumnListTreeView::paintEvent(QPaintEvent* event)
     QTreeView::paintEvent(event);
     if (!hasFocus())
         return;
-    // The rows draw no focus of their own: a frame shows where the keys go, around
-    // the selected row or, with none selected, around the whole list.
-    QRect area = viewport()->rect();
-    {
-        WindowLock lock(fList);
-        const QModelIndex selected = fModel->IndexOfRow(fList->FullListCurrentSelection(0));
-        const QRect row = selected.isValid() ? visualRect(selected) : QRect();
-        if (row.isValid())
-            area = QRect(0, row.top(), viewport()->width(), row.height());
-    }
+    // The rows draw no focus of their own, and the selected row looks the same
+    // with and without it: a frame round the list shows where the keys go.
+    const QRect area = viewport()->rect();
     // An outline only: the styles' focus frames may tint what they enclose.
     QPainter painter(viewport());
     painter.setPen(QPen(palette().color(QPalette::Active, QPalette::Highlight), 1));
