@@ -4,7 +4,11 @@
 
 namespace {
 constexpr float kIconOffset = 2.0f;
-}
+
+// What assistive technology reads for the two icon cells.
+const char* CheckText(bool checked) { return checked ? "Selected" : "Not selected"; }
+const char* KindText(bool isDir) { return isDir ? "Folder" : "Bookmark"; }
+}  // namespace
 
 BookmarkItem::BookmarkItem(const char* url, const char* title, bool isDir, bool checked,
     uint32 level)
@@ -14,8 +18,8 @@ BookmarkItem::BookmarkItem(const char* url, const char* title, bool isDir, bool 
     , checked(checked)
 {
     // The icons are shared for the whole run, so the row keeps only the pointers.
-    SetColumnContent(kCheckColumn, checkIcon, kIconOffset, false);
-    SetColumnContent(kKindColumn, kindIcon, kIconOffset, false);
+    SetColumnContent(kCheckColumn, checkIcon, kIconOffset, false, CheckText(checked));
+    SetColumnContent(kKindColumn, kindIcon, kIconOffset, false, KindText(isDir));
     SetColumnContent(kTitleColumn, title, false);
     SetColumnContent(kUrlColumn, url, false);
 }
@@ -26,5 +30,5 @@ void BookmarkItem::SetChecked(bool value)
 {
     checked = value;
     checkIcon = value ? CheckOn_MICN : CheckOff_MICN;
-    SetColumnContent(kCheckColumn, checkIcon, kIconOffset, false);
+    SetColumnContent(kCheckColumn, checkIcon, kIconOffset, false, CheckText(value));
 }

@@ -28,7 +28,7 @@ void CLVEasyItem::SetColumnContent(int32 column, const char* text, bool truncate
 }
 
 void CLVEasyItem::SetColumnContent(int32 column, const BBitmap* bitmap, float horizontalOffset,
-    bool copy)
+    bool copy, const char* description)
 {
     if (column < 0)
         return;
@@ -38,6 +38,7 @@ void CLVEasyItem::SetColumnContent(int32 column, const BBitmap* bitmap, float ho
         return;
     cell.kind = Cell::Kind::Bitmap;
     cell.offset = horizontalOffset;
+    cell.description = description != nullptr ? description : "";
     if (copy) {
         cell.copied = std::make_shared<const BBitmap>(*bitmap);
         cell.bitmap = cell.copied.get();

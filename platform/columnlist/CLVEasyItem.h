@@ -18,9 +18,10 @@ public:
     // A text, clipped at the cell's edge, or with an ellipsis when `truncate`.
     void SetColumnContent(int32 column, const char* text, bool truncate = true);
     // A bitmap drawn `horizontalOffset` pixels into the cell. Without `copy` the
-    // row keeps the pointer, and the bitmap must outlive the row.
+    // row keeps the pointer, and the bitmap must outlive the row. `description`
+    // is what assistive technology reads for the picture.
     void SetColumnContent(int32 column, const BBitmap* bitmap, float horizontalOffset = 2.0f,
-        bool copy = true);
+        bool copy = true, const char* description = nullptr);
 
     // What a cell holds, for the list's renderer.
     struct Cell {
@@ -30,6 +31,7 @@ public:
         const BBitmap* bitmap = nullptr;
         float offset = 0;
         std::shared_ptr<const BBitmap> copied;  // owns `bitmap` when it was copied
+        std::string description;                // a bitmap's words, may be empty
     };
     const Cell* CellAt(int32 column) const;
     const char* GetColumnContentText(int32 column) const;

@@ -36,6 +36,7 @@ protected:
         window->Lock();
         rows.push_back(new BookmarkItem("http://home.example/", "Home page", false, true, 0));
         rows.push_back(new BookmarkItem("", "Work", true, true, 0));
+        rows.push_back(new BookmarkItem("http://old.example/", "Old links", false, false, 0));
         for (BookmarkItem* row : rows)
             window->bookmarkList->AddItem(row);
         window->Unlock();
@@ -196,6 +197,41 @@ TEST_F(QtWizardKeys, EveryFocusableObjectHasANameAndTheListItsCells)
             EXPECT_EQ(list->cells[1][kTitleColumn], "Work");
         }
     }
+}
+
+TEST_F(QtWizardKeys, TheListReadsEachRowsCheckAndKindAndFollowsTheCheck)
+{
+    ShowPage(2);
+    const auto cells = [&] {
+        const std::vector<AccessibleObject> objects = qt_accessible_objects(window);
+        const auto list = std::find_if(objects.begin(), objects.end(),
+            [&](const AccessibleObject& o) { return o.viewId == window->bookmarkList->Id() && o.role == "Tree"; });
+        return list != objects.end() ? list->cells : std::vector<std::vector<std::string>> {};
+    };
+    struct Read {
+        const char* check;
+        const char* kind;
+    };
+    const auto expect = [&](const std::vector<Read>& want) {
+        const std::vector<std::vector<std::string>> read = cells();
+        ASSERT_EQ(read.size(), want.size());
+        for (size_t row = 0; row < want.size(); ++row) {
+            SCOPED_TRACE(read[row][kTitleColumn]);
+            EXPECT_EQ(read[row][kCheckColumn], want[row].check);
+            EXPECT_EQ(read[row][kKindColumn], want[row].kind);
+        }
+    };
+    expect({{"Selected", "Bookmark"}, {"Selected", "Folder"}, {"Not selected", "Bookmark"}});
+
+    // Flipped the way a click in the check cell flips them, both ways.
+    window->Lock();
+    for (int32 index : {1, 2}) {
+        rows[static_cast<size_t>(index)]->SetChecked(!rows[static_cast<size_t>(index)]->checked);
+        window->bookmarkList->InvalidateItem(index);
+    }
+    window->Unlock();
+    settle();
+    expect({{"Selected", "Bookmark"}, {"Not selected", "Folder"}, {"Selected", "Bookmark"}});
 }
 
 TEST_F(QtWizardKeys, TheLongResultPathWrapsWhollyIntoViewAndCanBeCopied)

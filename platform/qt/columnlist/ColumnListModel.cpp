@@ -154,6 +154,11 @@ QVariant ColumnListModel::data(const QModelIndex& index, int role) const
             if (cell->kind == CLVEasyItem::Cell::Kind::Bitmap && cell->bitmap != nullptr)
                 return pixmap_for_bitmap(*cell->bitmap);
             return {};
+        case Qt::AccessibleTextRole:
+            // A picture has no display text, so its description names the cell.
+            if (cell->kind == CLVEasyItem::Cell::Kind::Bitmap && !cell->description.empty())
+                return QString::fromUtf8(cell->description.c_str());
+            return {};
         default:
             return {};
     }
