@@ -44,6 +44,19 @@ void BookmarkCLV::MouseDown(BPoint point)
     window->Unlock();
 }
 
+void BookmarkCLV::KeyDown(const char* bytes, int32 numBytes)
+{
+    if (numBytes != 1 || bytes == nullptr || bytes[0] != B_SPACE) {
+        ColumnListView::KeyDown(bytes, numBytes);
+        return;
+    }
+    // Keys come on the window's thread with the window locked.
+    clickIndex = FullListCurrentSelection(0);
+    clickItem = clickIndex >= 0 ? dynamic_cast<BookmarkItem*>(FullListItemAt(clickIndex)) : nullptr;
+    if (clickItem != nullptr)
+        ToggleFrom(clickIndex);
+}
+
 void BookmarkCLV::Mark(int32 index, bool value)
 {
     Bookmark* record = RecordAt(index);

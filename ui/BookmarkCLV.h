@@ -2,6 +2,7 @@
 // The selection list: one row per imported record, row i showing record i of
 // BookHandler->bookmarks. A click in a row's check cell flips the record and
 // everything inside it; checking a bookmark also checks the folders above it.
+// Space does the same for the selected row, so the list is worked by keys alone.
 
 #include <ColumnListView.h>
 
@@ -16,6 +17,7 @@ public:
         const BFont* labelFont);
 
     void MouseDown(BPoint point) override;
+    void KeyDown(const char* bytes, int32 numBytes) override;
     // No column asks its rows to follow a width change.
     void ColumnWidthChanged(int32 column, float width) override;
 

@@ -394,19 +394,30 @@ TEST(QtWizard, AUserConvertsNetPositiveBookmarksToFavoritesByClicksAndTyping)
             const std::vector<BView*> thirdPage { window->quitButton, window->backButton,
                 window->forwardButton };
             EXPECT_EQ(user.TabThrough(thirdPage, 6), thirdPage);
-            // Once clicked, the list is worked by keys: they move the selection and
-            // toggle nothing.
+            // Once clicked, the list is worked by keys: arrows move the selection,
+            // Space works the selected row's check box.
             auto selection = [&] {
                 return user.Read<int32>([](Win_Bookmarks* w) { return w->bookmarkList->FullListCurrentSelection(0); });
             };
-            Point home = tickOf("Home page", kTickGreen);
-            ASSERT_GE(home.x, 0);
-            user.ClickAt(home.x + 120, home.y);  // its title
+            // A click on a title (the first ticked row's) gives the list the keys.
+            Point ticked = tickOf("Home page", kTickGreen);
+            ASSERT_GE(ticked.x, 0);
+            user.ClickAt(ticked.x + 120, ticked.y);
             const int32 selectedRow = selection();
-            ASSERT_TRUE(Shell("xdotool key Down && xdotool key space"));
+            ASSERT_GT(selectedRow, 0);
+            auto crosses = [&] {
+                return user.FindColour(user.ScreenRect(listArea), kCrossRed[0], kCrossRed[1], kCrossRed[2]).size();
+            };
+            ASSERT_TRUE(Shell("xdotool key Home"));  // to Reading, unchecked
             snooze(300000);
-            EXPECT_NE(selection(), selectedRow);
-            EXPECT_EQ(user.FindColour(user.ScreenRect(listArea), kCrossRed[0], kCrossRed[1], kCrossRed[2]).size(), 2u);
+            EXPECT_EQ(selection(), 0);
+            EXPECT_EQ(crosses(), 2u);
+            ASSERT_TRUE(Shell("xdotool key space"));
+            snooze(300000);
+            EXPECT_EQ(crosses(), 1u) << "Space checks the selected folder";
+            ASSERT_TRUE(Shell("xdotool key space"));
+            snooze(300000);
+            EXPECT_EQ(crosses(), 2u) << "and unchecks it again";
             user.Screenshot("wizard-3-selection.png");
 
             // Every control has a name that assistive technology reads.

@@ -92,19 +92,35 @@ TEST_F(SelectionList, ClicksFollowTheFolderRules)
     }
 }
 
-TEST_F(SelectionList, TheLastRowTogglesAloneAndKeysToggleNothing)
+TEST_F(SelectionList, TheLastRowTogglesAlone)
 {
     const std::string last = Rows().back().title;
     ClickCell(last, kCheckColumn);
     EXPECT_EQ(Unchecked(), std::set<std::string> { last });
     ClickCell(last, kCheckColumn);
     EXPECT_TRUE(Unchecked().empty());
+}
 
+TEST_F(SelectionList, SpaceWorksTheSelectedRowsCheckBoxAndNoOtherKeyDoes)
+{
+    // Enter and the arrows only move the selection or fold.
     ClickCell("Top", kTitleColumn);
-    PressKey(" ");
     PressKey("\n");
     PressKey("\x1f");  // down arrow
     EXPECT_TRUE(Unchecked().empty());
+
+    // Space follows the click rules: up to A, down to B; B off unchecks y and y2,
+    // then y back on checks B again but not y2.
+    ClickCell("A", kTitleColumn);
+    PressKey(" ");
+    EXPECT_EQ(Unchecked(), (std::set<std::string> { "A", "a1", "B", "y", "y2", "a2" }));
+    PressKey(" ");
+    EXPECT_TRUE(Unchecked().empty());
+    ClickCell("B", kTitleColumn);
+    PressKey(" ");
+    ClickCell("y", kTitleColumn);
+    PressKey(" ");
+    EXPECT_EQ(Unchecked(), std::set<std::string> { "y2" });
 }
 
 TEST_F(SelectionList, AClickWhileTheNextImportRunsReachesNoRecord)

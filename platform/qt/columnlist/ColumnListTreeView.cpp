@@ -57,6 +57,7 @@ const char* key_bytes(int key)
     static const char end[] = {static_cast<char>(kListKeyEnd), 0};
     static const char pageUp[] = {static_cast<char>(kListKeyPageUp), 0};
     static const char pageDown[] = {static_cast<char>(kListKeyPageDown), 0};
+    static const char space[] = {static_cast<char>(B_SPACE), 0};
     switch (key) {
         case Qt::Key_Up: return up;
         case Qt::Key_Down: return down;
@@ -66,6 +67,7 @@ const char* key_bytes(int key)
         case Qt::Key_End: return end;
         case Qt::Key_PageUp: return pageUp;
         case Qt::Key_PageDown: return pageDown;
+        case Qt::Key_Space: return space;
         default: return nullptr;
     }
 }
