@@ -223,6 +223,14 @@ TEST_F(QtWizardKeys, TheListReadsEachRowsCheckAndKindAndFollowsTheCheck)
     };
     expect({{"Selected", "Bookmark"}, {"Selected", "Folder"}, {"Not selected", "Bookmark"}});
 
+    // A screen reader is told of a flipped check, and not of rows drawn anew unchanged.
+    qt_take_changed_row_reports(window->bookmarkList);
+    window->Lock();
+    window->bookmarkList->Invalidate();
+    window->Unlock();
+    settle();
+    EXPECT_EQ(qt_take_changed_row_reports(window->bookmarkList), 0);
+
     // Flipped the way a click in the check cell flips them, both ways.
     window->Lock();
     for (int32 index : {1, 2}) {
@@ -232,6 +240,7 @@ TEST_F(QtWizardKeys, TheListReadsEachRowsCheckAndKindAndFollowsTheCheck)
     window->Unlock();
     settle();
     expect({{"Selected", "Bookmark"}, {"Not selected", "Folder"}, {"Selected", "Bookmark"}});
+    EXPECT_EQ(qt_take_changed_row_reports(window->bookmarkList), 2);
 }
 
 TEST_F(QtWizardKeys, TheLongResultPathWrapsWhollyIntoViewAndCanBeCopied)

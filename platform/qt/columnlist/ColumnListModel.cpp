@@ -2,6 +2,8 @@
 
 #include <QSize>
 
+#include <functional>
+
 #include <Bitmap.h>
 #include <CLVEasyItem.h>
 #include <ColumnListView.h>
@@ -43,8 +45,34 @@ bool ColumnListModel::Sync()
         return false;
     beginResetModel();
     CopyOutline();
+    fAnnounced.clear();
     endResetModel();
     return true;
+}
+
+void ColumnListModel::AnnounceChangedRows(const std::vector<int32>& rows)
+{
+    for (int32 row : rows) {
+        const size_t reading = std::hash<std::string> {}(RowReading(row));
+        auto [known, added] = fAnnounced.try_emplace(row, reading);
+        if (added || known->second == reading)
+            continue;
+        known->second = reading;
+        const QModelIndex first = IndexOfRow(row);
+        emit dataChanged(first, first.siblingAtColumn(fColumns - 1));
+    }
+}
+
+std::string ColumnListModel::RowReading(int32 row) const
+{
+    const auto* item = dynamic_cast<const CLVEasyItem*>(fList->FullListItemAt(row));
+    std::string reading;
+    for (int32 column = 0; item != nullptr && column < fColumns; ++column) {
+        if (const CLVEasyItem::Cell* cell = item->CellAt(column))
+            reading += (cell->kind == CLVEasyItem::Cell::Kind::Text ? cell->text : cell->description);
+        reading += '\0';
+    }
+    return reading;
 }
 
 void ColumnListModel::CopyOutline()

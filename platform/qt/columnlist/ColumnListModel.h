@@ -6,6 +6,8 @@
 
 #include <QAbstractItemModel>
 
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 #include <SupportDefs.h>
@@ -23,6 +25,10 @@ public:
     QModelIndex IndexOfRow(int32 fullIndex) const;
     int32 RowCount() const { return static_cast<int32>(fParent.size()); }
     uint64_t SyncedClearCount() const { return fClears; }
+    // Tells Qt (and through it assistive technology) of the rows among `rows`
+    // whose cells read otherwise than when this was last asked; the rows drawn
+    // anew stay unannounced while they read the same. GUI thread, window locked.
+    void AnnounceChangedRows(const std::vector<int32>& rows);
 
     QModelIndex index(int row, int column, const QModelIndex& parent = {}) const override;
     QModelIndex parent(const QModelIndex& child) const override;
@@ -37,6 +43,8 @@ private:
     void CopyOutline();
     // Children of `parent` (-1: the top) as a range of fChildren.
     std::pair<int32, int32> ChildRange(int32 parent) const;
+    // Everything a row's cells say, as one string to compare.
+    std::string RowReading(int32 row) const;
 
     ColumnListView* fList;
     uint64_t fClears = 0;
@@ -45,4 +53,5 @@ private:
     std::vector<int32> fRowInParent;  // per row
     std::vector<int32> fChildStart;   // per parent + 1, and one past the last
     std::vector<int32> fChildren;     // rows grouped by parent, in list order
+    std::unordered_map<int32, size_t> fAnnounced;  // per row: hash of its reading when last asked
 };

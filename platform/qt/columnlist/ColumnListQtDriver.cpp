@@ -8,7 +8,9 @@
 #include <QScrollBar>
 #include <QTest>
 
+#include <map>
 #include <optional>
+#include <utility>
 
 #include "ColumnListModel.h"
 #include "ColumnListTreeView.h"
@@ -161,4 +163,20 @@ std::vector<int32> qt_shown_rows(const ColumnListView* list)
     for (QModelIndex index = tree->model()->index(0, 0); index.isValid(); index = tree->indexBelow(index))
         rows.push_back(static_cast<int32>(index.internalId()));
     return rows;
+}
+
+int qt_take_changed_row_reports(const ColumnListView* list)
+{
+    static std::map<const ColumnListView*, int> reports;
+    ColumnListTreeView* tree = tree_of(list);
+    if (tree == nullptr)
+        return 0;
+    auto [count, first] = reports.try_emplace(list, 0);
+    if (first) {
+        QObject::connect(tree->model(), &QAbstractItemModel::dataChanged, tree,
+            [list](const QModelIndex& topLeft, const QModelIndex& bottomRight) {
+                reports[list] += bottomRight.row() - topLeft.row() + 1;
+            });
+    }
+    return std::exchange(count->second, 0);
 }

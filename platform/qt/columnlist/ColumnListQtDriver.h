@@ -34,3 +34,6 @@ void qt_press_list_key(const ColumnListView* list, char key);
 bool qt_is_row_expanded(const ColumnListView* list, int32 fullIndex);
 // Full-list indices of the rows the Qt view shows, top to bottom.
 std::vector<int32> qt_shown_rows(const ColumnListView* list);
+// From now on counts the rows the Qt view's model reports changed (what the
+// view passes on to assistive technology); how many since the last call.
+int qt_take_changed_row_reports(const ColumnListView* list);

@@ -126,7 +126,21 @@ void ColumnListTreeView::SyncFromList()
             scrollTo(selected);
     }
     ReportViewport();
+    // Screen readers hear of a flipped check or a new text only through the
+    // model's change signal, which the item view passes on to them.
+    if (!rowsReplaced)
+        fModel->AnnounceChangedRows(RowsInView());
     viewport()->update();
+}
+
+std::vector<int32> ColumnListTreeView::RowsInView() const
+{
+    std::vector<int32> rows;
+    const int bottom = viewport()->height();
+    for (QModelIndex at = indexAt(QPoint(0, 0)); at.isValid() && visualRect(at).top() < bottom;
+         at = indexBelow(at))
+        rows.push_back(static_cast<int32>(at.internalId()));
+    return rows;
 }
 
 void ColumnListTreeView::SyncColumns()

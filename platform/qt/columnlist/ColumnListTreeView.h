@@ -7,6 +7,8 @@
 
 #include <QTreeView>
 
+#include <vector>
+
 #include <InterfaceDefs.h>
 #include <SupportDefs.h>
 
@@ -44,6 +46,8 @@ private:
     void SyncColumns();
     void SyncOutline(bool rowsReplaced);
     void SyncSelection();
+    // The full-list indices of the rows in view, top to bottom.
+    std::vector<int32> RowsInView() const;
     void ColumnDragged(int column, int newWidth);
     void ReportViewport();
 
