@@ -29,13 +29,6 @@ using namespace std::string_literals;
 
 namespace {
 
-using Lines = std::vector<std::string>;
-
-std::string Reason(int error)
-{
-    return strerror(error);
-}
-
 const Store kStores[] = { Store::Explorer, Store::NetPositive };
 
 Store Other(Store store)

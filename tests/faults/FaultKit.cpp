@@ -411,4 +411,9 @@ void FaultTest::MakeStore(Store store, const std::string& folder)
     }
 }
 
+std::string Reason(int error)
+{
+    return strerror(error);
+}
+
 }  // namespace fault_test

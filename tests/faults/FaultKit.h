@@ -15,6 +15,11 @@
 
 namespace fault_test {
 
+using Lines = std::vector<std::string>;
+
+// The system's text for an error, as the alerts show it.
+std::string Reason(int error);
+
 // Every entry below a folder (links not followed, nothing opened but plain
 // files and folders): kind, mode, owner, size, times of change, content,
 // link target and extended attributes. Access times are left out.

@@ -20,8 +20,6 @@ using namespace fault_test;
 
 namespace {
 
-using Lines = std::vector<std::string>;
-
 // The real handler, with a hook that runs just before it sees each entry.
 template <class Handler>
 class Meddled : public Handler {

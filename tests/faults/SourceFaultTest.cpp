@@ -24,13 +24,6 @@ using namespace std::string_literals;
 
 namespace {
 
-using Lines = std::vector<std::string>;
-
-std::string Reason(int error)
-{
-    return strerror(error);
-}
-
 // Counts how often `part` occurs in `text`.
 size_t Occurrences(const std::string& text, const std::string& part)
 {
