@@ -8,9 +8,7 @@
 #include <QScrollBar>
 #include <QTest>
 
-#include <map>
 #include <optional>
-#include <utility>
 
 #include "ColumnListModel.h"
 #include "ColumnListTreeView.h"
@@ -167,16 +165,18 @@ std::vector<int32> qt_shown_rows(const ColumnListView* list)
 
 int qt_take_changed_row_reports(const ColumnListView* list)
 {
-    static std::map<const ColumnListView*, int> reports;
     ColumnListTreeView* tree = tree_of(list);
     if (tree == nullptr)
         return 0;
-    auto [count, first] = reports.try_emplace(list, 0);
-    if (first) {
+    // The count lives on the view itself, so it goes with the view.
+    static const char* const kCount = "gleanfold.changedRowReports";
+    if (!tree->property(kCount).isValid()) {
         QObject::connect(tree->model(), &QAbstractItemModel::dataChanged, tree,
-            [list](const QModelIndex& topLeft, const QModelIndex& bottomRight) {
-                reports[list] += bottomRight.row() - topLeft.row() + 1;
+            [tree](const QModelIndex& topLeft, const QModelIndex& bottomRight) {
+                tree->setProperty(kCount, tree->property(kCount).toInt() + bottomRight.row() - topLeft.row() + 1);
             });
     }
-    return std::exchange(count->second, 0);
+    const int count = tree->property(kCount).toInt();
+    tree->setProperty(kCount, 0);
+    return count;
 }
