@@ -1,0 +1,191 @@
+// The floor under both conversions: bare readers and writers (BareStore.h) on
+// N threads, timed on the same generated stores convert_bench converts.
+// NP -> IE is a bare read of the NetPositive store plus a bare write of the
+// Explorer tree the conversion makes of it; IE -> NP the other way round.
+//
+//   convert_floor [--runs R] [--threads N,M,...] [--work DIR] [BOOKMARKS:FOLDERS ...]
+//   (defaults: 5 runs, threads 1,8, 10000:1000)
+
+#include <sys/xattr.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "BareStore.h"
+#include "StoreGenerator.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+[[noreturn]] void Fail(const std::string& what)
+{
+    std::fprintf(stderr, "convert_floor: %s\n", what.c_str());
+    std::exit(1);
+}
+
+void Check(const std::string& error)
+{
+    if (!error.empty())
+        Fail(error);
+}
+
+double Median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    const size_t middle = values.size() / 2;
+    return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+}
+
+void Recreate(const std::string& path, bool create)
+{
+    std::error_code error;
+    fs::remove_all(path, error);
+    if (error)
+        Fail("cannot remove " + path + ": " + error.message());
+    if (create && !fs::create_directories(path, error))
+        Fail("cannot create " + path + ": " + error.message());
+}
+
+int32 CountFiles(const std::string& root)
+{
+    int32 count = 0;
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(root))
+        count += entry.is_regular_file() ? 1 : 0;
+    return count;
+}
+
+// Seconds of one bare read; the tree it found must hold the whole store.
+double TimeRead(const std::string& root, BareKind kind, int32 threads, const StoreShape& shape)
+{
+    BareTree tree;
+    const Clock::time_point start = Clock::now();
+    Check(ReadBareStore(root, kind, threads, &tree));
+    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    if (static_cast<int32>(tree.bookmarks.size()) != shape.bookmarks
+        || static_cast<int32>(tree.folders.size()) != shape.folders)
+        Fail("a bare read of " + root + " found " + std::to_string(tree.bookmarks.size())
+            + " bookmarks in " + std::to_string(tree.folders.size()) + " folders");
+    return seconds;
+}
+
+double TimeWrite(const std::string& root, BareKind kind, const BareTree& tree, int32 threads)
+{
+    Recreate(root, true);
+    const Clock::time_point start = Clock::now();
+    Check(WriteBareStore(root, kind, tree, threads));
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+struct Times {
+    std::vector<double> readNp, writeIe, readIe, writeNp;
+};
+
+StoreShape ParseShape(const char* text)
+{
+    StoreShape shape = { 0, 0 };
+    if (std::sscanf(text, "%d:%d", &shape.bookmarks, &shape.folders) != 2 || shape.bookmarks <= 0
+        || shape.folders <= 0)
+        Fail(std::string("a size is BOOKMARKS:FOLDERS, not \"") + text + "\"");
+    return shape;
+}
+
+std::vector<int32> ParseThreads(const char* text)
+{
+    std::vector<int32> counts;
+    std::stringstream list(text);
+    std::string item;
+    while (std::getline(list, item, ',')) {
+        const int count = std::atoi(item.c_str());
+        if (count <= 0)
+            Fail(std::string("threads are a list of counts, not \"") + text + "\"");
+        counts.push_back(count);
+    }
+    return counts;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    int runs = 5;
+    std::vector<int32> threadCounts = { 1, 8 };
+    std::string work = GLEANFOLD_BENCH_WORK;
+    std::vector<StoreShape> shapes;
+    for (int i = 1; i < argc; i++) {
+        if (std::strcmp(argv[i], "--runs") == 0 && i + 1 < argc)
+            runs = std::max(1, std::atoi(argv[++i]));
+        else if (std::strcmp(argv[i], "--threads") == 0 && i + 1 < argc)
+            threadCounts = ParseThreads(argv[++i]);
+        else if (std::strcmp(argv[i], "--work") == 0 && i + 1 < argc)
+            work = argv[++i];
+        else
+            shapes.push_back(ParseShape(argv[i]));
+    }
+    if (shapes.empty())
+        shapes.push_back({ 10000, 1000 });
+
+    Recreate(work, true);
+    work = fs::canonical(work).string();
+    if (setxattr(work.c_str(), "user.probe", "1", 1, 0) != 0)
+        Fail(work + " refuses user extended attributes (" + std::strerror(errno)
+            + "); give --work a folder on ext4, btrfs or xfs");
+    removexattr(work.c_str(), "user.probe");
+
+    std::printf("median of %d runs each, seconds; work folder %s\n", runs, work.c_str());
+    std::printf("%10s %8s %7s | %8s %8s %8s | %8s %8s %8s\n", "bookmarks", "folders", "threads",
+        "read NP", "write IE", "NP->IE", "read IE", "write NP", "IE->NP");
+    for (const StoreShape& shape : shapes) {
+        const std::string base = work + "/" + std::to_string(shape.bookmarks);
+        const std::string netPositive = base + "/netpositive";
+        const std::string explorer = base + "/explorer";
+        const std::string output = base + "/output";
+        Recreate(base, true);
+        Check(WriteNetPositiveStore(netPositive, shape));
+        Check(WriteExplorerStore(explorer, shape));
+        // What each conversion writes: the bookmarks of its source, untimed.
+        BareTree fromNp, fromIe;
+        Check(ReadBareStore(netPositive, BareKind::NetPositive, 8, &fromNp));
+        Check(ReadBareStore(explorer, BareKind::Explorer, 8, &fromIe));
+
+        std::vector<Times> times(threadCounts.size());
+        for (int run = 0; run < runs; run++) {
+            for (size_t t = 0; t < threadCounts.size(); t++) {
+                const int32 threads = threadCounts[t];
+                times[t].readNp.push_back(
+                    TimeRead(netPositive, BareKind::NetPositive, threads, shape));
+                times[t].writeIe.push_back(TimeWrite(output, BareKind::Explorer, fromNp, threads));
+                if (CountFiles(output) != shape.bookmarks)
+                    Fail("the bare Explorer tree holds the wrong number of files");
+                times[t].readIe.push_back(TimeRead(explorer, BareKind::Explorer, threads, shape));
+                times[t].writeNp.push_back(
+                    TimeWrite(output, BareKind::NetPositive, fromIe, threads));
+                if (CountFiles(output) != shape.bookmarks)
+                    Fail("the bare NetPositive tree holds the wrong number of files");
+            }
+        }
+        for (size_t t = 0; t < threadCounts.size(); t++) {
+            const Times& m = times[t];
+            std::vector<double> npToIe, ieToNp;
+            for (size_t r = 0; r < m.readNp.size(); r++) {
+                npToIe.push_back(m.readNp[r] + m.writeIe[r]);
+                ieToNp.push_back(m.readIe[r] + m.writeNp[r]);
+            }
+            std::printf("%10d %8d %7d | %8.3f %8.3f %8.3f | %8.3f %8.3f %8.3f\n", shape.bookmarks,
+                shape.folders, threadCounts[t], Median(m.readNp), Median(m.writeIe),
+                Median(npToIe), Median(m.readIe), Median(m.writeNp), Median(ieToNp));
+        }
+        std::fflush(stdout);
+        Recreate(base, false);
+    }
+    return 0;
+}
