@@ -1,0 +1,268 @@
+// Times the import of a generated NetPositive store through the real wizard on
+// the headless window system, from the forward press that starts it until the
+// selection list is filled and its border reads "Ready.". Beside it, in the
+// same run: the NetPositive handler's import of the same store without the
+// window (the walk as it is), and the bare reader on one thread and on as many
+// as a conversion's pool has.
+//
+//   wizard_import_bench [--runs R] [--work DIR] [BOOKMARKS:FOLDERS]   (default 100000:10000)
+
+#include <fcntl.h>
+#include <sys/xattr.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <App_Bookmarks.h>
+#include <BookmarkCLV.h>
+#include <BookmarkHandler.h>
+#include <Browsers.h>
+#include <FilePanel.h>
+#include <HeadlessWindowSystem.h>
+#include <MBorder.h>
+#include <MRadioGroup.h>
+#include <Message.h>
+#include <NetPositiveHandler.h>
+#include <Path.h>
+#include <TaskPool.h>
+#include <Win_Bookmarks.h>
+
+#include "BareStore.h"
+#include "StoreGenerator.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+FILE* gReport = stdout;  // standard output itself goes to the log file
+
+[[noreturn]] void Fail(const std::string& what)
+{
+    std::fprintf(gReport, "wizard_import_bench: %s\n", what.c_str());
+    std::fflush(gReport);
+    std::exit(1);
+}
+
+double Seconds(Clock::time_point start)
+{
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+double Median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    const size_t middle = values.size() / 2;
+    return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+}
+
+constexpr uint32 kIdle = 'idle';
+
+// The application, with a way to tell when everything posted to it is handled.
+class BenchApp : public App_Bookmarks {
+public:
+    void MessageReceived(BMessage* message) override
+    {
+        if (message->what != kIdle) {
+            App_Bookmarks::MessageReceived(message);
+            return;
+        }
+        if (!MessageQueue()->IsEmpty()) {
+            PostMessage(kIdle);
+            return;
+        }
+        std::lock_guard lock(fMutex);
+        fIdleSeen++;
+        fIdle.notify_all();
+    }
+
+    // Posts `what` (unless 0) and waits until the queue has run dry after it.
+    void Handle(uint32 what)
+    {
+        std::unique_lock lock(fMutex);
+        const uint64 before = fIdleSeen;
+        lock.unlock();
+        if ((what != 0 && PostMessage(what) != B_OK) || PostMessage(kIdle) != B_OK)
+            Fail("the application refused a message");
+        lock.lock();
+        if (!fIdle.wait_for(lock, std::chrono::minutes(5), [&] { return fIdleSeen > before; }))
+            Fail("the application did not become idle");
+    }
+
+private:
+    std::mutex fMutex;
+    std::condition_variable fIdle;
+    uint64 fIdleSeen = 0;
+};
+
+struct Shown {
+    std::string label;
+    int32 rows;
+};
+
+Shown ListShown()
+{
+    Shown shown = { "", -1 };
+    if (!Win_Bookmarks::LockMain())
+        Fail("the window is gone");
+    shown.label = Win_Main->listBorder->Label();
+    shown.rows = Win_Main->bookmarkList->FullListCountItems();
+    Win_Bookmarks::UnlockMain();
+    return shown;
+}
+
+// One import through the wizard: the browsers and locations chosen, then the
+// forward press timed until the list is shown.
+double WizardImport(HeadlessWindowSystem& system, const std::string& source,
+    const std::string& destination, int32 expectedRows)
+{
+    BenchApp* app = new BenchApp();
+    std::thread runner([app] { app->Run(); });
+    app->Handle(0);
+    if (!Win_Bookmarks::LockMain())
+        Fail("no window");
+    Win_Main->importFrom->SelectIndex(BROWSER_NETPOSITIVE);
+    Win_Main->exportTo->SelectIndex(BROWSER_EXPLORER);
+    Win_Bookmarks::UnlockMain();
+    app->Handle(MSG_FWD);
+    std::string answer;
+    system.SetPanelScript([&answer](const FilePanelRequest& request) {
+        file_panel_choose(request.id, answer.c_str());
+    });
+    answer = source;
+    app->Handle(MSG_SRC_REQUEST);
+    answer = destination;
+    app->Handle(MSG_DST_REQUEST);
+    system.SetPanelScript(nullptr);
+
+    const Clock::time_point start = Clock::now();
+    app->Handle(MSG_FWD);
+    const double seconds = Seconds(start);
+
+    const Shown shown = ListShown();
+    if (shown.label != "Ready." || shown.rows != expectedRows)
+        Fail("the wizard shows \"" + shown.label + "\" and " + std::to_string(shown.rows)
+            + " rows, not \"Ready.\" and " + std::to_string(expectedRows));
+    app->PostMessage(MSG_STP);
+    runner.join();
+    delete app;
+    system.JoinClosedWindowThreads();
+    return seconds;
+}
+
+// The handler's import as the wizard's step runs it, without the window.
+double HandlerImport(const std::string& source, int32 expectedRecords)
+{
+    BookHandler = new BookmarkHandler();
+    const Clock::time_point start = Clock::now();
+    {
+        NetPositiveHandler importer;
+        BPath path(source.c_str());
+        importer.Import(&path);
+    }
+    std::fflush(stdout);
+    const double seconds = Seconds(start);
+    const int32 records = BookHandler->bookmarks.CountItems();
+    delete BookHandler;
+    BookHandler = nullptr;
+    if (records != expectedRecords)
+        Fail("the handler's import gave " + std::to_string(records) + " records");
+    return seconds;
+}
+
+double BareRead(const std::string& source, int32 threads, const StoreShape& shape)
+{
+    BareTree tree;
+    const Clock::time_point start = Clock::now();
+    if (std::string error = ReadBareStore(source, BareKind::NetPositive, threads, &tree);
+        !error.empty())
+        Fail(error);
+    const double seconds = Seconds(start);
+    if (static_cast<int32>(tree.bookmarks.size()) != shape.bookmarks)
+        Fail("the bare reader found " + std::to_string(tree.bookmarks.size()) + " bookmarks");
+    return seconds;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    int runs = 5;
+    std::string work = GLEANFOLD_BENCH_WORK;
+    StoreShape shape = { 100000, 10000 };
+    for (int i = 1; i < argc; i++) {
+        if (std::strcmp(argv[i], "--runs") == 0 && i + 1 < argc)
+            runs = std::max(1, std::atoi(argv[++i]));
+        else if (std::strcmp(argv[i], "--work") == 0 && i + 1 < argc)
+            work = argv[++i];
+        else if (std::sscanf(argv[i], "%d:%d", &shape.bookmarks, &shape.folders) != 2
+            || shape.bookmarks <= 0 || shape.folders <= 0)
+            Fail(std::string("a size is BOOKMARKS:FOLDERS, not \"") + argv[i] + "\"");
+    }
+
+    std::error_code error;
+    fs::remove_all(work, error);
+    fs::create_directories(work, error);
+    work = fs::canonical(work).string();
+    if (setxattr(work.c_str(), "user.probe", "1", 1, 0) != 0)
+        Fail(work + " refuses user extended attributes (" + std::strerror(errno)
+            + "); give --work a folder on ext4, btrfs or xfs");
+    removexattr(work.c_str(), "user.probe");
+    const std::string source = work + "/netpositive";
+    const std::string destination = work + "/destination";
+    fs::create_directories(destination, error);
+    if (std::string failure = WriteNetPositiveStore(source, shape); !failure.empty())
+        Fail(failure);
+
+    // The handler's trace lines go to a file, as they would to a terminal nobody reads.
+    gReport = fdopen(dup(STDOUT_FILENO), "w");
+    const std::string log = work + "/stdout.log";
+    const int logFd = open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (gReport == nullptr || logFd < 0 || dup2(logFd, STDOUT_FILENO) < 0)
+        Fail("cannot send standard output to " + log);
+    close(logFd);
+
+    HeadlessWindowSystem& system = use_headless_window_system();
+    int alerts = 0;
+    system.SetAlertScript([&alerts](const AlertRequest& request) {
+        alerts++;
+        return static_cast<int32>(request.buttons.size()) - 1;
+    });
+
+    const int32 threads = TaskPool::DefaultThreadCount();
+    const int32 expected = shape.bookmarks + shape.folders;
+    std::vector<double> wizard, handler, bareOne, bareMany;
+    for (int run = 0; run < runs; run++) {
+        wizard.push_back(WizardImport(system, source, destination, expected));
+        handler.push_back(HandlerImport(source, expected));
+        bareOne.push_back(BareRead(source, 1, shape));
+        bareMany.push_back(BareRead(source, threads, shape));
+    }
+    system.SetAlertScript(nullptr);
+    if (alerts != 0)
+        Fail(std::to_string(alerts) + " alerts were raised");
+
+    std::fprintf(gReport, "%d bookmarks in %d folders, median of %d runs, seconds\n",
+        shape.bookmarks, shape.folders, runs);
+    std::fprintf(gReport, "wizard, forward press to \"Ready.\": %.3f\n", Median(wizard));
+    std::fprintf(gReport, "handler import without the window: %.3f\n", Median(handler));
+    std::fprintf(gReport, "bare reader, 1 thread:             %.3f\n", Median(bareOne));
+    std::fprintf(gReport, "bare reader, %d threads:            %.3f\n", threads,
+        Median(bareMany));
+    std::fprintf(gReport, "wizard / bare reader on %d threads: %.2f; wizard / handler import: %.2f\n",
+        threads, Median(wizard) / Median(bareMany), Median(wizard) / Median(handler));
+    std::fclose(gReport);
+    fs::remove_all(work, error);
+    return 0;
+}
