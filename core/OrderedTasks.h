@@ -53,7 +53,6 @@ public:
         const std::exception_ptr earlier = MakeRoom();
         auto item = std::make_shared<Item>();
         item->then = std::move(then);
-        fItems.push_back(item);
         std::shared_ptr<Shared> shared = fShared;
         fPool.Run([shared, item, work = std::move(work)]() mutable {
             {
@@ -79,6 +78,8 @@ public:
             }
             shared->finished.notify_all();
         });
+        // Only once the pool has taken it: an item it refused would be waited for forever.
+        fItems.push_back(std::move(item));
         if (earlier)
             std::rethrow_exception(earlier);
     }
