@@ -59,6 +59,7 @@ public:
                 std::lock_guard lock(shared->mutex);
                 if (item->dropped) {
                     item->done = true;
+                    item.reset();
                     return;
                 }
                 item->started = true;
@@ -73,8 +74,12 @@ public:
             {
                 std::lock_guard lock(shared->mutex);
                 item->result = std::move(result);
-                item->failure = failure;
+                item->failure = std::move(failure);
                 item->done = true;
+                // Let go before the owner can see it done: the item, and with
+                // it a failure the owner may still be handling, is then
+                // released on the owner's thread, never on this one.
+                item.reset();
             }
             shared->finished.notify_all();
         });

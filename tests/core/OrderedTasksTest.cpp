@@ -128,6 +128,7 @@ TEST(OrderedTasks, AFailingWorkIsReportedAtItsTurnAndThePassCanGoOn)
 TEST(OrderedTasks, DroppingUnfinishedItemsWaitsForRunningWorkAndStartsNoMore)
 {
     TaskPool pool(1);
+    std::atomic<bool> firstStarted { false };
     std::atomic<bool> release { false };
     std::atomic<bool> firstDone { false };
     std::atomic<int> laterRan { 0 };
@@ -137,6 +138,7 @@ TEST(OrderedTasks, DroppingUnfinishedItemsWaitsForRunningWorkAndStartsNoMore)
         OrderedTasks<int> tasks(pool, 16);
         tasks.Submit(
             [&] {
+                firstStarted = true;
                 while (!release)
                     std::this_thread::sleep_for(1ms);
                 std::this_thread::sleep_for(20ms);
@@ -146,8 +148,9 @@ TEST(OrderedTasks, DroppingUnfinishedItemsWaitsForRunningWorkAndStartsNoMore)
             [&](int&) { thens++; });
         for (int i = 1; i < 10; i++)
             tasks.Submit([&, i] { ++laterRan; return i; }, [&](int&) { thens++; });
-        // Let the first work start before the items are dropped.
-        std::this_thread::sleep_for(20ms);
+        // The first work is running when the items are dropped.
+        while (!firstStarted)
+            std::this_thread::sleep_for(1ms);
         releaser = std::thread([&] { release = true; });
     }
     EXPECT_TRUE(firstDone);
