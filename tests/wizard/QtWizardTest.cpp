@@ -154,7 +154,7 @@ public:
     // Types a path into the open file dialog as a user would, and confirms it.
     void ChooseInDialog(BView* button, const std::string& path)
     {
-        const std::string dialogs = "xdotool search --onlyvisible --name '^Find' >/dev/null 2>&1";
+        const std::string dialogs = "xdotool search --onlyvisible --name '^Gleanfold: ' >/dev/null 2>&1";
         ASSERT_TRUE(WaitUntil([&] { return !Shell(dialogs); })) << "an earlier file dialog is still open";
         // Right after a dialog closes the first click may go nowhere; a user clicks again.
         bool opened = false;
@@ -165,7 +165,7 @@ public:
         ASSERT_TRUE(opened) << "no file dialog";
         snooze(300000);
         // Keys go where the keyboard focus is: the dialog, with its name field focused.
-        ASSERT_TRUE(Shell("xdotool search --onlyvisible --name '^Find' windowfocus --sync"));
+        ASSERT_TRUE(Shell("xdotool search --onlyvisible --name '^Gleanfold: ' windowfocus --sync"));
         ASSERT_TRUE(Shell("xdotool key ctrl+a && xdotool type --delay 15 '" + path + "' && xdotool key Return"));
     }
 
