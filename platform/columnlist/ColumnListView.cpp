@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
+#include <AppDefs.h>
+#include <Message.h>
+#include <Window.h>
+
 #include "CLVContainerView.h"
 
 BRect CLVListItem::ItemColumnFrame(int32 column, const ColumnListView* list) const
@@ -207,6 +211,17 @@ bool ColumnListView::TakeScrollToSelection()
     const bool requested = fScrollToSelection;
     fScrollToSelection = false;
     return requested;
+}
+
+void ColumnListView::MakeFocus(bool focus)
+{
+    BView::MakeFocus(focus);
+    if (!focus || !IsFocus() || fRows.Selection() >= 0 || fRows.CountShown() == 0)
+        return;
+    const BMessage* message = Window()->CurrentMessage();
+    if (message != nullptr && message->what == B_MOUSE_DOWN)
+        return;
+    Select(fRows.ShownAt(0));
 }
 
 void ColumnListView::MouseDown(BPoint where)

@@ -98,6 +98,9 @@ public:
     // Makes the renderer bring the selected row into view; true once per request.
     bool TakeScrollToSelection();
 
+    // A list that takes the focus without a selection selects its first shown
+    // row, so that the keys have a row to work on; a click picks its own.
+    void MakeFocus(bool focus = true) override;
     // A click selects the row under it; on a folder's expander it opens or closes it.
     void MouseDown(BPoint where) override;
     // Arrows, Home, End, Page Up/Down move the selection; Left and Right close

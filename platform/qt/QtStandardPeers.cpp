@@ -154,7 +154,8 @@ private:
 
 // Static text. Too long for its line it wraps, after a '/' in a path too, so
 // all of it stays readable; a navigable one is reached by Tab and its text can
-// be selected and copied by mouse and keys.
+// be selected by mouse or all at once by keys, and copied. It shows no text
+// caret, which would make it look like a field to type into.
 class StringViewPeer : public WidgetPeer<QLabel> {
 public:
     StringViewPeer(BView* view, QWidget* parent)
@@ -171,7 +172,7 @@ public:
             widget()->setText(text);
         widget()->setAlignment(qt_alignment(label->Alignment()));
         const Qt::TextInteractionFlags interaction = (view->Flags() & B_NAVIGABLE)
-            ? Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard
+            ? Qt::TextSelectableByMouse
             : Qt::NoTextInteraction;
         if (widget()->textInteractionFlags() != interaction) {
             widget()->setTextInteractionFlags(interaction);

@@ -316,6 +316,18 @@ void ColumnListTreeView::keyPressEvent(QKeyEvent* event)
     event->accept();
 }
 
+void ColumnListTreeView::focusInEvent(QFocusEvent* event)
+{
+    QTreeView::focusInEvent(event);
+    // A click gives the list its focus itself, with the row it hit.
+    BWindow* window = fList->Window();
+    if (event->reason() == Qt::MouseFocusReason || window == nullptr || !window->Lock())
+        return;
+    fList->MakeFocus(true);
+    SyncFromList();
+    window->Unlock();
+}
+
 void ColumnListTreeView::paintEvent(QPaintEvent* event)
 {
     QTreeView::paintEvent(event);

@@ -6,6 +6,7 @@
 #include <QButtonGroup>
 #include <QGroupBox>
 #include <QIcon>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QPixmap>
 #include <QPointer>
@@ -154,6 +155,7 @@ public:
         QObject::connect(fButtons, &QButtonGroup::idClicked, fBox, [this](int index) {
             WithView([index](BView* v) { static_cast<MRadioGroup&>(*v).SelectIndex(index); });
         });
+        QObject::connect(fButtons, &QButtonGroup::buttonToggled, fBox, [this] { TabToChecked(); });
     }
     ~RadioGroupPeer() override { delete fGuard.data(); }
     QWidget* Widget() const override { return fBox; }
@@ -170,10 +172,20 @@ public:
         set_accessible_name(fBox, group_name_of(view));
         for (QAbstractButton* button : fButtons->buttons())
             apply_view_font(button, view);
+        TabToChecked();
         report_minimum(this, fBox, view, fBox->minimumSizeHint().expandedTo(fBox->sizeHint()));
     }
 
 private:
+    // Tab lands on the checked button, so that the choice made is the one
+    // announced; the arrows move among the others.
+    void TabToChecked()
+    {
+        QAbstractButton* checked = fButtons->checkedButton();
+        for (QAbstractButton* button : fButtons->buttons())
+            button->setFocusPolicy(checked == nullptr || button == checked ? Qt::StrongFocus : Qt::ClickFocus);
+    }
+
     QWidget* fBox;
     QPointer<QWidget> fGuard {fBox};
     QButtonGroup* fButtons;
@@ -236,9 +248,28 @@ QIcon media_icon(MediaSymbol symbol, const QWidget* widget)
     return {};
 }
 
+// Enter presses the focused button, as Space does.
+class MediaToolButton : public QToolButton {
+public:
+    using QToolButton::QToolButton;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override
+    {
+        if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && !event->isAutoRepeat()
+            && event->modifiers() == Qt::NoModifier) {
+            if (isEnabled())
+                animateClick();
+            event->accept();
+            return;
+        }
+        QToolButton::keyPressEvent(event);
+    }
+};
+
 class MediaButtonPeer : public QtViewPeer {
 public:
-    MediaButtonPeer(BView* view, QWidget* parent) : QtViewPeer(view), fButton(new QToolButton(parent))
+    MediaButtonPeer(BView* view, QWidget* parent) : QtViewPeer(view), fButton(new MediaToolButton(parent))
     {
         fButton->setObjectName(QString::fromUtf8(view->Name()));
         fButton->setIcon(media_icon(static_cast<MPictureButton&>(*view).Symbol(), fButton));
