@@ -69,6 +69,12 @@ void ColumnListView::SetColumnWidth(int32 column, float width)
         target->SetWidth(width);
 }
 
+float ColumnListView::ShownColumnWidth(int32 column) const
+{
+    const Span span = Geometry().ColumnSpan(column);
+    return span.right - span.left;
+}
+
 void ColumnListView::ColumnResized(CLVColumn* column)
 {
     const auto found = std::find(fColumns.begin(), fColumns.end(), column);
@@ -165,7 +171,7 @@ BRect ColumnListView::ItemColumnFrame(int32 column, const CLVListItem* item) con
     const BRect row = ItemFrame(index);
     if (!row.IsValid() || column < 0 || column >= CountColumns())
         return BRect();
-    const Span span = ColumnGeometry(fColumns).CellSpan(column, item->OutlineLevel());
+    const Span span = Geometry().CellSpan(column, item->OutlineLevel());
     if (span.right <= span.left)
         return BRect();
     return BRect(span.left, row.top, span.right - 1, row.bottom);
@@ -191,8 +197,14 @@ int32 ColumnListView::IndexOf(BPoint point) const
 
 void ColumnListView::SetViewportSize(float width, float height)
 {
+    const float lastWidth = ShownColumnWidth(CountColumns() - 1);
     fViewportWidth = width;
     fViewportHeight = height;
+    // A stretched last column is shown anew at its new width.
+    if (ShownColumnWidth(CountColumns() - 1) != lastWidth) {
+        ++fColumnGeneration;
+        Changed();
+    }
     UpdateExtent();
 }
 

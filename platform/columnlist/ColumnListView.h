@@ -52,6 +52,9 @@ public:
     CLVColumn* ColumnAt(int32 index) const;
     // Width as the user drags it (clamped to the column's minimum); the hook is told.
     void SetColumnWidth(int32 column, float width);
+    // The width the column is shown at: its own, but the last column stretches
+    // to the right edge of the part in view.
+    float ShownColumnWidth(int32 column) const;
     // A hook called after a column's width changed.
     virtual void ColumnWidthChanged(int32 column, float width);
 
@@ -120,6 +123,7 @@ public:
     uint64_t ColumnGeneration() const { return fColumnGeneration; }
 
 private:
+    ColumnGeometry Geometry() const { return ColumnGeometry(fColumns, fViewportWidth); }
     void ColumnResized(CLVColumn* column) override;
     void SetExpanded(CLVListItem* item, bool expanded);
     void UpdateLineHeight();

@@ -127,6 +127,12 @@ int qt_column_width(const ColumnListView* list, int32 column)
     return tree != nullptr ? tree->header()->sectionSize(column) : -1;
 }
 
+int qt_viewport_width(const ColumnListView* list)
+{
+    ColumnListTreeView* tree = tree_of(list);
+    return tree != nullptr ? tree->viewport()->width() : -1;
+}
+
 void qt_press_list_key(const ColumnListView* list, char key)
 {
     ColumnListTreeView* tree = tree_of(list);

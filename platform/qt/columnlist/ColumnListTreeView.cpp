@@ -155,8 +155,9 @@ void ColumnListTreeView::SyncColumns()
         mergesRight.push_back((column->Flags() & CLV_MERGE_WITH_RIGHT) != 0);
         header()->setSectionResizeMode(i, column->IsResizable() ? QHeaderView::Interactive
                                                                : QHeaderView::Fixed);
-        if (header()->sectionSize(i) != static_cast<int>(column->Width()))
-            header()->resizeSection(i, static_cast<int>(column->Width()));
+        const int width = static_cast<int>(fList->ShownColumnWidth(i));
+        if (header()->sectionSize(i) != width)
+            header()->resizeSection(i, width);
     }
     fHeader->SetMergesRight(std::move(mergesRight));
     fApplyingWidths = false;
@@ -202,10 +203,11 @@ void ColumnListTreeView::ColumnDragged(int column, int newWidth)
     fList->SetColumnWidth(column, static_cast<float>(newWidth));
     const CLVColumn* changed = fList->ColumnAt(column);
     fColumnGeneration = fList->ColumnGeneration();
-    // The list may refuse (a minimum width): show what it kept.
-    if (changed != nullptr && static_cast<int>(changed->Width()) != newWidth) {
+    // The list may refuse (a minimum width, the stretched last column): show what it kept.
+    const int shown = static_cast<int>(fList->ShownColumnWidth(column));
+    if (changed != nullptr && shown != newWidth) {
         fApplyingWidths = true;
-        header()->resizeSection(column, static_cast<int>(changed->Width()));
+        header()->resizeSection(column, shown);
         fApplyingWidths = false;
     }
     viewport()->update();
@@ -224,6 +226,8 @@ void ColumnListTreeView::resizeEvent(QResizeEvent* event)
     QTreeView::resizeEvent(event);
     WindowLock lock(fList);
     ReportViewport();
+    // The last column follows the right edge.
+    SyncColumns();
 }
 
 void ColumnListTreeView::scrollContentsBy(int dx, int dy)
