@@ -144,6 +144,7 @@ void Win_Bookmarks::BuildLayout()
     sourceButton = new MEject(be_app);
     destinationControl = new MTextControl("Destination", "");
     destinationButton = new MEject(be_app);
+    MTextControl::AlignLabels({ sourceControl, destinationControl });
     locationPage = new MBorder(3, 10, "Step 2 of 3: Please select Source and Destination",
         new VGroup(Filler(),
             new HGroup(sourceControl, sourceButton, nullptr),

@@ -85,6 +85,8 @@ public:
         fBox->setObjectName(QString::fromUtf8(view->Name()));
         auto* layout = new QHBoxLayout(fBox);
         layout->setContentsMargins(0, 0, 0, 0);
+        // The field starts at the control's divider; the label fills the room before it.
+        layout->setSpacing(0);
         layout->addWidget(fLabel);
         layout->addWidget(fEdit, 1);
         fLabel->setBuddy(fEdit);
@@ -106,6 +108,9 @@ public:
         if (fLabel->text() != label)
             fLabel->setText(label);
         fLabel->setVisible(!label.isEmpty());
+        const int divider = static_cast<int>(control->Divider());
+        if (divider > 0 && fLabel->minimumWidth() != divider)
+            fLabel->setFixedWidth(divider);
         QString value = text_of(control->Text());
         if (fEdit->text() != value)
             fEdit->setText(value);

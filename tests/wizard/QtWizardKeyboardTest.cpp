@@ -13,6 +13,7 @@
 #include <ColumnListQtDriver.h>
 #include <LayeredGroup.h>
 #include <LayoutQtDriver.h>
+#include <MBorder.h>
 #include <MRadioGroup.h>
 #include <MStringView.h>
 #include <MTextControl.h>
@@ -217,6 +218,43 @@ TEST_F(QtWizardKeys, TabIntoTheListGivesItACurrentRowThatTheKeysMoveAtOnce)
     EXPECT_EQ(selection(), 0);
     qt_press_focus_key(window, FocusKey::Down);
     EXPECT_EQ(selection(), 1);
+}
+
+TEST_F(QtWizardKeys, FrameTitlesStandAtTheirContentsInsetAndTheLocationFieldsLineUp)
+{
+    struct Framed {
+        int32 page;
+        MBorder* border;
+    };
+    const std::vector<Framed> frames = {
+        {0, window->browserPage},
+        {0, dynamic_cast<MBorder*>(window->importFrom->Parent()->Parent())},
+        {0, dynamic_cast<MBorder*>(window->exportTo->Parent()->Parent())},
+        {1, window->locationPage},
+        {2, window->selectionPage},
+        {2, window->listBorder},
+    };
+    for (const Framed& framed : frames) {
+        ASSERT_NE(framed.border, nullptr);
+        SCOPED_TRACE(framed.border->Label());
+        ShowPage(framed.page);
+        window->Lock();
+        BView* content = framed.border->Child()->ElementView();
+        const float contentLeft = content->ConvertToWindow(content->Bounds()).left;
+        const float frameLeft = framed.border->ConvertToWindow(framed.border->Bounds()).left;
+        window->Unlock();
+        const RenderedView rendered = qt_rendered_view(framed.border);
+        ASSERT_TRUE(rendered.titleArea.IsValid());
+        EXPECT_EQ(rendered.titleArea.left, contentLeft);
+        EXPECT_GE(contentLeft - frameLeft, 10);  // never flush against the frame's edge
+    }
+
+    ShowPage(1);
+    const RenderedView source = qt_rendered_view(window->sourceControl);
+    const RenderedView destination = qt_rendered_view(window->destinationControl);
+    ASSERT_TRUE(source.fieldArea.IsValid() && destination.fieldArea.IsValid());
+    EXPECT_EQ(source.fieldArea.left, destination.fieldArea.left);
+    EXPECT_EQ(source.fieldArea.right, destination.fieldArea.right);
 }
 
 TEST_F(QtWizardKeys, AViewOfAHiddenPageGetsTheFocusOnlyOnceItsPageIsShown)

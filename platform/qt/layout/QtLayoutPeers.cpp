@@ -11,6 +11,8 @@
 #include <QPixmap>
 #include <QPointer>
 #include <QProgressBar>
+#include <QProxyStyle>
+#include <QStyleOptionComplex>
 #include <QRadioButton>
 #include <QStyle>
 #include <QTimer>
@@ -74,11 +76,40 @@ private:
     QPointer<QWidget> fGuard {fBox};
 };
 
+// Puts a frame's title where the frame's content starts, rather than at the
+// frame's own edge: the box says how far in through its titleInset property.
+class TitleInsetStyle : public QProxyStyle {
+public:
+    static constexpr const char* kInset = "gleanfold.titleInset";
+
+    QRect subControlRect(ComplexControl control, const QStyleOptionComplex* option, SubControl part,
+        const QWidget* widget) const override
+    {
+        QRect rect = QProxyStyle::subControlRect(control, option, part, widget);
+        if (control == CC_GroupBox && part == SC_GroupBoxLabel && widget != nullptr) {
+            const QVariant inset = widget->property(kInset);
+            if (inset.isValid())
+                rect.moveLeft(option->rect.left() + inset.toInt());
+        }
+        return rect;
+    }
+};
+
+QStyle* title_inset_style()
+{
+    // Shared by every frame for the rest of the run; widgets do not own their style.
+    static QPointer<TitleInsetStyle> style;
+    if (!style)
+        style = new TitleInsetStyle;
+    return style;
+}
+
 class BorderPeer : public QtViewPeer {
 public:
     BorderPeer(BView* view, QWidget* parent) : QtViewPeer(view), fBox(new QGroupBox(parent))
     {
         fBox->setObjectName(QString::fromUtf8(view->Name()));
+        fBox->setStyle(title_inset_style());
         tag_widget_with_view(fBox, view);
     }
     ~BorderPeer() override { delete fGuard.data(); }
@@ -96,8 +127,16 @@ public:
         // The group box keeps its frame and title out of its contents margins.
         const QMargins margins = fBox->contentsMargins();
         const BRect insets(margins.left(), margins.top(), margins.right(), margins.bottom());
+        // The title stands as far in as the content does.
+        const int titleInset = margins.left() + static_cast<int>(border.Spacing());
+        if (fBox->property(TitleInsetStyle::kInset).toInt() != titleInset) {
+            fBox->setProperty(TitleInsetStyle::kInset, titleInset);
+            fBox->update();
+        }
         // Without a layout of its own the box's minimum is what its title needs.
-        const float labelWidth = label.isEmpty() ? 0 : static_cast<float>(fBox->minimumSizeHint().width());
+        const float labelWidth = label.isEmpty()
+            ? 0
+            : static_cast<float>(fBox->minimumSizeHint().width() + titleInset);
         if (border.FrameInsets() == insets && border.LabelWidth() == labelWidth)
             return;
         border.SetFrameInsets(insets.left, insets.top, insets.right, insets.bottom);
