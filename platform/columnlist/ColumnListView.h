@@ -88,6 +88,8 @@ public:
     // The shown row under the point, or -1.
     int32 IndexOf(BPoint point) const;
     float RowHeight(int32 fullIndex) const { return fRows.RowHeight(fullIndex); }
+    // The height of a row of text in the list's font (rows may ask for more).
+    float LineHeight() const { return fRows.LineHeight(); }
     float DataHeight() const { return fRows.ShownHeight(); }
     float DataWidth() const { return ColumnGeometry(fColumns).TotalWidth(); }
 

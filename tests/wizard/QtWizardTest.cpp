@@ -5,6 +5,7 @@
 // stores go to $GLEANFOLD_STORES when set, a folder the test empties first).
 #include <array>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -17,6 +18,7 @@
 
 #include <BookmarkCLV.h>
 #include <CLVContainerView.h>
+#include <ColumnListQtDriver.h>
 #include <BookmarkHandler.h>
 #include <BookmarkItem.h>
 #include <Browsers.h>
@@ -376,9 +378,6 @@ TEST(QtWizard, AUserConvertsNetPositiveBookmarksToFavoritesByClicksAndTyping)
                     return { -1, -1 };
                 return marks[index];
             };
-            // A taller window gives the list the room (18 : 2 against the activity area).
-            ASSERT_TRUE(Shell("xdotool search --onlyvisible --name '^Gleanfold$' windowsize --sync 560 470"));
-            snooze(500000);
             Point work = tickOf("Work", kTickGreen);
             ASSERT_GE(work.x, 0) << "the ticks of the three top rows are not where they are drawn";
             user.ClickAt(work.x - 20, work.y);  // the expander, one column to the left
@@ -459,17 +458,27 @@ TEST(QtWizard, AUserConvertsNetPositiveBookmarksToFavoritesByClicksAndTyping)
     EXPECT_EQ(DescribeTree(destination), expected);
 }
 
-// Run once at the desktop's usual font and once with QT_FONT_DPI raised: the
-// window opens at its frame or, when its content needs more, at that minimum.
-TEST(QtWizard, OpensNoSmallerThanItsContentNeeds)
+// Run once at the desktop's usual font and once at a large one (points in
+// $GLEANFOLD_TEST_FONT_POINTS): the window opens in the proportions of its
+// frame, no smaller than its content needs, and large enough that the list
+// page shows twelve whole rows.
+TEST(QtWizard, OpensLargeEnoughForTwelveRowsAndNoSmallerThanItsContentNeeds)
 {
     if (std::getenv("DISPLAY") == nullptr)
         GTEST_SKIP() << "needs an X server (DISPLAY)";
     use_qt_window_system();
+    const char* points = std::getenv("GLEANFOLD_TEST_FONT_POINTS");
+    const bool largeFont = points != nullptr && std::atof(points) > 0;
+    if (largeFont)
+        qt_use_desktop_font_size(static_cast<float>(std::atof(points)));
     ObservedApp* app = new ObservedApp();
     BRect frame;
     float minWidth = 0, maxWidth = 0, minHeight = 0, maxHeight = 0;
     BPoint accepted;
+    int wholeRows = -1;
+    std::vector<BookmarkItem*> rows;
+    for (int i = 0; i < 40; i++)
+        rows.push_back(new BookmarkItem("http://example.org/", "A bookmark", false, true, 0));
     std::thread driver([&] {
         WaitUntil([] {
             bool shown = false;
@@ -486,22 +495,39 @@ TEST(QtWizard, OpensNoSmallerThanItsContentNeeds)
             frame = window->Frame();
             window->GetSizeLimits(&minWidth, &maxWidth, &minHeight, &maxHeight);
             accepted = qt_window_minimum(window);
+            for (BookmarkItem* row : rows)
+                window->bookmarkList->AddItem(row);
+            window->pages->ActivateLayer(2);
+        });
+        snooze(500000);
+        window->RunOnWindowThreadAndWait([&] {
+            wholeRows = qt_whole_rows_in_view(window->bookmarkList);
+            window->bookmarkList->MakeEmpty();
         });
         app->PostMessage(MSG_STP);
     });
     app->Run();
     driver.join();
     delete app;
+    for (BookmarkItem* row : rows)
+        delete row;
 
     // Limits count like frames, pixels less one.
     EXPECT_GE(frame.Width(), minWidth);
     EXPECT_GE(frame.Height(), minHeight);
     EXPECT_EQ(accepted.x, minWidth + 1);
     EXPECT_EQ(accepted.y, minHeight + 1);
-    EXPECT_EQ(frame.Width(), std::max(360.0f, minWidth));
-    EXPECT_EQ(frame.Height(), std::max(320.0f, minHeight));
-    if (const char* dpi = std::getenv("QT_FONT_DPI"); dpi != nullptr && std::atoi(dpi) > 120) {
-        EXPECT_GT(minWidth, 360) << "a larger font should need a wider window";
+    std::printf("opened at %.0f x %.0f (minimum %.0f x %.0f), the list page showing %d whole rows\n",
+        frame.Width() + 1, frame.Height() + 1, minWidth + 1, minHeight + 1, wholeRows);
+    EXPECT_GE(wholeRows, 12);
+    // Not much more than it takes, and 360 : 320 unless the content needs more width.
+    EXPECT_LE(wholeRows, 15);
+    EXPECT_GT(frame.Height(), 320);
+    EXPECT_NEAR(frame.Width(), std::max(minWidth, std::round((frame.Height() + 1) * 360 / 320) - 1), 1);
+    if (largeFont) {
+        // Taller rows and controls: more room at the least and at the opening.
+        EXPECT_GT(minHeight, 340);
+        EXPECT_GT(frame.Height(), 640);
     }
 }
 

@@ -127,6 +127,23 @@ int qt_column_width(const ColumnListView* list, int32 column)
     return tree != nullptr ? tree->header()->sectionSize(column) : -1;
 }
 
+int qt_whole_rows_in_view(const ColumnListView* list)
+{
+    ColumnListTreeView* tree = tree_of(list);
+    if (tree == nullptr || !tree->isVisible())
+        return 0;
+    const QRect area = tree->viewport()->rect();
+    int whole = 0;
+    for (QModelIndex at = tree->indexAt(QPoint(0, 0)); at.isValid(); at = tree->indexBelow(at)) {
+        const QRect row = tree->visualRect(at);
+        if (row.top() >= area.bottom())
+            break;
+        if (row.top() >= area.top() && row.bottom() <= area.bottom())
+            ++whole;
+    }
+    return whole;
+}
+
 int qt_viewport_width(const ColumnListView* list)
 {
     ColumnListTreeView* tree = tree_of(list);

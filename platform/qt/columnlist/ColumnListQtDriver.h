@@ -28,6 +28,8 @@ void qt_scroll_list_to(const ColumnListView* list, int x, int y);
 void qt_drag_column_width(const ColumnListView* list, int32 column, int width);
 // What the header shows as the column's width, or -1.
 int qt_column_width(const ColumnListView* list, int32 column);
+// How many rows the view shows whole, none of them cut by its edges.
+int qt_whole_rows_in_view(const ColumnListView* list);
 // The width of the part of the view that shows rows, or -1.
 int qt_viewport_width(const ColumnListView* list);
 // Types a key into the view: 'U' 'D' 'L' 'R' arrows, ' ' space, 'H' Home, 'E' End.

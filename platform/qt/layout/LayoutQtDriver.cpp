@@ -15,6 +15,7 @@
 #include <QToolButton>
 #include <QWidget>
 
+#include <Font.h>
 #include <View.h>
 
 #include "QtBackend.h"
@@ -86,6 +87,14 @@ BRect in_window(const QWidget* widget, QRect area)
 }
 
 }  // namespace
+
+void qt_use_desktop_font_size(float points)
+{
+    QFont font = QApplication::font();
+    font.setPointSizeF(points);
+    QApplication::setFont(font);
+    set_system_font_size(points);
+}
 
 RenderedView qt_rendered_view(const BView* view)
 {

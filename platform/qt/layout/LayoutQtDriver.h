@@ -31,6 +31,10 @@ struct RenderedView {
     BRect fieldArea;
 };
 
+// Makes the desktop's font this many points, as a user's setting would: for
+// tests at a large font. After use_qt_window_system, before any window is made.
+void qt_use_desktop_font_size(float points);
+
 // The widget that shows the view (tagged by its peer).
 RenderedView qt_rendered_view(const BView* view);
 // The smallest size the window's top-level widget accepts, in pixels.
