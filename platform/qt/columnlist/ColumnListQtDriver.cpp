@@ -127,6 +127,15 @@ int qt_column_width(const ColumnListView* list, int32 column)
     return tree != nullptr ? tree->header()->sectionSize(column) : -1;
 }
 
+BPoint qt_viewport_origin_on_screen(const ColumnListView* list)
+{
+    ColumnListTreeView* tree = tree_of(list);
+    if (tree == nullptr)
+        return BPoint(-1, -1);
+    const QPoint origin = tree->viewport()->mapToGlobal(QPoint(0, 0));
+    return BPoint(origin.x(), origin.y());
+}
+
 int qt_whole_rows_in_view(const ColumnListView* list)
 {
     ColumnListTreeView* tree = tree_of(list);
