@@ -3,6 +3,7 @@
 // paths typed into the file dialogs), and the written tree is checked. Each
 // page is saved as a screenshot (into $GLEANFOLD_SCREENSHOTS when set; the
 // stores go to $GLEANFOLD_STORES when set, a folder the test empties first).
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <cmath>
@@ -22,7 +23,9 @@
 #include <BookmarkHandler.h>
 #include <BookmarkItem.h>
 #include <Browsers.h>
+#include <Entry.h>
 #include <LayeredGroup.h>
+#include <Message.h>
 #include <LayoutQtDriver.h>
 #include <MBorder.h>
 #include <MRadioGroup.h>
@@ -456,6 +459,84 @@ TEST(QtWizard, AUserConvertsNetPositiveBookmarksToFavoritesByClicksAndTyping)
         "F Work/Wiki.url | URL=http://wiki.example/",
     };
     EXPECT_EQ(DescribeTree(destination), expected);
+}
+
+// The sample Favorites tree of scripts/make-samples.sh on the list page, every
+// folder open, for the documentation (wizard-5-sample-tree.png). The locations
+// are answered as their file panels would answer; the rows are those of the
+// tree in pre-order (in the order of the folder listing).
+TEST(QtWizard, TheSampleFavoritesTreeShowsOnTheListPageWithEveryFolderOpen)
+{
+    if (!HaveTools())
+        GTEST_SKIP() << "needs an X server (DISPLAY) and ImageMagick's import";
+    const char* storesVariable = std::getenv("GLEANFOLD_STORES");
+    const std::string root = storesVariable != nullptr ? storesVariable : std::string(GLEANFOLD_TEST_TMP) + "/QtSample";
+    fs::remove_all(root);
+    const std::string source = root + "/Favorites";
+    const std::string destination = root + "/Converted";
+    MakeFolder(source + "/News");
+    MakeFolder(source + "/Work/Projects");
+    MakeFolder(destination);
+    MakeExplorerBookmark(source + "/Debian.url", "https://www.debian.org/");
+    MakeExplorerBookmark(source + "/News/Weather.url", "https://weather.example/");
+    MakeExplorerBookmark(source + "/News/Daily Paper.url", "https://paper.example/today");
+    MakeExplorerBookmark(source + "/Work/Wiki.url", "https://wiki.example/");
+    MakeExplorerBookmark(source + "/Work/Mail.url", "https://mail.example/");
+    MakeExplorerBookmark(source + "/Work/Projects/Gleanfold.url", "https://gleanfold.example/");
+    const char* shotsVariable = std::getenv("GLEANFOLD_SCREENSHOTS");
+    const std::string shots = shotsVariable != nullptr ? shotsVariable : root;
+    fs::create_directories(shots);
+
+    use_qt_window_system();
+    ObservedApp* app = new ObservedApp();
+    User user(app, shots);
+    std::vector<std::pair<std::string, uint32>> rows;
+    std::thread driver([&] {
+        auto drive = [&] {
+            ASSERT_TRUE(WaitUntil([&] { return user.Read<bool>([](Win_Bookmarks* w) { return !w->IsHidden(); }); }));
+            auto choose = [&](uint32 what, const std::string& path) {
+                BMessage answer(what);
+                entry_ref ref(path.c_str());
+                answer.AddRef("refs", &ref);
+                app->PostMessage(&answer);
+            };
+            app->PostMessage(MSG_FWD);  // Explorer to NetPositive, as the wizard opens
+            choose(MSG_SRC_REFS, source);
+            choose(MSG_DST_REFS, destination);
+            app->PostMessage(MSG_FWD);
+            ASSERT_TRUE(WaitUntil([&] {
+                return user.Page() == 2
+                    && user.Read<std::string>([](Win_Bookmarks* w) { return std::string(w->listBorder->Label()); }) == "Ready.";
+            }));
+            Win_Main->RunOnWindowThreadAndWait([&] {
+                BookmarkCLV* list = Win_Main->bookmarkList;
+                for (int32 i = 0; i < list->FullListCountItems(); i++) {
+                    auto* row = static_cast<BookmarkItem*>(list->FullListItemAt(i));
+                    if (row->IsSuperItem())
+                        list->Expand(row);
+                    rows.emplace_back(row->GetColumnContentText(kTitleColumn), row->OutlineLevel());
+                }
+            });
+            user.Screenshot("wizard-5-sample-tree.png");
+        };
+        drive();
+        app->PostMessage(B_QUIT_REQUESTED);
+    });
+    app->Run();
+    driver.join();
+    delete app;
+
+    for (const auto& [title, level] : rows)
+        std::printf("%*s%s\n", static_cast<int>(level) * 2, "", title.c_str());
+    // Every entry once, at its depth; each folder's content right after it.
+    std::vector<std::pair<std::string, uint32>> sorted = rows;
+    std::sort(sorted.begin(), sorted.end());
+    const std::vector<std::pair<std::string, uint32>> expected = {
+        {"Daily Paper", 1}, {"Debian", 0}, {"Gleanfold", 2}, {"Mail", 1}, {"News", 0},
+        {"Projects", 1}, {"Weather", 1}, {"Wiki", 1}, {"Work", 0}};
+    EXPECT_EQ(sorted, expected);
+    for (size_t i = 0; i + 1 < rows.size(); i++)
+        EXPECT_LE(rows[i + 1].second, rows[i].second + 1) << rows[i + 1].first;
 }
 
 // Run once at the desktop's usual font and once at a large one (points in
