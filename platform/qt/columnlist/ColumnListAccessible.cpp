@@ -282,13 +282,16 @@ QAccessibleInterface* ColumnListAccessible::child(int index) const
         return nullptr;
     const int row = index / columns - HeaderRows();
     const int column = index % columns;
-    if (row < 0) {
-        auto* header = new HeaderCellAccessible(View(), column);
-        // Made afresh each time: the registry keeps it until the view goes.
-        QAccessible::registerAccessibleInterface(header);
-        return header;
-    }
-    return cellAt(row, column);
+    if (row >= 0)
+        return cellAt(row, column);
+    // The header's cells are kept with the others, under row -1.
+    const auto key = std::make_pair(int32 {-1}, static_cast<int32>(column));
+    const auto found = fCells.find(key);
+    if (found != fCells.end())
+        return QAccessible::accessibleInterface(found->second);
+    auto* header = new HeaderCellAccessible(View(), column);
+    fCells.emplace(key, QAccessible::registerAccessibleInterface(header));
+    return header;
 }
 
 int ColumnListAccessible::indexOfChild(const QAccessibleInterface* child) const

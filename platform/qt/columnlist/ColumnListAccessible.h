@@ -60,6 +60,7 @@ private:
     // item views, so that the view's focus events name the same children.
     int HeaderRows() const;
 
+    // By full-list row and column; the header's cells under row -1.
     mutable std::map<std::pair<int32, int32>, QAccessible::Id> fCells;
 };
 
