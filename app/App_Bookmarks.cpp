@@ -124,6 +124,8 @@ void App_Bookmarks::OpenPanel(bool source)
     BMessage choice(source ? MSG_SRC_REFS : MSG_DST_REFS);
     BFilePanel* panel = new BFilePanel(B_OPEN_PANEL, &be_app_messenger, nullptr, nodeKind, false,
         &choice, nullptr, false, true);
+    // Both panels look alike; the title says which location is being chosen.
+    panel->SetTitle(source ? "Gleanfold: Source" : "Gleanfold: Destination");
 
     // Only the latest panel counts; an older one still open goes away.
     BFilePanel*& slot = source ? sourcePanel : destinationPanel;

@@ -5,6 +5,7 @@
 #include <BookmarkHandler.h>
 #include <Browsers.h>
 #include <BubbleHelper.h>
+#include <Entry.h>
 #include <ExplorerHandler.h>
 #include <LayeredGroup.h>
 #include <MBorder.h>
@@ -29,6 +30,9 @@ namespace {
 bool Unset(const BPath& path) { return path.InitCheck() == B_NO_INIT; }
 
 const char* TextOf(const BPath& path) { return path.Path() != nullptr ? path.Path() : ""; }
+
+// Through a link too: a link to nowhere is no store.
+bool Exists(const char* location) { return BEntry(location, true).Exists(); }
 
 // The folder-tree stores keep the busy bar spinning while they are read.
 bool SpinsDuringImport(int32 browser)
@@ -113,20 +117,22 @@ void App_Bookmarks::ApplySourceDefault()
 {
     switch (importChoice) {
     case BROWSER_NETPOSITIVE:
-        BookHandler->sourcePath.SetTo(PATH_NETPOSITIVE, nullptr, false);
-        Win_Main->sourceControl->SetText(PATH_NETPOSITIVE);
-        sourceChosen = true;
+    case BROWSER_OPERA: {
+        const char* location = importChoice == BROWSER_NETPOSITIVE ? PATH_NETPOSITIVE : PATH_OPERA;
+        Win_Main->sourceControl->SetText(location);
+        // A default that is not there would only import from nowhere: it
+        // stays a hint until the user picks the store.
+        if (Exists(location)) {
+            BookHandler->sourcePath.SetTo(location, nullptr, false);
+            sourceChosen = true;
+        }
         break;
+    }
     case BROWSER_NETSCAPE:
         Win_Main->sourceControl->SetText(PATH_NETSCAPE);
         break;
     case BROWSER_EXPLORER:
         Win_Main->sourceControl->SetText(PATH_EXPLORER);
-        break;
-    case BROWSER_OPERA:
-        BookHandler->sourcePath.SetTo(PATH_OPERA, nullptr, false);
-        Win_Main->sourceControl->SetText(PATH_OPERA);
-        sourceChosen = true;
         break;
     default:
         break;
@@ -137,9 +143,11 @@ void App_Bookmarks::ApplyDestinationDefault()
 {
     switch (exportChoice) {
     case BROWSER_NETPOSITIVE:
-        // A real folder, but it only counts as chosen once picked in its panel.
-        BookHandler->destinationPath.SetTo(PATH_NETPOSITIVE, nullptr, false);
         Win_Main->destinationControl->SetText(PATH_NETPOSITIVE);
+        // A real folder, but it only counts as chosen once picked in its panel;
+        // one that is not there is a hint only.
+        if (Exists(PATH_NETPOSITIVE))
+            BookHandler->destinationPath.SetTo(PATH_NETPOSITIVE, nullptr, false);
         break;
     case BROWSER_NETSCAPE:
         Win_Main->destinationControl->SetText(PATH_NETSCAPE);

@@ -10,7 +10,8 @@ enum : int32 {
     BROWSER_OPERA = 3,
 };
 
-// Real locations on the system; an unset path takes them as its default.
+// Real locations in the user's home folder; an unset path takes them as its
+// default where they exist.
 extern const char* const PATH_NETPOSITIVE;
 extern const char* const PATH_OPERA;
 // Hints only: the part in angle brackets is a place that only the user knows.

@@ -1,8 +1,13 @@
 #include "Win_Bookmarks.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include <Application.h>
 #include <CLVColumn.h>
 #include <CLVContainerView.h>
+#include <ColumnListView.h>
+#include <Font.h>
 #include <HGroup.h>
 #include <InterfaceDefs.h>
 #include <LayeredGroup.h>
@@ -40,12 +45,15 @@ Space* Gap(float width, float height)
 
 Space* Filler() { return new Space(); }
 
+// The window's frame as the wizard was drawn, and so its proportions.
+const BRect kFrame(200, 160, 560, 480);
+
 minimax TextLine() { return minimax(10, 10, 65536, 65536, 1.0f); }
 
 }  // namespace
 
 Win_Bookmarks::Win_Bookmarks()
-    : MWindow(BRect(200, 160, 560, 480), "Gleanfold", B_TITLED_WINDOW, 0, B_CURRENT_WORKSPACE)
+    : MWindow(kFrame, "Gleanfold", B_TITLED_WINDOW, 0, B_CURRENT_WORKSPACE)
 {
     sMainMessenger = BMessenger(nullptr, this);
     sMainWindow = this;
@@ -91,6 +99,7 @@ Win_Bookmarks::Win_Bookmarks()
 
     // Never smaller than the content needs, whatever the desktop's font.
     LayoutContent();
+    OpenLargeEnoughForTheList();
 
     set_export_progress(&sExportProgress);
 }
@@ -101,6 +110,34 @@ Win_Bookmarks::~Win_Bookmarks()
         set_export_progress(nullptr);
     if (be_app != nullptr)
         be_app->PostMessage(B_QUIT_REQUESTED);
+}
+
+void Win_Bookmarks::OpenLargeEnoughForTheList()
+{
+    // The frame above was drawn for smaller fonts than a Linux desktop's. The
+    // window opens as large, in the same proportions, as it takes for the list
+    // page to show this many whole rows at the desktop's font.
+    constexpr float kRowsAtOpening = 12;
+    const float rowHeight = std::max(kMinimumRowHeight, bookmarkList->LineHeight());
+    font_height label;
+    bookmarkList->LabelFont()->GetHeight(&label);
+    // The header, a horizontal scroll bar and the frame around the rows, as
+    // the desktop's widgets draw them at most; half a row to spare.
+    const float header = std::ceil(label.ascent + label.descent + label.leading) + 12;
+    constexpr float kScrollBarAndFrame = 20;
+    const float wanted = header + kScrollBarAndFrame + (kRowsAtOpening + 0.5f) * rowHeight;
+
+    const BRect start = Bounds();
+    const float aspect = kFrame.Width() / kFrame.Height();
+    for (float height = start.Height() + 1; height < 4096; ++height) {
+        const float width = std::max(start.Width() + 1, std::round(height * aspect));
+        topGroup->LayoutIn(BRect(0, 0, width - 1, height - 1));
+        if (listContainer->Frame().Height() + 1 >= wanted) {
+            ResizeTo(width - 1, height - 1);
+            break;
+        }
+    }
+    LayoutContent();
 }
 
 void Win_Bookmarks::MakeList()
@@ -144,6 +181,7 @@ void Win_Bookmarks::BuildLayout()
     sourceButton = new MEject(be_app);
     destinationControl = new MTextControl("Destination", "");
     destinationButton = new MEject(be_app);
+    MTextControl::AlignLabels({ sourceControl, destinationControl });
     locationPage = new MBorder(3, 10, "Step 2 of 3: Please select Source and Destination",
         new VGroup(Filler(),
             new HGroup(sourceControl, sourceButton, nullptr),

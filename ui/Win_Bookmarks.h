@@ -67,6 +67,7 @@ public:
 private:
     void MakeList();
     void BuildLayout();
+    void OpenLargeEnoughForTheList();
 };
 
 // The one wizard window, set by the application. Dereference it only while

@@ -20,6 +20,8 @@ Span ColumnGeometry::ColumnSpan(int32 column) const
     for (int32 i = 0; i < column; ++i)
         span.left += fColumns[static_cast<size_t>(i)]->Width();
     span.right = span.left + fColumns[static_cast<size_t>(column)]->Width();
+    if (column + 1 == static_cast<int32>(fColumns.size()))
+        span.right = std::max(span.right, fFillWidth);
     return span;
 }
 
@@ -61,13 +63,9 @@ Span ColumnGeometry::ExpanderSpan(uint32 level) const
 
 int32 ColumnGeometry::ColumnAt(float x) const
 {
-    float left = 0;
-    for (size_t i = 0; i < fColumns.size(); ++i) {
-        const float right = left + fColumns[i]->Width();
-        if (x >= left && x < right)
-            return static_cast<int32>(i);
-        left = right;
-    }
+    for (int32 i = 0; i < static_cast<int32>(fColumns.size()); ++i)
+        if (ColumnSpan(i).Contains(x))
+            return i;
     return -1;
 }
 

@@ -3,7 +3,9 @@
 // stand side by side in the order added. A row's outline indent (20 pixels per
 // level) moves the column after the expander right, and with it each further
 // column whose left neighbour passes the indent on; the last column so moved
-// keeps its right edge and gets narrower.
+// keeps its right edge and gets narrower. The last column reaches at least to
+// the fill width (the width of the part in view), so that it ends at the
+// list's right edge.
 
 #include <vector>
 
@@ -22,7 +24,8 @@ struct Span {
 
 class ColumnGeometry {
 public:
-    explicit ColumnGeometry(const std::vector<CLVColumn*>& columns) : fColumns(columns) {}
+    explicit ColumnGeometry(const std::vector<CLVColumn*>& columns, float fillWidth = 0)
+        : fColumns(columns), fFillWidth(fillWidth) {}
 
     int32 ExpanderColumn() const;
     Span ColumnSpan(int32 column) const;
@@ -33,8 +36,10 @@ public:
     Span ExpanderSpan(uint32 level) const;
     // The column under x, or -1.
     int32 ColumnAt(float x) const;
+    // The columns' own widths added up, whatever the fill.
     float TotalWidth() const;
 
 private:
     const std::vector<CLVColumn*>& fColumns;
+    float fFillWidth;
 };

@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
+#include <AppDefs.h>
+#include <Message.h>
+#include <Window.h>
+
 #include "CLVContainerView.h"
 
 BRect CLVListItem::ItemColumnFrame(int32 column, const ColumnListView* list) const
@@ -63,6 +67,12 @@ void ColumnListView::SetColumnWidth(int32 column, float width)
 {
     if (CLVColumn* target = ColumnAt(column))
         target->SetWidth(width);
+}
+
+float ColumnListView::ShownColumnWidth(int32 column) const
+{
+    const Span span = Geometry().ColumnSpan(column);
+    return span.right - span.left;
 }
 
 void ColumnListView::ColumnResized(CLVColumn* column)
@@ -161,7 +171,7 @@ BRect ColumnListView::ItemColumnFrame(int32 column, const CLVListItem* item) con
     const BRect row = ItemFrame(index);
     if (!row.IsValid() || column < 0 || column >= CountColumns())
         return BRect();
-    const Span span = ColumnGeometry(fColumns).CellSpan(column, item->OutlineLevel());
+    const Span span = Geometry().CellSpan(column, item->OutlineLevel());
     if (span.right <= span.left)
         return BRect();
     return BRect(span.left, row.top, span.right - 1, row.bottom);
@@ -187,8 +197,14 @@ int32 ColumnListView::IndexOf(BPoint point) const
 
 void ColumnListView::SetViewportSize(float width, float height)
 {
+    const float lastWidth = ShownColumnWidth(CountColumns() - 1);
     fViewportWidth = width;
     fViewportHeight = height;
+    // A stretched last column is shown anew at its new width.
+    if (ShownColumnWidth(CountColumns() - 1) != lastWidth) {
+        ++fColumnGeneration;
+        Changed();
+    }
     UpdateExtent();
 }
 
@@ -207,6 +223,17 @@ bool ColumnListView::TakeScrollToSelection()
     const bool requested = fScrollToSelection;
     fScrollToSelection = false;
     return requested;
+}
+
+void ColumnListView::MakeFocus(bool focus)
+{
+    BView::MakeFocus(focus);
+    if (!focus || !IsFocus() || fRows.Selection() >= 0 || fRows.CountShown() == 0)
+        return;
+    const BMessage* message = Window()->CurrentMessage();
+    if (message != nullptr && message->what == B_MOUSE_DOWN)
+        return;
+    Select(fRows.ShownAt(0));
 }
 
 void ColumnListView::MouseDown(BPoint where)

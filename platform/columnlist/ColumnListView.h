@@ -52,6 +52,9 @@ public:
     CLVColumn* ColumnAt(int32 index) const;
     // Width as the user drags it (clamped to the column's minimum); the hook is told.
     void SetColumnWidth(int32 column, float width);
+    // The width the column is shown at: its own, but the last column stretches
+    // to the right edge of the part in view.
+    float ShownColumnWidth(int32 column) const;
     // A hook called after a column's width changed.
     virtual void ColumnWidthChanged(int32 column, float width);
 
@@ -85,6 +88,8 @@ public:
     // The shown row under the point, or -1.
     int32 IndexOf(BPoint point) const;
     float RowHeight(int32 fullIndex) const { return fRows.RowHeight(fullIndex); }
+    // The height of a row of text in the list's font (rows may ask for more).
+    float LineHeight() const { return fRows.LineHeight(); }
     float DataHeight() const { return fRows.ShownHeight(); }
     float DataWidth() const { return ColumnGeometry(fColumns).TotalWidth(); }
 
@@ -98,6 +103,9 @@ public:
     // Makes the renderer bring the selected row into view; true once per request.
     bool TakeScrollToSelection();
 
+    // A list that takes the focus without a selection selects its first shown
+    // row, so that the keys have a row to work on; a click picks its own.
+    void MakeFocus(bool focus = true) override;
     // A click selects the row under it; on a folder's expander it opens or closes it.
     void MouseDown(BPoint where) override;
     // Arrows, Home, End, Page Up/Down move the selection; Left and Right close
@@ -117,6 +125,7 @@ public:
     uint64_t ColumnGeneration() const { return fColumnGeneration; }
 
 private:
+    ColumnGeometry Geometry() const { return ColumnGeometry(fColumns, fViewportWidth); }
     void ColumnResized(CLVColumn* column) override;
     void SetExpanded(CLVListItem* item, bool expanded);
     void UpdateLineHeight();

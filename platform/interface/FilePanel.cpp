@@ -4,6 +4,7 @@
 #include <Application.h>
 #include <Entry.h>
 #include <Message.h>
+#include <UserHome.h>
 
 #include <atomic>
 #include <cstdio>
@@ -59,7 +60,8 @@ FilePanelRequest BFilePanel::MakeRequest() const
     request.id = fId;
     request.directories = (fNodeFlavors & B_DIRECTORY_NODE) != 0 && (fNodeFlavors & B_FILE_NODE) == 0;
     request.multiple = fMultiple;
-    request.directory = fDirectory;
+    request.directory = fDirectory.empty() ? user_home_folder() : fDirectory;
+    request.title = fTitle;
     return request;
 }
 
@@ -113,6 +115,18 @@ std::string BFilePanel::PanelDirectory() const
 {
     std::lock_guard lock(fMutex);
     return fDirectory;
+}
+
+void BFilePanel::SetTitle(const char* title)
+{
+    std::lock_guard lock(fMutex);
+    fTitle = title != nullptr ? title : "";
+}
+
+std::string BFilePanel::Title() const
+{
+    std::lock_guard lock(fMutex);
+    return fTitle;
 }
 
 void BFilePanel::SetTarget(BMessenger target)

@@ -35,9 +35,14 @@ public:
     void Hide();
     bool IsShowing() const;
 
+    // Where the panel opens; with none set, in the user's home folder.
     void SetPanelDirectory(const char* path);
     void SetPanelDirectory(const entry_ref* ref);
     std::string PanelDirectory() const;
+    // The panel window's title, which says what the choice is for; with none
+    // set, the window system's own.
+    void SetTitle(const char* title);
+    std::string Title() const;
     void SetTarget(BMessenger target);
     BMessenger Messenger() const;
     void SetMessage(BMessage* message);
@@ -64,6 +69,7 @@ private:
     BMessenger fTarget;
     BMessage* fMessage;
     std::string fDirectory;
+    std::string fTitle;
     bool fShowing = false;
 };
 

@@ -354,7 +354,8 @@ void BWindow::DeliverKeyDown(BView* view, const char* bytes)
         if (order.empty())
             return;
         auto it = std::find(order.begin(), order.end(), fFocus);
-        SetFocusView(it == order.end() || ++it == order.end() ? order.front() : *it);
+        // Through MakeFocus, which a view may extend to act on taking the focus.
+        (it == order.end() || ++it == order.end() ? order.front() : *it)->MakeFocus(true);
         return;
     }
     if (view == nullptr)

@@ -19,8 +19,8 @@ struct FilePanelRequest {
     int32 id = 0;               // the panel's, for file_panel_choose / file_panel_cancel
     bool directories = false;   // folders are chosen, not files
     bool multiple = false;
-    std::string directory;      // where it opens; empty for the default
-    std::string title;
+    std::string directory;      // where it opens
+    std::string title;          // empty for the window system's own
 };
 
 class WindowSystem : public EventLoop, public AlertPresenter {

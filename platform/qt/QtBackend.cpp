@@ -366,6 +366,8 @@ void QtBackend::ShowFilePanel(const FilePanelRequest& request)
         dialog->setOption(QFileDialog::ShowDirsOnly, request.directories);
         if (!request.directory.empty())
             dialog->setDirectory(QString::fromStdString(request.directory));
+        if (!request.title.empty())
+            dialog->setWindowTitle(QString::fromStdString(request.title));
         dialog->setAccessibleName(dialog->windowTitle());
         dialog->setWindowModality(Qt::NonModal);
         dialog->show();

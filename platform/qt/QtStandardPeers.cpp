@@ -85,6 +85,8 @@ public:
         fBox->setObjectName(QString::fromUtf8(view->Name()));
         auto* layout = new QHBoxLayout(fBox);
         layout->setContentsMargins(0, 0, 0, 0);
+        // The field starts at the control's divider; the label fills the room before it.
+        layout->setSpacing(0);
         layout->addWidget(fLabel);
         layout->addWidget(fEdit, 1);
         fLabel->setBuddy(fEdit);
@@ -106,6 +108,9 @@ public:
         if (fLabel->text() != label)
             fLabel->setText(label);
         fLabel->setVisible(!label.isEmpty());
+        const int divider = static_cast<int>(control->Divider());
+        if (divider > 0 && fLabel->minimumWidth() != divider)
+            fLabel->setFixedWidth(divider);
         QString value = text_of(control->Text());
         if (fEdit->text() != value)
             fEdit->setText(value);
@@ -154,7 +159,8 @@ private:
 
 // Static text. Too long for its line it wraps, after a '/' in a path too, so
 // all of it stays readable; a navigable one is reached by Tab and its text can
-// be selected and copied by mouse and keys.
+// be selected by mouse or all at once by keys, and copied. It shows no text
+// caret, which would make it look like a field to type into.
 class StringViewPeer : public WidgetPeer<QLabel> {
 public:
     StringViewPeer(BView* view, QWidget* parent)
@@ -171,7 +177,7 @@ public:
             widget()->setText(text);
         widget()->setAlignment(qt_alignment(label->Alignment()));
         const Qt::TextInteractionFlags interaction = (view->Flags() & B_NAVIGABLE)
-            ? Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard
+            ? Qt::TextSelectableByMouse
             : Qt::NoTextInteraction;
         if (widget()->textInteractionFlags() != interaction) {
             widget()->setTextInteractionFlags(interaction);

@@ -3,6 +3,7 @@
 #include <LooperRoster.h>
 #include <Window.h>
 
+#include <QAccessibleWidget>
 #include <QCloseEvent>
 
 QtTopWindow::QtTopWindow(int32 windowToken)
@@ -43,4 +44,11 @@ void QtTopWindow::ReportFrame()
         static_cast<BWindow*>(looper)->DeliverFrame(frame);
         looper->Unlock();
     }
+}
+
+QAccessibleInterface* top_window_accessible(const QString&, QObject* object)
+{
+    if (auto* top = dynamic_cast<QtTopWindow*>(object))
+        return new QAccessibleWidget(top, QAccessible::Window);
+    return nullptr;
 }

@@ -7,6 +7,10 @@
 
 #include <QWidget>
 
+class QAccessibleInterface;
+class QObject;
+class QString;
+
 class QtTopWindow : public QWidget {
 public:
     explicit QtTopWindow(int32 windowToken);
@@ -24,3 +28,7 @@ private:
 
     int32 fWindowToken;
 };
+
+// What assistive technology sees of a top-level window: a frame named by its
+// title, not a bare filler. Installed as a QAccessible factory.
+QAccessibleInterface* top_window_accessible(const QString& className, QObject* object);

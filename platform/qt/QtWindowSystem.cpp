@@ -3,6 +3,7 @@
 #include <Font.h>
 #include <InterfaceDefs.h>
 
+#include <QAccessible>
 #include <QApplication>
 #include <QFont>
 #include <QPalette>
@@ -11,6 +12,7 @@
 #include "QtFontMetrics.h"
 #include "QtParts.h"
 #include "QtStandardPeers.h"
+#include "QtTopWindow.h"
 
 namespace {
 
@@ -65,6 +67,7 @@ void use_qt_window_system(const char* desktopFileName)
     static QtFontMetrics metrics;
     set_font_metrics(&metrics);
     backend = new QtBackend;
+    QAccessible::installFactory(top_window_accessible);
     register_qt_standard_peers();
     register_qt_part_peers();
     set_window_system(backend);

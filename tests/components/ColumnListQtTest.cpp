@@ -193,6 +193,31 @@ TEST_F(QtColumnList, ClicksStayInsideTheirCellsAfterScrollingAndAfterAColumnIsRe
     EXPECT_EQ(list->FullListCurrentSelection(0), inView + 10);
 }
 
+TEST_F(QtColumnList, TheLastColumnReachesTheListsRightEdgeWhenThereIsRoom)
+{
+    auto resize = [&](float width) {
+        window->Lock();
+        window->ResizeTo(width + 40, 319);
+        list->Container()->ResizeTo(width, 286);
+        window->Unlock();
+    };
+    // Widened past its columns: the URL column, header and cells, ends at the edge.
+    resize(760);
+    ASSERT_TRUE(qt_wait_for([&] { return qt_viewport_width(list) > 600; }));
+    ASSERT_TRUE(qt_wait_for([&] { return 220 + qt_column_width(list, 4) == qt_viewport_width(list); }))
+        << qt_column_width(list, 4) << " in " << qt_viewport_width(list);
+    EXPECT_EQ(Cell(0, 4).right + 1, qt_viewport_width(list));
+    const size_t before = list->points.size();
+    ASSERT_TRUE(qt_click_column(list, 5, 4));
+    ASSERT_EQ(list->points.size(), before + 1);
+    EXPECT_TRUE(Cell(5, 4).Contains(list->points.back()));
+
+    // Narrower again: the column's own 300 pixels, scrolled sideways.
+    resize(326);
+    ASSERT_TRUE(qt_wait_for([&] { return qt_column_width(list, 4) == 300; })) << qt_column_width(list, 4);
+    EXPECT_EQ(Cell(0, 4).right, 519);
+}
+
 TEST_F(QtColumnList, KeysMoveTheSelectionAndNeverClickACell)
 {
     ExpectClickInside(0, kCheckColor, 1);

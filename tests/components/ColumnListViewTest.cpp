@@ -106,6 +106,22 @@ TEST_F(ListFixture, ItemColumnFrameCarriesTheIndentOnColumnsOneToThree)
     }
 }
 
+TEST_F(ListFixture, TheLastColumnStretchesToTheRightEdgeOfWhatIsInView)
+{
+    // Columns of 520 pixels in all: in a wider view the URL column takes the rest.
+    list->SetViewportSize(700, 300);
+    EXPECT_EQ(list->ShownColumnWidth(4), 480);
+    EXPECT_EQ(rows[0]->ItemColumnFrame(4, list).right, 699);
+    EXPECT_EQ(list->ShownColumnWidth(3), 160);
+    list->MouseDown(BPoint(650, 5));
+    EXPECT_EQ(list->FullListCurrentSelection(0), 0);
+    // In a narrower one it keeps its own width, and the extent is the columns'.
+    list->SetViewportSize(400, 300);
+    EXPECT_EQ(list->ShownColumnWidth(4), 300);
+    EXPECT_EQ(rows[0]->ItemColumnFrame(4, list).right, 519);
+    EXPECT_EQ(list->DataWidth(), 520);
+}
+
 TEST_F(ListFixture, ExpanderClickOpensAndClosesOtherClicksSelect)
 {
     list->Expand(rows[2].get());  // shown: 0 2 3 5 6; row 3 (b1/) is at level 1

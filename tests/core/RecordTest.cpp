@@ -3,6 +3,7 @@
 #include <Bookmark.h>
 #include <BookmarkHandler.h>
 #include <Browsers.h>
+#include <UserHome.h>
 #include <DirList.h>
 #include <ImportExportHandler.h>
 
@@ -45,7 +46,10 @@ TEST(BookmarkHandler, StartsWithExplorerToNetPositiveAndNothingSet)
     EXPECT_EQ(state.dirCount, 0);
     EXPECT_EQ(state.sourcePath.InitCheck(), B_NO_INIT);
     EXPECT_EQ(state.destinationPath.InitCheck(), B_NO_INIT);
-    EXPECT_STREQ(PATH_NETPOSITIVE, "/boot/home/config/settings/NetPositive/Bookmarks");
+    // The platform's home folder is the user's home directory on Linux.
+    const std::string home = user_home_folder();
+    EXPECT_EQ(PATH_NETPOSITIVE, home + "/config/settings/NetPositive/Bookmarks");
+    EXPECT_EQ(PATH_OPERA, home + "/config/settings/Opera/Opera.adr");
     EXPECT_STREQ(PATH_EXPLORER, "<C:/WINDOWS>/Favorites");
 }
 

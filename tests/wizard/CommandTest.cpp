@@ -8,6 +8,7 @@
 #include <Message.h>
 #include <StorageDefs.h>
 #include <TextView.h>
+#include <UserHome.h>
 #include <MTextControl.h>
 #include <Win_Bookmarks.h>
 
@@ -19,8 +20,10 @@ namespace {
 
 class Commands : public WizardTest { };
 
-TEST_F(Commands, PanelsChooseFoldersOrFilesByBrowserAndOpenWhereTheLocationIs)
+TEST_F(Commands, PanelsChooseFoldersOrFilesByBrowserSayWhatForAndOpenWhereTheLocationIs)
 {
+    // The NetPositive default exists here, so step 1 sets it as the destination.
+    MakeFolder(PATH_NETPOSITIVE);
     Start();
     Send(MSG_SRC_REQUEST);  // Explorer: a folder tree, nothing set yet
     Send(MSG_DST_REQUEST);  // NetPositive
@@ -35,16 +38,22 @@ TEST_F(Commands, PanelsChooseFoldersOrFilesByBrowserAndOpenWhereTheLocationIs)
 
     const std::vector<FilePanelRequest> panels = system->Panels();
     ASSERT_EQ(panels.size(), 6u);
+    // Nothing chosen yet: the panels open in the user's home folder.
     EXPECT_TRUE(panels[0].directories);
-    EXPECT_EQ(panels[0].directory, "");
+    EXPECT_EQ(panels[0].directory, user_home_folder());
     EXPECT_TRUE(panels[1].directories);
+    EXPECT_EQ(panels[1].directory, user_home_folder());
     EXPECT_FALSE(panels[2].directories);   // Netscape keeps one file
-    EXPECT_EQ(panels[2].directory, "");
+    EXPECT_EQ(panels[2].directory, user_home_folder());
     EXPECT_TRUE(panels[3].directories);
     EXPECT_EQ(panels[3].directory, PATH_NETPOSITIVE);
     EXPECT_EQ(panels[5].directory, file);
     for (const FilePanelRequest& panel : panels)
         EXPECT_FALSE(panel.multiple);
+    for (size_t i : { 0u, 2u, 4u, 5u })
+        EXPECT_EQ(panels[i].title, "Gleanfold: Source") << "panel " << i;
+    for (size_t i : { 1u, 3u })
+        EXPECT_EQ(panels[i].title, "Gleanfold: Destination") << "panel " << i;
     // A panel closed without a choice changes nothing.
     const std::string chosenDestination = BookHandler->destinationPath.Path();
     panelAnswer = kCancelPanel;

@@ -2,6 +2,7 @@
 // read as assistive technology reads it: Tab and Shift+Tab on each page, the
 // names and roles of the controls, the list's cells, and the final page's path.
 #include <algorithm>
+#include <atomic>
 #include <string>
 #include <vector>
 
@@ -12,11 +13,15 @@
 #include <ColumnListQtDriver.h>
 #include <LayeredGroup.h>
 #include <LayoutQtDriver.h>
+#include <MBorder.h>
 #include <MRadioGroup.h>
 #include <MStringView.h>
 #include <MTextControl.h>
 #include <MediaButtons.h>
 #include <UseQtWindowSystem.h>
+#include <Looper.h>
+#include <Message.h>
+#include <WizardMessages.h>
 #include <Win_Bookmarks.h>
 
 namespace {
@@ -129,6 +134,129 @@ TEST_F(QtWizardKeys, TabAndShiftTabGoRoundTheShownEnabledControlsOfEachPageInOrd
     }
 }
 
+// Counts what the buttons post.
+class Recorder : public BLooper {
+public:
+    Recorder() : BLooper("recorder") {}
+    void MessageReceived(BMessage* message) override
+    {
+        if (message->what == MSG_FWD)
+            ++forwards;
+        else
+            BLooper::MessageReceived(message);
+    }
+    std::atomic<int> forwards {0};
+};
+
+TEST_F(QtWizardKeys, EnterPressesTheFocusedButtonAsSpaceDoes)
+{
+    auto* recorder = new Recorder;
+    recorder->Run();
+    window->Lock();
+    window->forwardButton->SetTarget(recorder);
+    window->Unlock();
+    ShowPage(0);
+    for (int i = 0; i < 8 && qt_focused_view(window).viewId != window->forwardButton->Id(); ++i)
+        Press(FocusKey::Tab, 1);
+    ASSERT_EQ(qt_focused_view(window).viewId, window->forwardButton->Id());
+    qt_press_focus_key(window, FocusKey::Enter);
+    EXPECT_TRUE(qt_wait_for([&] { return recorder->forwards == 1; }, 2000)) << recorder->forwards;
+    qt_press_focus_key(window, FocusKey::Space);
+    EXPECT_TRUE(qt_wait_for([&] { return recorder->forwards == 2; }, 2000)) << recorder->forwards;
+    // A disabled button takes no Enter.
+    window->Lock();
+    window->forwardButton->SetEnabled(false);
+    window->Unlock();
+    settle();
+    qt_press_focus_key(window, FocusKey::Enter);
+    settle();
+    EXPECT_EQ(recorder->forwards, 2);
+    recorder->Lock();
+    recorder->Quit();
+}
+
+TEST_F(QtWizardKeys, TabIntoARadioGroupLandsOnItsCheckedButton)
+{
+    window->Lock();
+    window->importFrom->SelectIndex(2);
+    window->exportTo->SelectIndex(1);
+    window->Unlock();
+    ShowPage(0);
+    for (int i = 0; i < 8 && qt_focused_view(window).viewId != window->quitButton->Id(); ++i)
+        Press(FocusKey::Tab, 1);
+    ASSERT_EQ(qt_focused_view(window).viewId, window->quitButton->Id());
+    // Backwards from the quit button into "Export To", then "Import From".
+    FocusedView focused = qt_press_focus_key(window, FocusKey::ShiftTab);
+    EXPECT_EQ(focused.viewId, window->exportTo->Id());
+    EXPECT_EQ(focused.accessibleName, "Netscape");
+    focused = qt_press_focus_key(window, FocusKey::ShiftTab);
+    EXPECT_EQ(focused.viewId, window->importFrom->Id());
+    EXPECT_EQ(focused.accessibleName, "Explorer");
+    // The arrows change the choice; Tab then follows it.
+    focused = qt_press_focus_key(window, FocusKey::Up);
+    EXPECT_EQ(focused.accessibleName, "Netscape");
+    Press(FocusKey::Tab, 1);
+    focused = qt_press_focus_key(window, FocusKey::ShiftTab);
+    EXPECT_EQ(focused.accessibleName, "Netscape");
+    window->Lock();
+    EXPECT_EQ(window->importFrom->SelectedIndex(), 1);
+    window->Unlock();
+}
+
+TEST_F(QtWizardKeys, TabIntoTheListGivesItACurrentRowThatTheKeysMoveAtOnce)
+{
+    ShowPage(2);
+    for (int i = 0; i < 8 && qt_focused_view(window).viewId != window->bookmarkList->Id(); ++i)
+        Press(FocusKey::Tab, 1);
+    ASSERT_EQ(qt_focused_view(window).viewId, window->bookmarkList->Id());
+    auto selection = [&] {
+        window->Lock();
+        const int32 row = window->bookmarkList->FullListCurrentSelection(0);
+        window->Unlock();
+        return row;
+    };
+    EXPECT_EQ(selection(), 0);
+    qt_press_focus_key(window, FocusKey::Down);
+    EXPECT_EQ(selection(), 1);
+}
+
+TEST_F(QtWizardKeys, FrameTitlesStandAtTheirContentsInsetAndTheLocationFieldsLineUp)
+{
+    struct Framed {
+        int32 page;
+        MBorder* border;
+    };
+    const std::vector<Framed> frames = {
+        {0, window->browserPage},
+        {0, dynamic_cast<MBorder*>(window->importFrom->Parent()->Parent())},
+        {0, dynamic_cast<MBorder*>(window->exportTo->Parent()->Parent())},
+        {1, window->locationPage},
+        {2, window->selectionPage},
+        {2, window->listBorder},
+    };
+    for (const Framed& framed : frames) {
+        ASSERT_NE(framed.border, nullptr);
+        SCOPED_TRACE(framed.border->Label());
+        ShowPage(framed.page);
+        window->Lock();
+        BView* content = framed.border->Child()->ElementView();
+        const float contentLeft = content->ConvertToWindow(content->Bounds()).left;
+        const float frameLeft = framed.border->ConvertToWindow(framed.border->Bounds()).left;
+        window->Unlock();
+        const RenderedView rendered = qt_rendered_view(framed.border);
+        ASSERT_TRUE(rendered.titleArea.IsValid());
+        EXPECT_EQ(rendered.titleArea.left, contentLeft);
+        EXPECT_GE(contentLeft - frameLeft, 10);  // never flush against the frame's edge
+    }
+
+    ShowPage(1);
+    const RenderedView source = qt_rendered_view(window->sourceControl);
+    const RenderedView destination = qt_rendered_view(window->destinationControl);
+    ASSERT_TRUE(source.fieldArea.IsValid() && destination.fieldArea.IsValid());
+    EXPECT_EQ(source.fieldArea.left, destination.fieldArea.left);
+    EXPECT_EQ(source.fieldArea.right, destination.fieldArea.right);
+}
+
 TEST_F(QtWizardKeys, AViewOfAHiddenPageGetsTheFocusOnlyOnceItsPageIsShown)
 {
     ShowPage(1);
@@ -144,6 +272,11 @@ TEST_F(QtWizardKeys, AViewOfAHiddenPageGetsTheFocusOnlyOnceItsPageIsShown)
 
 TEST_F(QtWizardKeys, EveryFocusableObjectHasANameAndTheListItsCells)
 {
+    // A window, not a filler, named by its title.
+    const AccessibleObject frame = qt_accessible_window(window);
+    EXPECT_EQ(frame.role, "Window");
+    EXPECT_EQ(frame.name, "Gleanfold");
+
     struct Named {
         BView* view;
         const char* role;
@@ -251,6 +384,14 @@ TEST_F(QtWizardKeys, TheLongResultPathWrapsWhollyIntoViewAndCanBeCopied)
     ASSERT_TRUE(path.visible);
     EXPECT_EQ(path.text, kLongPath);
     EXPECT_TRUE(path.textSelectable);
+    // Text to read and copy, not a field: no caret, but Tab, Select All and Copy.
+    EXPECT_FALSE(path.showsCaret);
+    for (int i = 0; i < 6 && qt_focused_view(window).viewId != window->resultPath->Id(); ++i)
+        Press(FocusKey::Tab, 1);
+    ASSERT_EQ(qt_focused_view(window).viewId, window->resultPath->Id());
+    qt_press_focus_key(window, FocusKey::SelectAll);
+    qt_press_focus_key(window, FocusKey::Copy);
+    EXPECT_EQ(qt_clipboard_text(), kLongPath);
     // Wrapped, not widening the window to the path's length.
     window->Lock();
     const BRect frame = window->Frame();

@@ -3,8 +3,10 @@
 // paths typed into the file dialogs), and the written tree is checked. Each
 // page is saved as a screenshot (into $GLEANFOLD_SCREENSHOTS when set; the
 // stores go to $GLEANFOLD_STORES when set, a folder the test empties first).
+#include <algorithm>
 #include <array>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -17,10 +19,13 @@
 
 #include <BookmarkCLV.h>
 #include <CLVContainerView.h>
+#include <ColumnListQtDriver.h>
 #include <BookmarkHandler.h>
 #include <BookmarkItem.h>
 #include <Browsers.h>
+#include <Entry.h>
 #include <LayeredGroup.h>
+#include <Message.h>
 #include <LayoutQtDriver.h>
 #include <MBorder.h>
 #include <MRadioGroup.h>
@@ -154,7 +159,7 @@ public:
     // Types a path into the open file dialog as a user would, and confirms it.
     void ChooseInDialog(BView* button, const std::string& path)
     {
-        const std::string dialogs = "xdotool search --onlyvisible --name '^Find' >/dev/null 2>&1";
+        const std::string dialogs = "xdotool search --onlyvisible --name '^Gleanfold: ' >/dev/null 2>&1";
         ASSERT_TRUE(WaitUntil([&] { return !Shell(dialogs); })) << "an earlier file dialog is still open";
         // Right after a dialog closes the first click may go nowhere; a user clicks again.
         bool opened = false;
@@ -165,7 +170,7 @@ public:
         ASSERT_TRUE(opened) << "no file dialog";
         snooze(300000);
         // Keys go where the keyboard focus is: the dialog, with its name field focused.
-        ASSERT_TRUE(Shell("xdotool search --onlyvisible --name '^Find' windowfocus --sync"));
+        ASSERT_TRUE(Shell("xdotool search --onlyvisible --name '^Gleanfold: ' windowfocus --sync"));
         ASSERT_TRUE(Shell("xdotool key ctrl+a && xdotool type --delay 15 '" + path + "' && xdotool key Return"));
     }
 
@@ -376,9 +381,6 @@ TEST(QtWizard, AUserConvertsNetPositiveBookmarksToFavoritesByClicksAndTyping)
                     return { -1, -1 };
                 return marks[index];
             };
-            // A taller window gives the list the room (18 : 2 against the activity area).
-            ASSERT_TRUE(Shell("xdotool search --onlyvisible --name '^Gleanfold$' windowsize --sync 560 470"));
-            snooze(500000);
             Point work = tickOf("Work", kTickGreen);
             ASSERT_GE(work.x, 0) << "the ticks of the three top rows are not where they are drawn";
             user.ClickAt(work.x - 20, work.y);  // the expander, one column to the left
@@ -459,17 +461,105 @@ TEST(QtWizard, AUserConvertsNetPositiveBookmarksToFavoritesByClicksAndTyping)
     EXPECT_EQ(DescribeTree(destination), expected);
 }
 
-// Run once at the desktop's usual font and once with QT_FONT_DPI raised: the
-// window opens at its frame or, when its content needs more, at that minimum.
-TEST(QtWizard, OpensNoSmallerThanItsContentNeeds)
+// The sample Favorites tree of scripts/make-samples.sh on the list page, every
+// folder open, for the documentation (wizard-5-sample-tree.png). The locations
+// are answered as their file panels would answer; the rows are those of the
+// tree in pre-order (in the order of the folder listing).
+TEST(QtWizard, TheSampleFavoritesTreeShowsOnTheListPageWithEveryFolderOpen)
+{
+    if (!HaveTools())
+        GTEST_SKIP() << "needs an X server (DISPLAY) and ImageMagick's import";
+    const char* storesVariable = std::getenv("GLEANFOLD_STORES");
+    const std::string root = storesVariable != nullptr ? storesVariable : std::string(GLEANFOLD_TEST_TMP) + "/QtSample";
+    fs::remove_all(root);
+    const std::string source = root + "/Favorites";
+    const std::string destination = root + "/Converted";
+    MakeFolder(source + "/News");
+    MakeFolder(source + "/Work/Projects");
+    MakeFolder(destination);
+    MakeExplorerBookmark(source + "/Debian.url", "https://www.debian.org/");
+    MakeExplorerBookmark(source + "/News/Weather.url", "https://weather.example/");
+    MakeExplorerBookmark(source + "/News/Daily Paper.url", "https://paper.example/today");
+    MakeExplorerBookmark(source + "/Work/Wiki.url", "https://wiki.example/");
+    MakeExplorerBookmark(source + "/Work/Mail.url", "https://mail.example/");
+    MakeExplorerBookmark(source + "/Work/Projects/Gleanfold.url", "https://gleanfold.example/");
+    const char* shotsVariable = std::getenv("GLEANFOLD_SCREENSHOTS");
+    const std::string shots = shotsVariable != nullptr ? shotsVariable : root;
+    fs::create_directories(shots);
+
+    use_qt_window_system();
+    ObservedApp* app = new ObservedApp();
+    User user(app, shots);
+    std::vector<std::pair<std::string, uint32>> rows;
+    std::thread driver([&] {
+        auto drive = [&] {
+            ASSERT_TRUE(WaitUntil([&] { return user.Read<bool>([](Win_Bookmarks* w) { return !w->IsHidden(); }); }));
+            auto choose = [&](uint32 what, const std::string& path) {
+                BMessage answer(what);
+                entry_ref ref(path.c_str());
+                answer.AddRef("refs", &ref);
+                app->PostMessage(&answer);
+            };
+            app->PostMessage(MSG_FWD);  // Explorer to NetPositive, as the wizard opens
+            choose(MSG_SRC_REFS, source);
+            choose(MSG_DST_REFS, destination);
+            app->PostMessage(MSG_FWD);
+            ASSERT_TRUE(WaitUntil([&] {
+                return user.Page() == 2
+                    && user.Read<std::string>([](Win_Bookmarks* w) { return std::string(w->listBorder->Label()); }) == "Ready.";
+            }));
+            Win_Main->RunOnWindowThreadAndWait([&] {
+                BookmarkCLV* list = Win_Main->bookmarkList;
+                for (int32 i = 0; i < list->FullListCountItems(); i++) {
+                    auto* row = static_cast<BookmarkItem*>(list->FullListItemAt(i));
+                    if (row->IsSuperItem())
+                        list->Expand(row);
+                    rows.emplace_back(row->GetColumnContentText(kTitleColumn), row->OutlineLevel());
+                }
+            });
+            user.Screenshot("wizard-5-sample-tree.png");
+        };
+        drive();
+        app->PostMessage(B_QUIT_REQUESTED);
+    });
+    app->Run();
+    driver.join();
+    delete app;
+
+    for (const auto& [title, level] : rows)
+        std::printf("%*s%s\n", static_cast<int>(level) * 2, "", title.c_str());
+    // Every entry once, at its depth; each folder's content right after it.
+    std::vector<std::pair<std::string, uint32>> sorted = rows;
+    std::sort(sorted.begin(), sorted.end());
+    const std::vector<std::pair<std::string, uint32>> expected = {
+        {"Daily Paper", 1}, {"Debian", 0}, {"Gleanfold", 2}, {"Mail", 1}, {"News", 0},
+        {"Projects", 1}, {"Weather", 1}, {"Wiki", 1}, {"Work", 0}};
+    EXPECT_EQ(sorted, expected);
+    for (size_t i = 0; i + 1 < rows.size(); i++)
+        EXPECT_LE(rows[i + 1].second, rows[i].second + 1) << rows[i + 1].first;
+}
+
+// Run once at the desktop's usual font and once at a large one (points in
+// $GLEANFOLD_TEST_FONT_POINTS): the window opens in the proportions of its
+// frame, no smaller than its content needs, and large enough that the list
+// page shows twelve whole rows.
+TEST(QtWizard, OpensLargeEnoughForTwelveRowsAndNoSmallerThanItsContentNeeds)
 {
     if (std::getenv("DISPLAY") == nullptr)
         GTEST_SKIP() << "needs an X server (DISPLAY)";
     use_qt_window_system();
+    const char* points = std::getenv("GLEANFOLD_TEST_FONT_POINTS");
+    const bool largeFont = points != nullptr && std::atof(points) > 0;
+    if (largeFont)
+        qt_use_desktop_font_size(static_cast<float>(std::atof(points)));
     ObservedApp* app = new ObservedApp();
     BRect frame;
     float minWidth = 0, maxWidth = 0, minHeight = 0, maxHeight = 0;
     BPoint accepted;
+    int wholeRows = -1;
+    std::vector<BookmarkItem*> rows;
+    for (int i = 0; i < 40; i++)
+        rows.push_back(new BookmarkItem("http://example.org/", "A bookmark", false, true, 0));
     std::thread driver([&] {
         WaitUntil([] {
             bool shown = false;
@@ -486,22 +576,39 @@ TEST(QtWizard, OpensNoSmallerThanItsContentNeeds)
             frame = window->Frame();
             window->GetSizeLimits(&minWidth, &maxWidth, &minHeight, &maxHeight);
             accepted = qt_window_minimum(window);
+            for (BookmarkItem* row : rows)
+                window->bookmarkList->AddItem(row);
+            window->pages->ActivateLayer(2);
+        });
+        snooze(500000);
+        window->RunOnWindowThreadAndWait([&] {
+            wholeRows = qt_whole_rows_in_view(window->bookmarkList);
+            window->bookmarkList->MakeEmpty();
         });
         app->PostMessage(MSG_STP);
     });
     app->Run();
     driver.join();
     delete app;
+    for (BookmarkItem* row : rows)
+        delete row;
 
     // Limits count like frames, pixels less one.
     EXPECT_GE(frame.Width(), minWidth);
     EXPECT_GE(frame.Height(), minHeight);
     EXPECT_EQ(accepted.x, minWidth + 1);
     EXPECT_EQ(accepted.y, minHeight + 1);
-    EXPECT_EQ(frame.Width(), std::max(360.0f, minWidth));
-    EXPECT_EQ(frame.Height(), std::max(320.0f, minHeight));
-    if (const char* dpi = std::getenv("QT_FONT_DPI"); dpi != nullptr && std::atoi(dpi) > 120) {
-        EXPECT_GT(minWidth, 360) << "a larger font should need a wider window";
+    std::printf("opened at %.0f x %.0f (minimum %.0f x %.0f), the list page showing %d whole rows\n",
+        frame.Width() + 1, frame.Height() + 1, minWidth + 1, minHeight + 1, wholeRows);
+    EXPECT_GE(wholeRows, 12);
+    // Not much more than it takes, and 360 : 320 unless the content needs more width.
+    EXPECT_LE(wholeRows, 15);
+    EXPECT_GT(frame.Height(), 320);
+    EXPECT_NEAR(frame.Width(), std::max(minWidth, std::round((frame.Height() + 1) * 360 / 320) - 1), 1);
+    if (largeFont) {
+        // Taller rows and controls: more room at the least and at the opening.
+        EXPECT_GT(minHeight, 340);
+        EXPECT_GT(frame.Height(), 640);
     }
 }
 

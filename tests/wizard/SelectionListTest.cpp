@@ -123,6 +123,44 @@ TEST_F(SelectionList, SpaceWorksTheSelectedRowsCheckBoxAndNoOtherKeyDoes)
     EXPECT_EQ(Unchecked(), std::set<std::string> { "y2" });
 }
 
+TEST_F(SelectionList, TheListTakesItsFirstRowWhenTabbedIntoAndAClickPicksItsOwn)
+{
+    Win_Bookmarks* window = Win_Main;
+    auto focusAndSelection = [&] {
+        std::pair<bool, int32> state { false, -2 };
+        WithWindow([&](Win_Bookmarks* w) {
+            state = { w->CurrentFocus() == w->bookmarkList, w->bookmarkList->FullListCurrentSelection(0) };
+        });
+        return state;
+    };
+    ASSERT_EQ(focusAndSelection().second, -1);
+    for (int tab = 0; tab < 20 && !focusAndSelection().first; tab++)
+        HeadlessWindowSystem::TypeToFocus(window, "\t");
+    ASSERT_TRUE(focusAndSelection().first) << "Tab never reached the list";
+    // The keys work at once: Space checks off the first row.
+    EXPECT_EQ(focusAndSelection().second, 0);
+    const std::string first = Rows().front().title;
+    HeadlessWindowSystem::TypeToFocus(window, " ");
+    EXPECT_TRUE(Unchecked().count(first) == 1) << first;
+    // Focus that comes back finds the selection as it was.
+    HeadlessWindowSystem::TypeToFocus(window, "\x1f");  // down arrow
+    const int32 moved = focusAndSelection().second;
+    EXPECT_GT(moved, 0);
+    for (int tab = 0; tab < 20 && focusAndSelection().first; tab++)
+        HeadlessWindowSystem::TypeToFocus(window, "\t");
+    for (int tab = 0; tab < 20 && !focusAndSelection().first; tab++)
+        HeadlessWindowSystem::TypeToFocus(window, "\t");
+    EXPECT_EQ(focusAndSelection().second, moved);
+
+    // After a new import nothing is selected; a click on a folder's expander
+    // gives the list the focus and opens the folder, selecting nothing.
+    ChooseSource(source);
+    ASSERT_EQ(focusAndSelection().second, -1);
+    ClickExpander("A");
+    EXPECT_TRUE(focusAndSelection().first);
+    EXPECT_EQ(focusAndSelection().second, -1);
+}
+
 TEST_F(SelectionList, AClickWhileTheNextImportRunsReachesNoRecord)
 {
     // Top's check cell, while the rows of this import are shown.

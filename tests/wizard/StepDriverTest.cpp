@@ -13,6 +13,7 @@
 #include <MTextControl.h>
 #include <MediaButtons.h>
 #include <OS.h>
+#include <UserHome.h>
 #include <Win_Bookmarks.h>
 
 #include "WizardFixture.h"
@@ -134,21 +135,32 @@ TEST_F(StepDriver, EachStepShowsItsPageAndTooltipsAndTheExportEndsOnTheFinalPage
     EXPECT_EQ(State().result, destination);
 }
 
-TEST_F(StepDriver, DefaultLocationsDependOnTheBrowsersTakenAtStepOne)
+TEST_F(StepDriver, DefaultLocationsDependOnTheBrowsersTakenAtStepOneAndCountOnlyWhereTheyExist)
 {
     struct Case {
         int32 importBrowser, exportBrowser;
+        bool defaultExists;  // the NetPositive folder in the home folder
         const char* source;
         const char* destination;
         bool sourceSet, destinationSet;
     };
     const Case cases[] = {
-        { BROWSER_EXPLORER, BROWSER_NETPOSITIVE, PATH_EXPLORER, PATH_NETPOSITIVE, false, true },
-        { BROWSER_NETPOSITIVE, BROWSER_EXPLORER, PATH_NETPOSITIVE, PATH_EXPLORER, true, false },
-        { BROWSER_NETSCAPE, BROWSER_NETSCAPE, PATH_NETSCAPE, PATH_NETSCAPE, false, false },
+        { BROWSER_EXPLORER, BROWSER_NETPOSITIVE, true, PATH_EXPLORER, PATH_NETPOSITIVE, false, true },
+        { BROWSER_NETPOSITIVE, BROWSER_EXPLORER, true, PATH_NETPOSITIVE, PATH_EXPLORER, true, false },
+        { BROWSER_NETSCAPE, BROWSER_NETSCAPE, true, PATH_NETSCAPE, PATH_NETSCAPE, false, false },
+        // Not there: shown as a hint, like the Explorer and Netscape ones.
+        { BROWSER_EXPLORER, BROWSER_NETPOSITIVE, false, PATH_EXPLORER, PATH_NETPOSITIVE, false, false },
+        { BROWSER_NETPOSITIVE, BROWSER_EXPLORER, false, PATH_NETPOSITIVE, PATH_EXPLORER, false, false },
     };
+    // The defaults lie in the user's home folder, shown in full.
+    EXPECT_EQ(std::string(PATH_NETPOSITIVE),
+        std::string(user_home_folder()) + "/config/settings/NetPositive/Bookmarks");
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << "import " << c.importBrowser << ", export " << c.exportBrowser);
+        SCOPED_TRACE(testing::Message() << "import " << c.importBrowser << ", export " << c.exportBrowser
+                                        << (c.defaultExists ? ", default there" : ", no default"));
+        std::filesystem::remove_all(user_home_folder());
+        if (c.defaultExists)
+            MakeFolder(PATH_NETPOSITIVE);
         Start();
         ChooseBrowsers(c.importBrowser, c.exportBrowser);
         Send(MSG_FWD);
@@ -168,8 +180,32 @@ TEST_F(StepDriver, DefaultLocationsDependOnTheBrowsersTakenAtStepOne)
     }
 }
 
+TEST_F(StepDriver, ANetPositiveSourceDefaultThatIsNotThereWaitsForTheUsersChoice)
+{
+    Start();
+    ChooseBrowsers(BROWSER_NETPOSITIVE, BROWSER_EXPLORER);
+    Send(MSG_FWD);
+    EXPECT_FALSE(app->SourceChosen());
+    const std::string destination = ScratchPath("destination");
+    MakeFolder(destination);
+    ChooseDestination(destination);
+    // Forward stays shut, so nothing is imported from nowhere and no alert comes.
+    EXPECT_FALSE(State().forwardEnabled);
+    Send(MSG_SRC_REQUEST);
+    EXPECT_EQ(system->Panels().back().directory, user_home_folder());
+    const std::string source = ScratchPath("source");
+    MakeFolder(source);
+    ChooseSource(source);
+    EXPECT_TRUE(State().forwardEnabled);
+    EXPECT_EQ(State().source, source);
+    Send(MSG_FWD);
+    EXPECT_EQ(app->Step(), 2);
+    EXPECT_TRUE(system->Alerts().empty());
+}
+
 TEST_F(StepDriver, ForwardNeedsBothLocationsAtStepOneAndIsAlwaysOpenAtStepZero)
 {
+    MakeFolder(PATH_NETPOSITIVE);
     Start();
     EXPECT_TRUE(State().forwardEnabled);
     EXPECT_FALSE(State().backEnabled);
@@ -222,6 +258,7 @@ TEST_F(StepDriver, ForwardNeedsBothLocationsAtStepOneAndIsAlwaysOpenAtStepZero)
 
 TEST_F(StepDriver, ANetPositiveSourceDefaultCountsAsChosen)
 {
+    MakeFolder(PATH_NETPOSITIVE);
     Start();
     ChooseBrowsers(BROWSER_NETPOSITIVE, BROWSER_NETPOSITIVE);
     Send(MSG_FWD);
@@ -276,6 +313,8 @@ TEST_F(StepDriver, ANetscapeImportShowsTheProgressLayerAndNeverSpins)
 
 TEST_F(StepDriver, ABrowserCodeWithoutAHandlerImportsAndExportsNothingButFinishes)
 {
+    MakeFolder(std::filesystem::path(PATH_OPERA).parent_path());
+    MakeExplorerBookmark(PATH_OPERA, "http://opera.example/");
     Start();
     const std::string destination = ScratchPath("out");
     MakeFolder(destination);

@@ -16,6 +16,7 @@
 #include <Node.h>
 #include <OS.h>
 #include <TypeConstants.h>
+#include <UserHome.h>
 #include <Win_Bookmarks.h>
 
 namespace fs = std::filesystem;
@@ -106,6 +107,11 @@ void WizardTest::TearDown()
     EXPECT_LT(find_thread("busybar"), 0) << "the busy bar's thread outlived its window";
     system->SetAlertScript(nullptr);
     system->SetPanelScript(nullptr);
+    // The test's own home folder (see TestHome.cpp), with any default store
+    // made in it; never a real user's.
+    const std::string home = user_home_folder();
+    if (home.rfind(GLEANFOLD_TEST_TMP, 0) == 0)
+        fs::remove_all(home);
 }
 
 void WizardTest::Start()

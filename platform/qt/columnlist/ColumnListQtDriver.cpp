@@ -127,6 +127,38 @@ int qt_column_width(const ColumnListView* list, int32 column)
     return tree != nullptr ? tree->header()->sectionSize(column) : -1;
 }
 
+BPoint qt_viewport_origin_on_screen(const ColumnListView* list)
+{
+    ColumnListTreeView* tree = tree_of(list);
+    if (tree == nullptr)
+        return BPoint(-1, -1);
+    const QPoint origin = tree->viewport()->mapToGlobal(QPoint(0, 0));
+    return BPoint(origin.x(), origin.y());
+}
+
+int qt_whole_rows_in_view(const ColumnListView* list)
+{
+    ColumnListTreeView* tree = tree_of(list);
+    if (tree == nullptr || !tree->isVisible())
+        return 0;
+    const QRect area = tree->viewport()->rect();
+    int whole = 0;
+    for (QModelIndex at = tree->indexAt(QPoint(0, 0)); at.isValid(); at = tree->indexBelow(at)) {
+        const QRect row = tree->visualRect(at);
+        if (row.top() >= area.bottom())
+            break;
+        if (row.top() >= area.top() && row.bottom() <= area.bottom())
+            ++whole;
+    }
+    return whole;
+}
+
+int qt_viewport_width(const ColumnListView* list)
+{
+    ColumnListTreeView* tree = tree_of(list);
+    return tree != nullptr ? tree->viewport()->width() : -1;
+}
+
 void qt_press_list_key(const ColumnListView* list, char key)
 {
     ColumnListTreeView* tree = tree_of(list);

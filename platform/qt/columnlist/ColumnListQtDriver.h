@@ -28,6 +28,13 @@ void qt_scroll_list_to(const ColumnListView* list, int x, int y);
 void qt_drag_column_width(const ColumnListView* list, int32 column, int width);
 // What the header shows as the column's width, or -1.
 int qt_column_width(const ColumnListView* list, int32 column);
+// Where the part of the view that shows rows begins on the screen; the list's
+// point (0, 0) lies there while nothing is scrolled.
+BPoint qt_viewport_origin_on_screen(const ColumnListView* list);
+// How many rows the view shows whole, none of them cut by its edges.
+int qt_whole_rows_in_view(const ColumnListView* list);
+// The width of the part of the view that shows rows, or -1.
+int qt_viewport_width(const ColumnListView* list);
 // Types a key into the view: 'U' 'D' 'L' 'R' arrows, ' ' space, 'H' Home, 'E' End.
 void qt_press_list_key(const ColumnListView* list, char key);
 // Whether the Qt view shows the row open.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include <QAccessible>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -16,6 +17,7 @@
 #include <Window.h>
 
 #include "BitmapPixmap.h"
+#include "ColumnListAccessible.h"
 #include "ColumnListHeader.h"
 #include "ColumnListModel.h"
 
@@ -116,6 +118,12 @@ ColumnListTreeView::~ColumnListTreeView() = default;
 void ColumnListTreeView::SyncFromList()
 {
     const bool rowsReplaced = fModel->Sync();
+    if (rowsReplaced) {
+        // Cells of the rows that went are gone for assistive technology too.
+        if (auto* table = dynamic_cast<ColumnListAccessible*>(QAccessible::queryAccessibleInterface(this)))
+            table->ForgetCells();
+        fAnnouncedFocusRow = -1;
+    }
     setUniformRowHeights(fList->Rows().HasUniformRowHeight());
     SyncColumns();
     SyncOutline(rowsReplaced);
@@ -155,8 +163,9 @@ void ColumnListTreeView::SyncColumns()
         mergesRight.push_back((column->Flags() & CLV_MERGE_WITH_RIGHT) != 0);
         header()->setSectionResizeMode(i, column->IsResizable() ? QHeaderView::Interactive
                                                                : QHeaderView::Fixed);
-        if (header()->sectionSize(i) != static_cast<int>(column->Width()))
-            header()->resizeSection(i, static_cast<int>(column->Width()));
+        const int width = static_cast<int>(fList->ShownColumnWidth(i));
+        if (header()->sectionSize(i) != width)
+            header()->resizeSection(i, width);
     }
     fHeader->SetMergesRight(std::move(mergesRight));
     fApplyingWidths = false;
@@ -184,14 +193,103 @@ void ColumnListTreeView::SyncOutline(bool rowsReplaced)
 
 void ColumnListTreeView::SyncSelection()
 {
-    const QModelIndex selected = fModel->IndexOfRow(fList->FullListCurrentSelection(0));
-    if (selected == currentIndex() && selectionModel()->isSelected(selected))
+    const int32 row = fList->FullListCurrentSelection(0);
+    QModelIndex selected = fModel->IndexOfRow(row);
+    // The current cell is the one that names the row, which is what a
+    // screen reader announces as the focus.
+    if (selected.isValid() && NameColumn(row) > 0)
+        selected = selected.siblingAtColumn(NameColumn(row));
+    if (selected != currentIndex() || !selectionModel()->isSelected(selected)) {
+        if (selected.isValid())
+            selectionModel()->setCurrentIndex(selected,
+                QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        else
+            selectionModel()->clear();
+    }
+    AnnounceFocus();
+}
+
+std::vector<int32> ColumnListTreeView::ShownRows() const
+{
+    WindowLock lock(fList);
+    std::vector<int32> rows;
+    if (fModel->SyncedClearCount() != fList->Rows().ClearCount())
+        return rows;
+    for (int32 i = 0; i < fList->CountItems(); ++i)
+        rows.push_back(fList->FullListIndexOf(fList->ItemAt(i)));
+    return rows;
+}
+
+QRect ColumnListTreeView::DrawnCellRect(int32 fullIndex, int32 column) const
+{
+    WindowLock lock(fList);
+    const CLVListItem* item = fList->FullListItemAt(fullIndex);
+    const QModelIndex index = fModel->IndexOfRow(fullIndex);
+    if (item == nullptr || !index.isValid() || fModel->SyncedClearCount() != fList->Rows().ClearCount())
+        return {};
+    const QRect row = visualRect(index);
+    if (!row.isValid())
+        return {};
+    BRect frame = item->ItemColumnFrame(column, fList);
+    const BRect expander = fList->ExpanderFrame(fullIndex);
+    if (expander.IsValid() && fList->ColumnAt(column) != nullptr
+        && (fList->ColumnAt(column)->Flags() & CLV_EXPANDER) != 0)
+        frame = expander;
+    if (!frame.IsValid())
+        return {};
+    // As drawRow places it: the list's geometry less the scroll offset
+    // sideways, the row where Qt put it.
+    const int dy = static_cast<int>(fList->ItemFrame(fullIndex).top) - row.top();
+    return to_qrect(frame, horizontalOffset(), dy);
+}
+
+int32 ColumnListTreeView::NameColumn(int32 fullIndex) const
+{
+    WindowLock lock(fList);
+    const auto* easy = dynamic_cast<const CLVEasyItem*>(fList->FullListItemAt(fullIndex));
+    for (int32 column = 0; easy != nullptr && column < fList->CountColumns(); ++column) {
+        const CLVEasyItem::Cell* cell = easy->CellAt(column);
+        if (cell != nullptr && cell->kind == CLVEasyItem::Cell::Kind::Text)
+            return column;
+    }
+    return -1;
+}
+
+void ColumnListTreeView::ClickList(BPoint where)
+{
+    BWindow* window = fList->Window();
+    if (window == nullptr || !window->Lock())
         return;
-    if (selected.isValid())
-        selectionModel()->setCurrentIndex(selected,
-            QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-    else
-        selectionModel()->clear();
+    window->DeliverMouseDown(fList, where, B_PRIMARY_MOUSE_BUTTON, 1);
+    window->DeliverMouseUp(fList, where);
+    SyncFromList();
+    window->Unlock();
+}
+
+void ColumnListTreeView::AnnounceFocus()
+{
+    const int32 row = hasFocus() ? fList->FullListCurrentSelection(0) : -1;
+    if (row == fAnnouncedFocusRow || !QAccessible::isActive()) {
+        fAnnouncedFocusRow = row;
+        return;
+    }
+    const int32 before = fAnnouncedFocusRow;
+    fAnnouncedFocusRow = row;
+    auto* table = dynamic_cast<ColumnListAccessible*>(QAccessible::queryAccessibleInterface(this));
+    if (table == nullptr)
+        return;
+    QAccessible::State focused;
+    focused.focused = true;
+    if (QAccessibleInterface* old = table->CellOf(before, NameColumn(before))) {
+        QAccessibleStateChangeEvent left(old, focused);
+        QAccessible::updateAccessibility(&left);
+    }
+    if (QAccessibleInterface* now = table->CellOf(row, NameColumn(row))) {
+        QAccessibleEvent event(now, QAccessible::Focus);
+        QAccessible::updateAccessibility(&event);
+        QAccessibleStateChangeEvent came(now, focused);
+        QAccessible::updateAccessibility(&came);
+    }
 }
 
 void ColumnListTreeView::ColumnDragged(int column, int newWidth)
@@ -202,10 +300,11 @@ void ColumnListTreeView::ColumnDragged(int column, int newWidth)
     fList->SetColumnWidth(column, static_cast<float>(newWidth));
     const CLVColumn* changed = fList->ColumnAt(column);
     fColumnGeneration = fList->ColumnGeneration();
-    // The list may refuse (a minimum width): show what it kept.
-    if (changed != nullptr && static_cast<int>(changed->Width()) != newWidth) {
+    // The list may refuse (a minimum width, the stretched last column): show what it kept.
+    const int shown = static_cast<int>(fList->ShownColumnWidth(column));
+    if (changed != nullptr && shown != newWidth) {
         fApplyingWidths = true;
-        header()->resizeSection(column, static_cast<int>(changed->Width()));
+        header()->resizeSection(column, shown);
         fApplyingWidths = false;
     }
     viewport()->update();
@@ -224,6 +323,8 @@ void ColumnListTreeView::resizeEvent(QResizeEvent* event)
     QTreeView::resizeEvent(event);
     WindowLock lock(fList);
     ReportViewport();
+    // The last column follows the right edge.
+    SyncColumns();
 }
 
 void ColumnListTreeView::scrollContentsBy(int dx, int dy)
@@ -314,6 +415,26 @@ void ColumnListTreeView::keyPressEvent(QKeyEvent* event)
     SyncFromList();
     window->Unlock();
     event->accept();
+}
+
+void ColumnListTreeView::focusInEvent(QFocusEvent* event)
+{
+    QTreeView::focusInEvent(event);
+    BWindow* window = fList->Window();
+    if (window == nullptr || !window->Lock())
+        return;
+    // A click gives the list its focus itself, with the row it hit.
+    if (event->reason() != Qt::MouseFocusReason)
+        fList->MakeFocus(true);
+    SyncFromList();
+    window->Unlock();
+}
+
+void ColumnListTreeView::focusOutEvent(QFocusEvent* event)
+{
+    QTreeView::focusOutEvent(event);
+    WindowLock lock(fList);
+    AnnounceFocus();
 }
 
 void ColumnListTreeView::paintEvent(QPaintEvent* event)

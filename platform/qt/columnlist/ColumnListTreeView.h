@@ -28,6 +28,19 @@ public:
     // The point in the list's coordinates that a click at `viewportPos` means.
     BPoint ListPointAt(QPoint viewportPos) const;
 
+    // For assistive technology (GUI thread; each takes the window's lock).
+    // Full-list indices of the shown rows, top to bottom (collapsed folders'
+    // content left out), as the list has them.
+    std::vector<int32> ShownRows() const;
+    // Where the cell of a row is drawn, in the viewport's coordinates: its
+    // frame in the list, or for a folder row's expander column the expander.
+    // Empty for a row that is not shown.
+    QRect DrawnCellRect(int32 fullIndex, int32 column) const;
+    // The cell that names a row: its first column of text, or -1.
+    int32 NameColumn(int32 fullIndex) const;
+    // Clicks the list at a point in its coordinates, as the mouse would.
+    void ClickList(BPoint where);
+
 protected:
     void drawRow(QPainter* painter, const QStyleOptionViewItem& option,
         const QModelIndex& index) const override;
@@ -37,6 +50,8 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void scrollContentsBy(int dx, int dy) override;
@@ -50,10 +65,14 @@ private:
     std::vector<int32> RowsInView() const;
     void ColumnDragged(int column, int newWidth);
     void ReportViewport();
+    // Tells assistive technology where the focus is: the current row's name
+    // cell while the list has the focus, nothing once it left.
+    void AnnounceFocus();
 
     ColumnListView* fList;
     ColumnListModel* fModel;
     ColumnListHeader* fHeader;
     uint64_t fColumnGeneration = ~uint64_t(0);
     bool fApplyingWidths = false;
+    int32 fAnnouncedFocusRow = -1;
 };

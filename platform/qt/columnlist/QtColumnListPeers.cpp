@@ -1,5 +1,6 @@
 #include "QtColumnListPeers.h"
 
+#include <QAccessible>
 #include <QPointer>
 #include <QVBoxLayout>
 #include <QWidget>
@@ -7,6 +8,7 @@
 #include <CLVContainerView.h>
 #include <ColumnListView.h>
 
+#include "ColumnListAccessible.h"
 #include "ColumnListTreeView.h"
 #include "QtPeer.h"
 #include "QtViewHelp.h"
@@ -79,6 +81,7 @@ QtPeerFactory factory()
 
 void register_qt_columnlist_peers()
 {
+    QAccessible::installFactory(column_list_accessible);
     register_qt_peer("CLVContainerView", factory<ContainerPeer>());
     register_qt_peer("ColumnListView", factory<ListPeer>());
 }

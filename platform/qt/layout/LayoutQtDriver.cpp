@@ -3,6 +3,10 @@
 #include <QAbstractButton>
 #include <QAccessible>
 #include <QApplication>
+#include <QClipboard>
+#include <QGroupBox>
+#include <QStyle>
+#include <QStyleOptionGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMetaEnum>
@@ -11,6 +15,7 @@
 #include <QToolButton>
 #include <QWidget>
 
+#include <Font.h>
 #include <View.h>
 
 #include "QtBackend.h"
@@ -75,7 +80,21 @@ void collect_accessible(QAccessibleInterface* parent, int depth, std::vector<Acc
     }
 }
 
+BRect in_window(const QWidget* widget, QRect area)
+{
+    const QPoint topLeft = widget->mapTo(widget->window(), area.topLeft());
+    return BRect(topLeft.x(), topLeft.y(), topLeft.x() + area.width() - 1, topLeft.y() + area.height() - 1);
+}
+
 }  // namespace
+
+void qt_use_desktop_font_size(float points)
+{
+    QFont font = QApplication::font();
+    font.setPointSizeF(points);
+    QApplication::setFont(font);
+    set_system_font_size(points);
+}
 
 RenderedView qt_rendered_view(const BView* view)
 {
@@ -106,7 +125,23 @@ RenderedView qt_rendered_view(const BView* view)
             ? label->minimumSizeHint().width() <= size.width() && label->heightForWidth(size.width()) <= size.height()
             : label->sizeHint().width() <= size.width() && label->sizeHint().height() <= size.height();
         const Qt::TextInteractionFlags flags = label->textInteractionFlags();
-        rendered.textSelectable = flags.testFlag(Qt::TextSelectableByMouse) && flags.testFlag(Qt::TextSelectableByKeyboard);
+        rendered.textSelectable = flags.testFlag(Qt::TextSelectableByMouse);
+        rendered.showsCaret = flags.testFlag(Qt::TextSelectableByKeyboard) || flags.testFlag(Qt::TextEditable);
+    }
+    if (auto* box = qobject_cast<QGroupBox*>(widget); box != nullptr && !box->title().isEmpty()) {
+        QStyleOptionGroupBox option;
+        option.initFrom(box);
+        option.text = box->title();
+        option.subControls = QStyle::SC_GroupBoxLabel | QStyle::SC_GroupBoxFrame;
+        option.lineWidth = 1;
+        option.textAlignment = box->alignment();
+        const QRect label = box->style()->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxLabel, box);
+        rendered.titleArea = in_window(box, label);
+    }
+    if (QLineEdit* edit = widget->findChild<QLineEdit*>(); edit != nullptr || qobject_cast<QLineEdit*>(widget)) {
+        QLineEdit* field = edit != nullptr ? edit : qobject_cast<QLineEdit*>(widget);
+        rendered.fieldArea = in_window(field, field->rect());
+        rendered.showsCaret = !field->isReadOnly();
     }
     return rendered;
 }
@@ -168,6 +203,7 @@ FocusedView qt_focused_view(const BWindow* window)
     focused.viewId = view_id_around(widget);
     focused.kind = widget->metaObject()->className();
     focused.objectName = widget->objectName().toStdString();
+    focused.accessibleName = widget->accessibleName().toStdString();
     focused.visible = widget->isVisible();
     focused.enabled = widget->isEnabled();
     return focused;
@@ -187,8 +223,16 @@ FocusedView qt_press_focus_key(const BWindow* window, FocusKey key)
         case FocusKey::Left: QTest::keyClick(target, Qt::Key_Left); break;
         case FocusKey::Right: QTest::keyClick(target, Qt::Key_Right); break;
         case FocusKey::Space: QTest::keyClick(target, Qt::Key_Space); break;
+        case FocusKey::Enter: QTest::keyClick(target, Qt::Key_Return); break;
+        case FocusKey::SelectAll: QTest::keySequence(target, QKeySequence::SelectAll); break;
+        case FocusKey::Copy: QTest::keySequence(target, QKeySequence::Copy); break;
     }
     return qt_focused_view(window);
+}
+
+std::string qt_clipboard_text()
+{
+    return QGuiApplication::clipboard()->text().toStdString();
 }
 
 std::vector<AccessibleObject> qt_accessible_objects(const BWindow* window)
@@ -200,4 +244,16 @@ std::vector<AccessibleObject> qt_accessible_objects(const BWindow* window)
     if (QAccessibleInterface* root = QAccessible::queryAccessibleInterface(top))
         collect_accessible(root, 1, objects);
     return objects;
+}
+
+AccessibleObject qt_accessible_window(const BWindow* window)
+{
+    AccessibleObject object;
+    QWidget* top = top_of(window);
+    QAccessibleInterface* root = top != nullptr ? QAccessible::queryAccessibleInterface(top) : nullptr;
+    if (root == nullptr)
+        return object;
+    object.role = QMetaEnum::fromType<QAccessible::Role>().valueToKey(root->role());
+    object.name = root->text(QAccessible::Name).toStdString();
+    return object;
 }

@@ -23,8 +23,17 @@ struct RenderedView {
     bool hasIcon = false;
     std::string text;          // what a label, button or line edit holds, all of it
     bool textFits = false;     // a label shows all its text, wrapped if need be, in its geometry
-    bool textSelectable = false;  // a label's text can be selected by mouse and by keys
+    bool textSelectable = false;  // a label's text can be selected by mouse
+    bool showsCaret = false;      // a label or field shows a text caret when focused
+    // In the window's coordinates: a frame's title, and a text field's field
+    // (without its label); invalid where the view has none.
+    BRect titleArea;
+    BRect fieldArea;
 };
+
+// Makes the desktop's font this many points, as a user's setting would: for
+// tests at a large font. After use_qt_window_system, before any window is made.
+void qt_use_desktop_font_size(float points);
 
 // The widget that shows the view (tagged by its peer).
 RenderedView qt_rendered_view(const BView* view);
@@ -41,6 +50,7 @@ struct FocusedView {
     uint64 viewId = 0;     // the view whose widget holds the focus (0: none in the window)
     std::string kind;      // the focused widget's class
     std::string objectName;
+    std::string accessibleName;  // of the focused widget itself (a radio button's label)
     bool visible = false;  // the focused widget is shown
     bool enabled = false;
 };
@@ -48,8 +58,10 @@ struct FocusedView {
 bool qt_activate_window(const BWindow* window);
 FocusedView qt_focused_view(const BWindow* window);
 // A key pressed where the keyboard focus is, the way the user types it.
-enum class FocusKey { Tab, ShiftTab, Up, Down, Left, Right, Space };
+enum class FocusKey { Tab, ShiftTab, Up, Down, Left, Right, Space, Enter, SelectAll, Copy };
 FocusedView qt_press_focus_key(const BWindow* window, FocusKey key);
+// What the clipboard holds as text.
+std::string qt_clipboard_text();
 
 // One object of the window's accessibility tree, as assistive technology reads it.
 struct AccessibleObject {
@@ -62,6 +74,8 @@ struct AccessibleObject {
     // For a list, tree or table: the names of its cells, row by row.
     std::vector<std::vector<std::string>> cells;
 };
+// The window's own object.
+AccessibleObject qt_accessible_window(const BWindow* window);
 // The shown objects below the window, in tree order; an item view is one object
 // holding its cells.
 std::vector<AccessibleObject> qt_accessible_objects(const BWindow* window);

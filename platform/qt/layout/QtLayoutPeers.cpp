@@ -6,10 +6,13 @@
 #include <QButtonGroup>
 #include <QGroupBox>
 #include <QIcon>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QPixmap>
 #include <QPointer>
 #include <QProgressBar>
+#include <QProxyStyle>
+#include <QStyleOptionComplex>
 #include <QRadioButton>
 #include <QStyle>
 #include <QTimer>
@@ -73,11 +76,40 @@ private:
     QPointer<QWidget> fGuard {fBox};
 };
 
+// Puts a frame's title where the frame's content starts, rather than at the
+// frame's own edge: the box says how far in through its titleInset property.
+class TitleInsetStyle : public QProxyStyle {
+public:
+    static constexpr const char* kInset = "gleanfold.titleInset";
+
+    QRect subControlRect(ComplexControl control, const QStyleOptionComplex* option, SubControl part,
+        const QWidget* widget) const override
+    {
+        QRect rect = QProxyStyle::subControlRect(control, option, part, widget);
+        if (control == CC_GroupBox && part == SC_GroupBoxLabel && widget != nullptr) {
+            const QVariant inset = widget->property(kInset);
+            if (inset.isValid())
+                rect.moveLeft(option->rect.left() + inset.toInt());
+        }
+        return rect;
+    }
+};
+
+QStyle* title_inset_style()
+{
+    // Shared by every frame for the rest of the run; widgets do not own their style.
+    static QPointer<TitleInsetStyle> style;
+    if (!style)
+        style = new TitleInsetStyle;
+    return style;
+}
+
 class BorderPeer : public QtViewPeer {
 public:
     BorderPeer(BView* view, QWidget* parent) : QtViewPeer(view), fBox(new QGroupBox(parent))
     {
         fBox->setObjectName(QString::fromUtf8(view->Name()));
+        fBox->setStyle(title_inset_style());
         tag_widget_with_view(fBox, view);
     }
     ~BorderPeer() override { delete fGuard.data(); }
@@ -95,8 +127,16 @@ public:
         // The group box keeps its frame and title out of its contents margins.
         const QMargins margins = fBox->contentsMargins();
         const BRect insets(margins.left(), margins.top(), margins.right(), margins.bottom());
+        // The title stands as far in as the content does.
+        const int titleInset = margins.left() + static_cast<int>(border.Spacing());
+        if (fBox->property(TitleInsetStyle::kInset).toInt() != titleInset) {
+            fBox->setProperty(TitleInsetStyle::kInset, titleInset);
+            fBox->update();
+        }
         // Without a layout of its own the box's minimum is what its title needs.
-        const float labelWidth = label.isEmpty() ? 0 : static_cast<float>(fBox->minimumSizeHint().width());
+        const float labelWidth = label.isEmpty()
+            ? 0
+            : static_cast<float>(fBox->minimumSizeHint().width() + titleInset);
         if (border.FrameInsets() == insets && border.LabelWidth() == labelWidth)
             return;
         border.SetFrameInsets(insets.left, insets.top, insets.right, insets.bottom);
@@ -154,6 +194,7 @@ public:
         QObject::connect(fButtons, &QButtonGroup::idClicked, fBox, [this](int index) {
             WithView([index](BView* v) { static_cast<MRadioGroup&>(*v).SelectIndex(index); });
         });
+        QObject::connect(fButtons, &QButtonGroup::buttonToggled, fBox, [this] { TabToChecked(); });
     }
     ~RadioGroupPeer() override { delete fGuard.data(); }
     QWidget* Widget() const override { return fBox; }
@@ -170,10 +211,20 @@ public:
         set_accessible_name(fBox, group_name_of(view));
         for (QAbstractButton* button : fButtons->buttons())
             apply_view_font(button, view);
+        TabToChecked();
         report_minimum(this, fBox, view, fBox->minimumSizeHint().expandedTo(fBox->sizeHint()));
     }
 
 private:
+    // Tab lands on the checked button, so that the choice made is the one
+    // announced; the arrows move among the others.
+    void TabToChecked()
+    {
+        QAbstractButton* checked = fButtons->checkedButton();
+        for (QAbstractButton* button : fButtons->buttons())
+            button->setFocusPolicy(checked == nullptr || button == checked ? Qt::StrongFocus : Qt::ClickFocus);
+    }
+
     QWidget* fBox;
     QPointer<QWidget> fGuard {fBox};
     QButtonGroup* fButtons;
@@ -236,9 +287,28 @@ QIcon media_icon(MediaSymbol symbol, const QWidget* widget)
     return {};
 }
 
+// Enter presses the focused button, as Space does.
+class MediaToolButton : public QToolButton {
+public:
+    using QToolButton::QToolButton;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override
+    {
+        if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && !event->isAutoRepeat()
+            && event->modifiers() == Qt::NoModifier) {
+            if (isEnabled())
+                animateClick();
+            event->accept();
+            return;
+        }
+        QToolButton::keyPressEvent(event);
+    }
+};
+
 class MediaButtonPeer : public QtViewPeer {
 public:
-    MediaButtonPeer(BView* view, QWidget* parent) : QtViewPeer(view), fButton(new QToolButton(parent))
+    MediaButtonPeer(BView* view, QWidget* parent) : QtViewPeer(view), fButton(new MediaToolButton(parent))
     {
         fButton->setObjectName(QString::fromUtf8(view->Name()));
         fButton->setIcon(media_icon(static_cast<MPictureButton&>(*view).Symbol(), fButton));
