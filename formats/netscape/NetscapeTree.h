@@ -1,0 +1,44 @@
+#pragma once
+// A bookmark file as a tree of entries, and the merge of exported records into
+// it: a folder with the same title at the same place is the same folder, a
+// bookmark with the same URL in the same folder the same bookmark.
+
+#include <vector>
+
+#include "NetscapeEntry.h"
+
+struct Bookmark;
+
+struct NetscapeNode {
+    NetscapeEntry entry;                 // its level is not used in a tree
+    std::vector<NetscapeNode> children;  // a folder's entries; the root's is the top list
+};
+
+// The tree of entries read in document order with levels (the level rule of
+// the record list: an entry is at most one level deeper than a folder before it).
+NetscapeNode BuildNetscapeTree(const std::vector<NetscapeEntry>& entries);
+
+// The entries of the tree in document order, with their levels.
+std::vector<NetscapeEntry> FlattenNetscapeTree(const NetscapeNode& root);
+
+// The file's entry for a record: title, URL and the extras it carries, made
+// valid UTF-8; blank extras (as the Explorer store gives them) are left out.
+NetscapeEntry EntryForRecord(const Bookmark& record);
+
+class NetscapeMerge {
+public:
+    explicit NetscapeMerge(NetscapeNode existing = {});
+
+    // Places the record inside the folder `depth` folders below the top that
+    // the latest Place calls opened (0: the top list); a folder record opens
+    // the folder it is merged into.
+    void Place(uint32 depth, const Bookmark& record);
+
+    const NetscapeNode& Root() const { return fRoot; }
+
+private:
+    NetscapeNode fRoot;
+    // The open folders from the root down. Only the deepest folder's own
+    // children are ever added to, so these stay valid.
+    std::vector<NetscapeNode*> fOpen;
+};
