@@ -174,8 +174,9 @@ bool NetscapeHandler::Export(BPath* path)
 
 bool NetscapeHandler::ReadExisting(const std::string& path, std::vector<NetscapeEntry>* entries)
 {
+    // No file yet (or no folder for it, which the write then reports): nothing to merge.
     BEntry entry(path.c_str());
-    if (entry.InitCheck() == B_OK && !entry.Exists())
+    if (entry.InitCheck() != B_OK || !entry.Exists())
         return true;
     parser = ParserState();
     if (!ReadFile(path.c_str()))

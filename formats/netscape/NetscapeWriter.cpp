@@ -44,7 +44,7 @@ private:
             *fOut += '>';
             Text(entry.title);
             *fOut += "</H3>\n";
-            Description(entry);
+            Description(entry, depth);
             List(node, depth);
             return;
         case NetscapeEntry::kBookmark:
@@ -55,7 +55,7 @@ private:
             *fOut += '>';
             Text(entry.title);
             *fOut += "</A>\n";
-            Description(entry);
+            Description(entry, depth);
             return;
         }
     }
@@ -71,10 +71,11 @@ private:
         }
     }
 
-    void Description(const NetscapeEntry& entry)
+    void Description(const NetscapeEntry& entry, size_t depth)
     {
         if (entry.description.empty())
             return;
+        Indent(depth);
         *fOut += "<DD>";
         Text(entry.description);
         *fOut += '\n';
