@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <iconv.h>
 #include <vector>
@@ -201,6 +202,15 @@ std::string DeclaredCharset(std::string_view bytes)
 bool IsValidUtf8(std::string_view text)
 {
     for (size_t at = 0; at < text.size();) {
+        // Markup is ASCII: eight bytes at a time while none has its top bit set.
+        uint64_t word;
+        if (at + sizeof(word) <= text.size()) {
+            std::memcpy(&word, text.data() + at, sizeof(word));
+            if ((word & 0x8080808080808080ull) == 0) {
+                at += sizeof(word);
+                continue;
+            }
+        }
         const size_t length = Utf8SequenceLength(text, at);
         if (length == 0)
             return false;
@@ -256,6 +266,9 @@ std::string DecodeBookmarkBytes(std::string_view bytes)
         return out;
     }
     const std::string declared = IconvName(DeclaredCharset(bytes));
+    // What browsers write today needs no conversion.
+    if ((declared.empty() || declared == "utf-8" || declared == "UTF-8") && IsValidUtf8(bytes))
+        return std::string(bytes);
     if (!declared.empty() && ConvertToUtf8(bytes, declared.c_str(), &out))
         return out;
     if (IsValidUtf8(bytes))

@@ -4,6 +4,8 @@
 
 #include <gumbo.h>
 
+#include "ParseArena.h"
+
 namespace {
 
 bool IsSpace(char c)
@@ -14,6 +16,13 @@ bool IsSpace(char c)
 // Runs of white space as one space, none at either end.
 std::string Collapsed(std::string_view text)
 {
+    // Most titles are written as they are shown.
+    bool plain = !text.empty() && !IsSpace(text.front()) && !IsSpace(text.back());
+    for (size_t i = 0; plain && i < text.size(); i++)
+        plain = text[i] != '\t' && text[i] != '\n' && text[i] != '\r' && text[i] != '\f'
+            && !(text[i] == ' ' && text[i + 1] == ' ');
+    if (plain)
+        return std::string(text);
     std::string out;
     out.reserve(text.size());
     bool space = false;
@@ -46,6 +55,33 @@ std::string UrlText(std::string_view href)
     return url.substr(begin, url.find_last_not_of(" \f") - begin + 1);
 }
 
+// The text without the spaces and tabs that indent a line before a tag. The
+// parser makes a token of every byte of them, so they cost a fifth of the
+// parse of an indented file, and they hold nothing an entry keeps: the line
+// break before them stays, so no two words run together, and titles and
+// descriptions collapse their white space anyway.
+std::string WithoutIndentation(std::string_view text)
+{
+    std::string out;
+    out.reserve(text.size());
+    size_t at = 0;
+    while (at < text.size()) {
+        const size_t newline = text.find('\n', at);
+        if (newline == std::string_view::npos) {
+            out.append(text.substr(at));
+            break;
+        }
+        out.append(text.substr(at, newline + 1 - at));
+        at = newline + 1;
+        size_t end = at;
+        while (end < text.size() && (text[end] == ' ' || text[end] == '\t'))
+            end++;
+        if (end < text.size() && text[end] == '<')
+            at = end;
+    }
+    return out;
+}
+
 const GumboNode* Child(const GumboNode* node, unsigned index)
 {
     return static_cast<const GumboNode*>(node->v.element.children.data[index]);
@@ -60,6 +96,9 @@ bool IsElement(const GumboNode* node)
 // the lists (<DL>) inside it are left out.
 std::string TextOf(const GumboNode* node, bool skipLists)
 {
+    const GumboVector& children = node->v.element.children;
+    if (children.length == 1 && Child(node, 0)->type == GUMBO_NODE_TEXT)
+        return Collapsed(Child(node, 0)->v.text.text);
     std::string text;
     std::vector<const GumboNode*> pending { node };
     while (!pending.empty()) {
@@ -223,12 +262,15 @@ bool ReadNetscapeEntries(std::string_view text, std::vector<NetscapeEntry>* entr
     GumboOptions options = kGumboDefaultOptions;
     // Parse errors are the rule in these files and nobody reads them.
     options.max_errors = 0;
-    GumboOutput* output = gumbo_parse_with_options(&options, text.data(), text.size());
+    // The whole tree goes with the arena: no gumbo_destroy_output.
+    ParseArena arena;
+    arena.Use(&options);
+    const std::string squeezed = WithoutIndentation(text);
+    GumboOutput* output = gumbo_parse_with_options(&options, squeezed.data(), squeezed.size());
     const size_t before = entries->size();
     TreeWalk walk(entries);
     walk.Walk(output->root);
     const bool bookmarks = IsBookmarkDoctype(output->document->v.document) || walk.SawEntryInDt();
-    gumbo_destroy_output(&options, output);
     if (!bookmarks)
         entries->resize(before);
     return bookmarks;

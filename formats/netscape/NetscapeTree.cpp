@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include <Bookmark.h>
+#include <FieldText.h>
 
 #include "NetscapeCharset.h"
 
@@ -16,11 +17,15 @@ std::string FieldText(const char (&field)[Width])
     return std::string(field, strnlen(field, Width - 1));
 }
 
-// What is left of a text once a record field of this width has cut it, so an
-// entry read from the file is the same as a record made of it.
+// What is left of a text once a record field of this width has cut it, by the
+// records' own rule, so an entry read from the file matches a record made of it.
 std::string AsCut(const std::string& text, size_t width)
 {
-    return text.size() < width ? text : text.substr(0, width - 1);
+    if (text.size() < width)
+        return text;
+    std::vector<char> field(width);
+    set_field_text(field.data(), width, text.c_str());
+    return std::string(field.data());
 }
 
 bool IsBlank(const std::string& text)
@@ -33,17 +38,16 @@ bool IsCount(const std::string& text)
     return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
-bool SameFolder(const NetscapeEntry& existing, const NetscapeEntry& added)
+// What an entry of the file is matched on: its title or URL as a record made
+// of it would hold it.
+std::string FolderKey(const NetscapeEntry& entry)
 {
-    return existing.kind == NetscapeEntry::kFolder
-        && (existing.title == added.title
-            || ValidUtf8(AsCut(existing.title, sizeof(Bookmark::title))) == added.title);
+    return ValidUtf8(AsCut(entry.title, sizeof(Bookmark::title)));
 }
 
-bool SameBookmark(const NetscapeEntry& existing, const NetscapeEntry& added)
+std::string UrlKey(const NetscapeEntry& entry)
 {
-    return existing.kind == NetscapeEntry::kBookmark
-        && (existing.url == added.url || ValidUtf8(AsCut(existing.url, sizeof(Bookmark::url))) == added.url);
+    return ValidUtf8(AsCut(entry.url, sizeof(Bookmark::url)));
 }
 
 void Flatten(const NetscapeNode& folder, uint32 level, std::vector<NetscapeEntry>* entries)
@@ -103,27 +107,44 @@ NetscapeEntry EntryForRecord(const Bookmark& record)
     return entry;
 }
 
+NetscapeMerge::OpenFolder::OpenFolder(NetscapeNode* folder)
+    : node(folder)
+{
+    for (size_t i = 0; i < folder->children.size(); i++) {
+        const NetscapeEntry& entry = folder->children[i].entry;
+        if (entry.kind == NetscapeEntry::kFolder)
+            folders.emplace(FolderKey(entry), i);
+        else if (entry.kind == NetscapeEntry::kBookmark)
+            urls.insert(UrlKey(entry));
+    }
+}
+
 NetscapeMerge::NetscapeMerge(NetscapeNode existing)
     : fRoot(std::move(existing))
-    , fOpen { &fRoot }
 {
+    Open(&fRoot);
+}
+
+void NetscapeMerge::Open(NetscapeNode* folder)
+{
+    fOpen.emplace_back(folder);
 }
 
 void NetscapeMerge::Place(uint32 depth, const Bookmark& record)
 {
-    fOpen.resize(std::min<size_t>(depth, fOpen.size() - 1) + 1);
-    std::vector<NetscapeNode>& siblings = fOpen.back()->children;
+    const size_t keep = std::min<size_t>(depth, fOpen.size() - 1) + 1;
+    fOpen.erase(fOpen.begin() + static_cast<std::ptrdiff_t>(keep), fOpen.end());
+    OpenFolder& parent = fOpen.back();
+    std::vector<NetscapeNode>& siblings = parent.node->children;
     NetscapeEntry entry = EntryForRecord(record);
-    const auto same = std::find_if(siblings.begin(), siblings.end(), [&](const NetscapeNode& node) {
-        return record.isDir ? SameFolder(node.entry, entry) : SameBookmark(node.entry, entry);
-    });
-    if (same != siblings.end()) {
-        // The entry already there stays as it was written.
-        if (record.isDir)
-            fOpen.push_back(&*same);
+    if (record.isDir) {
+        const auto [at, added] = parent.folders.emplace(entry.title, siblings.size());
+        // An existing folder stays as it was written; the entries go into it.
+        if (added)
+            siblings.push_back({ std::move(entry), {} });
+        Open(&siblings[at->second]);
         return;
     }
-    siblings.push_back({ std::move(entry), {} });
-    if (record.isDir)
-        fOpen.push_back(&siblings.back());
+    if (parent.urls.insert(entry.url).second)
+        siblings.push_back({ std::move(entry), {} });
 }

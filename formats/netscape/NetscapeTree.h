@@ -3,6 +3,9 @@
 // it: a folder with the same title at the same place is the same folder, a
 // bookmark with the same URL in the same folder the same bookmark.
 
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "NetscapeEntry.h"
@@ -37,8 +40,19 @@ public:
     const NetscapeNode& Root() const { return fRoot; }
 
 private:
+    // An open folder and what it holds, by the keys a record is matched on,
+    // so a folder of thousands of entries is not searched for every record.
+    struct OpenFolder {
+        explicit OpenFolder(NetscapeNode* node);
+        NetscapeNode* node;
+        std::unordered_map<std::string, size_t> folders;  // title: the first such folder
+        std::unordered_set<std::string> urls;
+    };
+
+    void Open(NetscapeNode* folder);
+
     NetscapeNode fRoot;
     // The open folders from the root down. Only the deepest folder's own
-    // children are ever added to, so these stay valid.
-    std::vector<NetscapeNode*> fOpen;
+    // children are ever added to, so the nodes above it stay where they are.
+    std::vector<OpenFolder> fOpen;
 };

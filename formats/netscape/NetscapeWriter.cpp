@@ -4,6 +4,41 @@
 
 namespace {
 
+void AppendEscaped(std::string_view text, std::string* out)
+{
+    // Runs without a character to escape go in whole.
+    size_t start = 0;
+    for (size_t at = 0; at < text.size(); at++) {
+        const char* reference;
+        switch (text[at]) {
+        case '&': reference = "&amp;"; break;
+        case '<': reference = "&lt;"; break;
+        case '>': reference = "&gt;"; break;
+        case '"': reference = "&quot;"; break;
+        default: continue;
+        }
+        out->append(text.substr(start, at - start));
+        out->append(reference);
+        start = at + 1;
+    }
+    out->append(text.substr(start));
+}
+
+// About what the folder's entries take written, a little more than less.
+size_t EstimatedSize(const NetscapeNode& folder, size_t depth)
+{
+    size_t size = 8 * depth + 32;
+    for (const NetscapeNode& child : folder.children) {
+        const NetscapeEntry& entry = child.entry;
+        size += 4 * depth + 48 + entry.title.size() + entry.url.size() + entry.description.size();
+        for (const auto& [name, value] : entry.attributes)
+            size += name.size() + value.size() + 4;
+        if (!child.children.empty())
+            size += EstimatedSize(child, depth + 1);
+    }
+    return size + size / 16;
+}
+
 const char kHeader[] = "<!DOCTYPE NETSCAPE-Bookmark-file-1>\n"
                        "<!-- This is an automatically generated file.\n"
                        "     It will be read and overwritten.\n"
@@ -81,7 +116,13 @@ private:
         *fOut += '\n';
     }
 
-    void Text(const std::string& text) { *fOut += EscapeNetscapeText(ValidUtf8(text)); }
+    void Text(const std::string& text)
+    {
+        if (IsValidUtf8(text))
+            AppendEscaped(text, fOut);
+        else
+            AppendEscaped(ValidUtf8(text), fOut);
+    }
 
     void Indent(size_t depth) { fOut->append(4 * depth, ' '); }
 
@@ -94,21 +135,16 @@ std::string EscapeNetscapeText(const std::string& text)
 {
     std::string out;
     out.reserve(text.size() + text.size() / 16);
-    for (char c : text) {
-        switch (c) {
-        case '&': out += "&amp;"; break;
-        case '<': out += "&lt;"; break;
-        case '>': out += "&gt;"; break;
-        case '"': out += "&quot;"; break;
-        default: out += c; break;
-        }
-    }
+    AppendEscaped(text, &out);
     return out;
 }
 
 std::string WriteNetscapeFile(const NetscapeNode& root)
 {
-    std::string out = kHeader;
+    std::string out;
+    // Room for the whole file at once: a large file is not copied as it grows.
+    out.reserve(sizeof(kHeader) + EstimatedSize(root, 0));
+    out = kHeader;
     Writer(&out).List(root, 0);
     return out;
 }
