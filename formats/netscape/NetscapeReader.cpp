@@ -174,6 +174,8 @@ public:
 
 private:
     static constexpr size_t kNone = static_cast<size_t>(-1);
+    static constexpr unsigned kParserCopies
+        = GUMBO_INSERTION_RECONSTRUCTED_FORMATTING_ELEMENT | GUMBO_INSERTION_ADOPTION_AGENCY_CLONED;
 
     struct Frame {
         const GumboNode* node;
@@ -191,6 +193,10 @@ private:
         const bool entries = !parent.inDescription;
         switch (element.tag) {
         case GUMBO_TAG_A:
+            // An <A> left open is carried on by the parser into what follows,
+            // as copies it makes itself: only the one in the file is an entry.
+            if ((node->parse_flags & kParserCopies) != 0)
+                return;
             if (entries && gumbo_get_attribute(&element.attributes, "href") != nullptr) {
                 Add(NetscapeEntry::kBookmark, node, parent);
                 fPendingFolder = kNone;

@@ -120,7 +120,7 @@ TEST(NetscapeReader, FiftyFoldersDeepAndUnclosedTags)
     std::string text = "<!DOCTYPE NETSCAPE-Bookmark-file-1>\n<DL><p>\n";
     for (int i = 0; i < 50; i++)
         text += "<DT><H3>F" + std::to_string(i) + "</H3>\n<DL><p>\n";
-    text += "<DT><A HREF=\"http://deep/\">Deep</A>";  // the <DT> unclosed, as old exports leave it
+    text += "<DT><A HREF=\"http://deep/\">Deep";  // the <A> and <DT> left open
     for (int i = 0; i < 50; i++)
         text += "\n</DL><p>";
     text += "\n<DT><A HREF=\"http://top/\">Top\n</DL>";
