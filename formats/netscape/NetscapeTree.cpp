@@ -92,6 +92,7 @@ NetscapeEntry EntryForRecord(const Bookmark& record)
     const std::string description = FieldText(record.extra1);
     if (!IsBlank(description))
         entry.description = ValidUtf8(description);
+    entry.attributes.reserve(4);
     const std::pair<const char*, std::string> counts[] = {
         { "ADD_DATE", FieldText(record.extra2) },
         { "LAST_VISIT", FieldText(record.extra3) },
@@ -113,10 +114,28 @@ NetscapeMerge::OpenFolder::OpenFolder(NetscapeNode* folder)
     for (size_t i = 0; i < folder->children.size(); i++) {
         const NetscapeEntry& entry = folder->children[i].entry;
         if (entry.kind == NetscapeEntry::kFolder)
-            folders.emplace(FolderKey(entry), i);
+            Add(entry.kind, FolderKey(entry), i);
         else if (entry.kind == NetscapeEntry::kBookmark)
-            urls.insert(UrlKey(entry));
+            Add(entry.kind, UrlKey(entry), i);
     }
+}
+
+size_t NetscapeMerge::OpenFolder::Find(NetscapeEntry::Kind kind, const std::string& key) const
+{
+    const auto& index = kind == NetscapeEntry::kFolder ? folders : urls;
+    size_t first = static_cast<size_t>(-1);
+    const auto [begin, end] = index.equal_range(std::hash<std::string>()(key));
+    for (auto at = begin; at != end; ++at) {
+        const NetscapeEntry& entry = node->children[at->second].entry;
+        if (at->second < first && (kind == NetscapeEntry::kFolder ? FolderKey(entry) : UrlKey(entry)) == key)
+            first = at->second;
+    }
+    return first;
+}
+
+void NetscapeMerge::OpenFolder::Add(NetscapeEntry::Kind kind, const std::string& key, size_t index)
+{
+    (kind == NetscapeEntry::kFolder ? folders : urls).emplace(std::hash<std::string>()(key), index);
 }
 
 NetscapeMerge::NetscapeMerge(NetscapeNode existing)
@@ -137,14 +156,15 @@ void NetscapeMerge::Place(uint32 depth, const Bookmark& record)
     OpenFolder& parent = fOpen.back();
     std::vector<NetscapeNode>& siblings = parent.node->children;
     NetscapeEntry entry = EntryForRecord(record);
-    if (record.isDir) {
-        const auto [at, added] = parent.folders.emplace(entry.title, siblings.size());
-        // An existing folder stays as it was written; the entries go into it.
-        if (added)
-            siblings.push_back({ std::move(entry), {} });
-        Open(&siblings[at->second]);
-        return;
-    }
-    if (parent.urls.insert(entry.url).second)
+    const std::string& key = record.isDir ? entry.title : entry.url;
+    size_t at = parent.Find(entry.kind, key);
+    // An entry already there stays as it was written; a folder takes the
+    // record's entries into it.
+    if (at == static_cast<size_t>(-1)) {
+        at = siblings.size();
+        parent.Add(entry.kind, key, at);
         siblings.push_back({ std::move(entry), {} });
+    }
+    if (record.isDir)
+        Open(&siblings[at]);
 }

@@ -5,7 +5,6 @@
 
 #include <string>
 #include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 #include "NetscapeEntry.h"
@@ -40,13 +39,18 @@ public:
     const NetscapeNode& Root() const { return fRoot; }
 
 private:
-    // An open folder and what it holds, by the keys a record is matched on,
-    // so a folder of thousands of entries is not searched for every record.
+    // An open folder and what it holds, by the hash of the keys a record is
+    // matched on, so a folder of thousands of entries is not searched for
+    // every record; a hash that matches is checked against the entry itself.
     struct OpenFolder {
         explicit OpenFolder(NetscapeNode* node);
+        // The index of the first child of that kind whose key is `key`, or -1.
+        size_t Find(NetscapeEntry::Kind kind, const std::string& key) const;
+        void Add(NetscapeEntry::Kind kind, const std::string& key, size_t index);
+
         NetscapeNode* node;
-        std::unordered_map<std::string, size_t> folders;  // title: the first such folder
-        std::unordered_set<std::string> urls;
+        std::unordered_multimap<size_t, size_t> folders;  // hash of the title: child index
+        std::unordered_multimap<size_t, size_t> urls;
     };
 
     void Open(NetscapeNode* folder);
