@@ -134,7 +134,8 @@ void BFilePanel::SetMessage(BMessage* message)
 {
     std::lock_guard lock(fMutex);
     delete fMessage;
-    fMessage = new BMessage(message != nullptr ? *message : BMessage(B_REFS_RECEIVED));
+    fMessage = new BMessage(message != nullptr ? *message
+              : BMessage(fMode == B_SAVE_PANEL ? B_SAVE_REQUESTED : B_REFS_RECEIVED));
 }
 
 void BFilePanel::SetSaveText(const char* text)
