@@ -55,7 +55,7 @@ bool NetscapeHandler::ExportBookmark(BPath* path, bool, Bookmark* bookmark)
 {
     // The walk has appended one name per open folder and the entry's own name
     // to the destination, so the slashes after it give the entry's folder.
-    const std::string where = path->Path();
+    const std::string_view where = path->Path();
     uint32 names = 0;
     for (size_t at = exportRoot.size(); at < where.size(); at++) {
         if (where[at] == '/')

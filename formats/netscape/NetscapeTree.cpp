@@ -28,6 +28,12 @@ std::string AsCut(const std::string& text, size_t width)
     return std::string(field.data());
 }
 
+// The text as valid UTF-8, not copied when it is so already.
+std::string AsUtf8(std::string text)
+{
+    return IsValidUtf8(text) ? text : ValidUtf8(text);
+}
+
 bool IsBlank(const std::string& text)
 {
     return text.find_first_not_of(" \t\r\n") == std::string::npos;
@@ -86,12 +92,12 @@ NetscapeEntry EntryForRecord(const Bookmark& record)
 {
     NetscapeEntry entry;
     entry.kind = record.isDir ? NetscapeEntry::kFolder : NetscapeEntry::kBookmark;
-    entry.title = ValidUtf8(FieldText(record.title));
+    entry.title = AsUtf8(FieldText(record.title));
     if (!record.isDir)
-        entry.url = ValidUtf8(FieldText(record.url));
-    const std::string description = FieldText(record.extra1);
+        entry.url = AsUtf8(FieldText(record.url));
+    std::string description = FieldText(record.extra1);
     if (!IsBlank(description))
-        entry.description = ValidUtf8(description);
+        entry.description = AsUtf8(std::move(description));
     entry.attributes.reserve(4);
     const std::pair<const char*, std::string> counts[] = {
         { "ADD_DATE", FieldText(record.extra2) },
