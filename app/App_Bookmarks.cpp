@@ -122,8 +122,9 @@ void App_Bookmarks::OpenPanel(bool source)
     const uint32 nodeKind
         = browser == BROWSER_NETSCAPE || browser == BROWSER_OPERA ? B_FILE_NODE : B_DIRECTORY_NODE;
     BMessage choice(source ? MSG_SRC_REFS : MSG_DST_REFS);
-    BFilePanel* panel = new BFilePanel(B_OPEN_PANEL, &be_app_messenger, nullptr, nodeKind, false,
-        &choice, nullptr, false, true);
+    const bool save = !source && browser == BROWSER_NETSCAPE;
+    BFilePanel* panel = new BFilePanel(save ? B_SAVE_PANEL : B_OPEN_PANEL, &be_app_messenger,
+        nullptr, nodeKind, false, &choice, nullptr, false, true);
     // Both panels look alike; the title says which location is being chosen.
     panel->SetTitle(source ? "Gleanfold: Source" : "Gleanfold: Destination");
 
@@ -135,7 +136,40 @@ void App_Bookmarks::OpenPanel(bool source)
     const BPath& location = source ? BookHandler->sourcePath : BookHandler->destinationPath;
     if (location.InitCheck() != B_NO_INIT && location.Path() != nullptr)
         panel->SetPanelDirectory(location.Path());
+    if (save)
+        PrepareSavePanel(panel, location);
     panel->Show();
+}
+
+void App_Bookmarks::PrepareSavePanel(BFilePanel* panel, const BPath& location)
+{
+    // A bookmark file is the one destination that may not exist yet: the
+    // panel opens beside the chosen file, or offers the usual name.
+    panel->SetSaveText("bookmarks.html");
+    if (location.InitCheck() == B_NO_INIT || location.Path() == nullptr)
+        return;
+    BEntry entry(location.Path());
+    if (entry.InitCheck() != B_OK || entry.IsDirectory())
+        return;
+    BPath folder;
+    if (location.GetParent(&folder) == B_OK)
+        panel->SetPanelDirectory(folder.Path());
+    panel->SetSaveText(location.Leaf());
+}
+
+status_t App_Bookmarks::ChosenRef(BMessage* message, entry_ref* ref)
+{
+    const status_t status = message->FindRef("refs", 0, ref);
+    if (status == B_OK)
+        return B_OK;
+    // A save panel answers with the folder and the name typed into it.
+    entry_ref directory;
+    std::string name;
+    if (message->FindRef("directory", 0, &directory) != B_OK || message->FindString("name", &name) != B_OK
+        || directory.path() == nullptr)
+        return status;
+    BPath path(directory.path(), name.c_str());
+    return path.InitCheck() == B_OK ? ref->set_path(path.Path()) : path.InitCheck();
 }
 
 void App_Bookmarks::TakeLocation(BMessage* message, bool source)
@@ -145,7 +179,7 @@ void App_Bookmarks::TakeLocation(BMessage* message, bool source)
     panel = nullptr;
 
     entry_ref ref;
-    lastError = message->FindRef("refs", 0, &ref);
+    lastError = ChosenRef(message, &ref);
     if (lastError != B_OK) {
         ShowError("Directory not found !");
         return;

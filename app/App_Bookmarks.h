@@ -14,6 +14,7 @@ class BPath;
 class BookmarkItem;
 class BubbleHelper;
 class ImportExportHandler;
+struct entry_ref;
 struct Bookmark;
 
 extern const char* const APP_SIGNATURE;
@@ -51,6 +52,11 @@ private:
     std::vector<BookmarkItem*> listRows;
 
     void OpenPanel(bool source);
+    // The destination panel of a bookmark file: where it opens and the name it offers.
+    void PrepareSavePanel(BFilePanel* panel, const BPath& location);
+    // The entry a panel's answer chose: an open panel's "refs", or a save
+    // panel's "directory" and "name".
+    static status_t ChosenRef(BMessage* message, entry_ref* ref);
     void TakeLocation(BMessage* message, bool source);
     // The error alert of the command handler; errorText holds what it shows.
     void ShowError(const char* text);

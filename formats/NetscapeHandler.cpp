@@ -1,17 +1,42 @@
 #include "NetscapeHandler.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
+#include <Entry.h>
 #include <File.h>
 #include <Path.h>
 
 #include <Alerts.h>
+#include <Bookmark.h>
+#include <BookmarkHandler.h>
 #include <DirList.h>
+#include <FolderWalks.h>
+
+#include "netscape/AtomicReplace.h"
+#include "netscape/NetscapeCharset.h"
+#include "netscape/NetscapeReader.h"
+#include "netscape/NetscapeTree.h"
+#include "netscape/NetscapeWriter.h"
+
+namespace {
+
+// ADD_DATE and its kind as the record keeps them: a decimal count of seconds,
+// which 14 digits hold; anything else (a date in microseconds) is left out.
+std::string CountOf(const NetscapeEntry& entry, const char* name)
+{
+    const std::string& value = entry.Attribute(name);
+    if (value.empty() || value.size() > sizeof(Bookmark::extra2) - 1
+        || value.find_first_not_of("0123456789") != std::string::npos)
+        return "";
+    return value;
+}
+
+}  // namespace
 
 NetscapeHandler::NetscapeHandler()
     : file(new BFile())
-    , parser()
 {
 }
 
@@ -26,28 +51,141 @@ bool NetscapeHandler::ImportBookmark(BPath* path, bool, uint32)
     return true;
 }
 
-bool NetscapeHandler::ExportBookmark(BPath*, bool, Bookmark*)
+bool NetscapeHandler::ExportBookmark(BPath* path, bool, Bookmark* bookmark)
 {
+    // The walk has appended one name per open folder and the entry's own name
+    // to the destination, so the slashes after it give the entry's folder.
+    const std::string_view where = path->Path();
+    uint32 names = 0;
+    for (size_t at = exportRoot.size(); at < where.size(); at++) {
+        if (where[at] == '/')
+            names++;
+    }
+    merge->Place(names > 0 ? names - 1 : 0, *bookmark);
     return true;
 }
 
 bool NetscapeHandler::Import(BPath* path)
 {
     directoryList->Empty();
-    file->SetTo(path->Path(), B_READ_ONLY);
-    if (file->InitCheck() != B_OK)
+    parser = ParserState();
+    if (!ReadFile(path->Path()))
         return false;
-    std::memset(&parser, 0, sizeof(parser));
+    parser.path = path->Path();
     return Parse();
 }
 
-bool NetscapeHandler::Export(BPath*)
+bool NetscapeHandler::ReadFile(const char* path)
 {
-    ThrowInfo("Not yet implemented.");
+    file->SetTo(path, B_READ_ONLY);
+    status_t status = file->InitCheck();
+    off_t size = 0;
+    if (status == B_OK)
+        status = file->GetSize(&size);
+    if (status != B_OK) {
+        ThrowError(FormatMessage("Error opening file %s:\n%s\n", path, strerror(status)));
+        return false;
+    }
+    if (size > kMaxFileSize) {
+        ThrowError(FormatMessage(
+            "%s is larger than 64 MiB, too large for a Netscape bookmark file; it is not read.", path));
+        return false;
+    }
+    parser.bytes.resize(static_cast<size_t>(size));
+    size_t filled = 0;
+    while (filled < parser.bytes.size()) {
+        const ssize_t count = file->Read(parser.bytes.data() + filled, parser.bytes.size() - filled);
+        if (count < 0) {
+            ThrowError(FormatMessage("Error reading file %s:\n%s\n", path,
+                strerror(static_cast<int>(-count))));
+            return false;
+        }
+        if (count == 0)
+            break;
+        filled += static_cast<size_t>(count);
+    }
+    // A file that shrank while it was read is taken as far as it went.
+    parser.bytes.resize(filled);
+    file->Unset();
     return true;
 }
 
 bool NetscapeHandler::Parse()
 {
+    std::vector<NetscapeEntry> entries;
+    const bool bookmarks = ReadNetscapeEntries(DecodeBookmarkBytes(parser.bytes), &entries);
+    parser.bytes.clear();
+    if (!bookmarks) {
+        ThrowError(FormatMessage("%s is not a Netscape bookmark file.", parser.path.c_str()));
+        return false;
+    }
+    std::vector<std::string> folders;  // the titles of the folders that hold the next entry
+    for (const NetscapeEntry& entry : entries)
+        AddRecord(entry, &folders);
+    return true;
+}
+
+void NetscapeHandler::AddRecord(const NetscapeEntry& entry, std::vector<std::string>* folders)
+{
+    if (entry.kind == NetscapeEntry::kSeparator)
+        return;
+    folders->resize(std::min<size_t>(folders->size(), entry.level));
+    std::string where;
+    for (const std::string& folder : *folders)
+        where += folder + "/";
+    printf("Adding Netscape-Bookmark %s%s\n", where.c_str(), entry.title.c_str());
+
+    const bool isDir = entry.kind == NetscapeEntry::kFolder;
+    BookHandler->bookmarks.AddItem(new Bookmark(entry.url.c_str(), entry.title.c_str(),
+        entry.description.c_str(), CountOf(entry, "ADD_DATE").c_str(),
+        CountOf(entry, "LAST_VISIT").c_str(), CountOf(entry, "LAST_MODIFIED").c_str(),
+        isDir ? "" : entry.Attribute("SHORTCUTURL").c_str(), isDir, entry.level));
+    if (isDir) {
+        BookHandler->dirCount++;
+        folders->push_back(entry.title);
+    } else {
+        BookHandler->urlCount++;
+    }
+}
+
+bool NetscapeHandler::Export(BPath* path)
+{
+    // Into the file a link names, not over the link.
+    BEntry target(path->Path(), true);
+    const std::string destination = target.InitCheck() == B_OK ? target.Path() : path->Path();
+
+    std::vector<NetscapeEntry> existing;
+    if (!ReadExisting(destination, &existing))
+        return false;
+    merge = std::make_unique<NetscapeMerge>(BuildNetscapeTree(existing));
+    exportRoot = path->Path();
+    ExportDir(path, this);
+    const std::string text = WriteNetscapeFile(merge->Root());
+    merge.reset();
+
+    const status_t status = ReplaceFileAtomically(destination, text);
+    if (status != B_OK) {
+        ThrowError(FormatMessage("An error occoured exporting %s:\n%s", destination.c_str(),
+            strerror(status)));
+        return false;
+    }
+    return true;
+}
+
+bool NetscapeHandler::ReadExisting(const std::string& path, std::vector<NetscapeEntry>* entries)
+{
+    // No file yet (or no folder for it, which the write then reports): nothing to merge.
+    BEntry entry(path.c_str());
+    if (entry.InitCheck() != B_OK || !entry.Exists())
+        return true;
+    parser = ParserState();
+    if (!ReadFile(path.c_str()))
+        return false;
+    const bool bookmarks = ReadNetscapeEntries(DecodeBookmarkBytes(parser.bytes), entries);
+    parser.bytes.clear();
+    if (!bookmarks) {
+        ThrowError(FormatMessage("%s is not a Netscape bookmark file.", path.c_str()));
+        return false;
+    }
     return true;
 }

@@ -1,10 +1,18 @@
 #pragma once
-// Netscape is offered as a choice, but its bookmark file is neither read nor
-// written: the import opens the file and adds nothing, the export says so.
+// The Netscape bookmark file (bookmarks.html), which every current browser
+// exports and imports. The import reads the file with an HTML5 parser and
+// appends its folders and bookmarks in document order; the export merges the
+// selected records into the file (or a new one) and replaces it atomically.
+
+#include <memory>
+#include <string>
+#include <vector>
 
 #include <ImportExportHandler.h>
 
 class BFile;
+class NetscapeMerge;
+struct NetscapeEntry;
 
 class NetscapeHandler : public ImportExportHandler {
 public:
@@ -15,15 +23,30 @@ public:
     bool ExportBookmark(BPath* path, bool isDir, Bookmark* bookmark) override;
     bool Import(BPath* path) override;
     bool Export(BPath* path) override;
+    // Turns the file's bytes read by Import into records; false, with none
+    // added, for a file that is no bookmark file.
     bool Parse();
 
+    // Larger files are refused rather than read whole.
+    static constexpr off_t kMaxFileSize = 64 * 1024 * 1024;
+
 private:
-    // Room kept for a parser of the bookmark file; Import zeroes it before Parse.
+    // What Import resets before Parse: the file's bytes and its path.
     struct ParserState {
-        char buffer[1024];
-        int32 fields[7];
+        std::string bytes;
+        std::string path;
     };
+
+    // Reads the whole file at path into parser.bytes; false after an alert.
+    bool ReadFile(const char* path);
+    void AddRecord(const NetscapeEntry& entry, std::vector<std::string>* folders);
+    // The existing file at path as entries (none when there is no file); false
+    // after an alert when it cannot be read or is no bookmark file.
+    bool ReadExisting(const std::string& path, std::vector<NetscapeEntry>* entries);
 
     BFile* file;
     ParserState parser;
+    // While an export runs: the merged file and the path the walk starts from.
+    std::unique_ptr<NetscapeMerge> merge;
+    std::string exportRoot;
 };

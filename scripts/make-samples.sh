@@ -3,12 +3,13 @@
 #   samples/Favorites    an Explorer Favorites tree of ".url" files
 #   samples/NetPositive  a NetPositive tree: empty files whose URL and title
 #                        are typed attributes (user extended attributes)
+#   samples/bookmarks.html  a Netscape bookmark file, as Firefox exports one
 #   samples/Converted    an empty folder to export into
 # git keeps no extended attributes, so the stores are made here, afresh each run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 samples=samples
-rm -rf "$samples/Favorites" "$samples/NetPositive"
+rm -rf "$samples/Favorites" "$samples/NetPositive" "$samples/bookmarks.html"
 mkdir -p "$samples/Favorites" "$samples/NetPositive" "$samples/Converted"
 
 favorite() { # favorite FILE URL
@@ -21,6 +22,32 @@ favorite "News/Daily Paper" "https://paper.example/today"
 favorite "Work/Wiki" "https://wiki.example/"
 favorite "Work/Mail" "https://mail.example/"
 favorite "Work/Projects/Gleanfold" "https://gleanfold.example/"
+
+cat > "$samples/bookmarks.html" <<'HTML'
+<!DOCTYPE NETSCAPE-Bookmark-file-1>
+<!-- This is an automatically generated file.
+     It will be read and overwritten.
+     DO NOT EDIT! -->
+<META HTTP-EQUIV="Content-Type" CONTENT="text/html; charset=UTF-8">
+<TITLE>Bookmarks</TITLE>
+<H1>Bookmarks Menu</H1>
+
+<DL><p>
+    <DT><A HREF="https://www.debian.org/" ADD_DATE="1700000000" LAST_MODIFIED="1700000000">Debian</A>
+    <DT><H3 ADD_DATE="1700000001" LAST_MODIFIED="1700000002" PERSONAL_TOOLBAR_FOLDER="true">Bookmarks Toolbar</H3>
+    <DL><p>
+        <DT><A HREF="https://mail.example/" ADD_DATE="1700000003">Mail</A>
+        <DT><A HREF="https://wiki.example/?page=Start&amp;lang=en" ADD_DATE="1700000004" SHORTCUTURL="w">Team wiki</A>
+    </DL><p>
+    <HR>
+    <DT><H3 ADD_DATE="1700000005" LAST_MODIFIED="1700000006">Reading</H3>
+    <DD>For the weekend
+    <DL><p>
+        <DT><A HREF="https://paper.example/" ADD_DATE="1700000007">A paper on caf&eacute;s</A>
+        <DD>Long, but worth it
+    </DL><p>
+</DL>
+HTML
 
 # A typed text attribute as the storage layer keeps it: "user.haiku." and the
 # name; the value is the 4-byte type code 'CSTR' in this machine's (little-endian)

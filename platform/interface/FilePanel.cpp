@@ -28,7 +28,8 @@ BFilePanel::BFilePanel(file_panel_mode mode, BMessenger* target, const entry_ref
     , fMultiple(allowMultipleSelection)
     , fHideWhenDone(hideWhenDone)
     , fTarget(target != nullptr ? *target : be_app_messenger)
-    , fMessage(new BMessage(message != nullptr ? *message : BMessage(B_REFS_RECEIVED)))
+    , fMessage(new BMessage(message != nullptr ? *message
+              : BMessage(mode == B_SAVE_PANEL ? B_SAVE_REQUESTED : B_REFS_RECEIVED)))
 {
     if (directory != nullptr && directory->path() != nullptr)
         fDirectory = directory->path();
@@ -62,6 +63,8 @@ FilePanelRequest BFilePanel::MakeRequest() const
     request.multiple = fMultiple;
     request.directory = fDirectory.empty() ? user_home_folder() : fDirectory;
     request.title = fTitle;
+    request.save = fMode == B_SAVE_PANEL;
+    request.saveText = fSaveText;
     return request;
 }
 
@@ -145,7 +148,30 @@ void BFilePanel::SetMessage(BMessage* message)
 {
     std::lock_guard lock(fMutex);
     delete fMessage;
-    fMessage = new BMessage(message != nullptr ? *message : BMessage(B_REFS_RECEIVED));
+    fMessage = new BMessage(message != nullptr ? *message
+              : BMessage(fMode == B_SAVE_PANEL ? B_SAVE_REQUESTED : B_REFS_RECEIVED));
+}
+
+void BFilePanel::SetSaveText(const char* text)
+{
+    std::lock_guard lock(fMutex);
+    fSaveText = text != nullptr ? text : "";
+}
+
+std::string BFilePanel::SaveText() const
+{
+    std::lock_guard lock(fMutex);
+    return fSaveText;
+}
+
+void BFilePanel::AddSavedEntry(BMessage* answer, const char* path) const
+{
+    const std::string chosen = path;
+    const size_t slash = chosen.rfind('/');
+    const std::string folder = slash == 0 ? "/" : chosen.substr(0, slash);
+    entry_ref directory(folder.c_str());
+    answer->AddRef("directory", &directory);
+    answer->AddString("name", chosen.substr(slash + 1).c_str());
 }
 
 void BFilePanel::Answer(const char* path)
@@ -156,8 +182,12 @@ void BFilePanel::Answer(const char* path)
         std::lock_guard lock(fMutex);
         if (path != nullptr) {
             answer = *fMessage;
-            entry_ref ref(path);
-            answer.AddRef("refs", &ref);
+            if (fMode == B_SAVE_PANEL) {
+                AddSavedEntry(&answer, path);
+            } else {
+                entry_ref ref(path);
+                answer.AddRef("refs", &ref);
+            }
             if (fHideWhenDone)
                 fShowing = false;
         } else {

@@ -3,6 +3,8 @@
 // Show() opens it without blocking. A choice is sent to the target as a copy of
 // the panel's message with the chosen entry in "refs" (an entry_ref); closing
 // it without a choice sends B_CANCEL, with "old_what" the message's code.
+// A save panel names a file that need not exist yet: its answer carries the
+// folder in "directory" (an entry_ref) and the typed name in "name".
 
 #include <mutex>
 #include <string>
@@ -21,8 +23,8 @@ enum file_panel_mode {
 
 class BFilePanel {
 public:
-    // target nullptr: the application. message nullptr: B_REFS_RECEIVED. Both
-    // are copied. Only open panels are offered; filters are not supported.
+    // target nullptr: the application. message nullptr: B_REFS_RECEIVED, or
+    // B_SAVE_REQUESTED for a save panel. Both are copied. Filters are not supported.
     explicit BFilePanel(file_panel_mode mode = B_OPEN_PANEL, BMessenger* target = nullptr,
         const entry_ref* directory = nullptr, uint32 nodeFlavors = 0,
         bool allowMultipleSelection = true, BMessage* message = nullptr,
@@ -46,6 +48,9 @@ public:
     void SetTarget(BMessenger target);
     BMessenger Messenger() const;
     void SetMessage(BMessage* message);
+    // The name a save panel offers when it opens.
+    void SetSaveText(const char* text);
+    std::string SaveText() const;
 
     file_panel_mode PanelMode() const { return fMode; }
     uint32 NodeFlavors() const { return fNodeFlavors; }
@@ -58,6 +63,7 @@ private:
     friend status_t file_panel_cancel(int32 id);
 
     void Answer(const char* path); // nullptr for a cancel
+    void AddSavedEntry(BMessage* answer, const char* path) const;
     struct FilePanelRequest MakeRequest() const;
 
     const int32 fId;
@@ -70,10 +76,11 @@ private:
     BMessage* fMessage;
     std::string fDirectory;
     std::string fTitle;
+    std::string fSaveText;
     bool fShowing = false;
 };
 
-// The window system answers an open panel: a chosen absolute path, or a
-// cancel. Any thread; B_BAD_VALUE if no such panel exists any more.
+// The window system answers a panel: a chosen absolute path (for a save panel
+// the file to save, folder and name), or a cancel. Any thread; B_BAD_VALUE if no such panel exists any more.
 status_t file_panel_choose(int32 id, const char* path);
 status_t file_panel_cancel(int32 id);

@@ -338,6 +338,21 @@ void QtBackend::ApplyWindowState(QtWindowRecord& record, BWindow* window)
     }
 }
 
+namespace {
+
+// A save panel lets the user type the name of a file that need not exist; the
+// store decides what happens to one that does, so Qt asks nothing.
+void MakeSaveDialog(QFileDialog* dialog, const FilePanelRequest& request)
+{
+    dialog->setAcceptMode(QFileDialog::AcceptSave);
+    dialog->setFileMode(QFileDialog::AnyFile);
+    dialog->setOption(QFileDialog::DontConfirmOverwrite, true);
+    if (!request.saveText.empty())
+        dialog->selectFile(QString::fromStdString(request.saveText));
+}
+
+} // namespace
+
 void QtBackend::ShowFilePanel(const FilePanelRequest& request)
 {
     PostToGui([this, request] {
@@ -368,6 +383,8 @@ void QtBackend::ShowFilePanel(const FilePanelRequest& request)
             dialog->setDirectory(QString::fromStdString(request.directory));
         if (!request.title.empty())
             dialog->setWindowTitle(QString::fromStdString(request.title));
+        if (request.save)
+            MakeSaveDialog(dialog, request);
         dialog->setAccessibleName(dialog->windowTitle());
         dialog->setWindowModality(Qt::NonModal);
         dialog->show();

@@ -1,39 +1,242 @@
+// The Netscape handler as the step driver calls it: Import from a file into
+// the records, Export of the selected records into a file.
+#include <csignal>
+#include <cstring>
+#include <filesystem>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <Path.h>
 
+#include <Bookmark.h>
 #include <BookmarkHandler.h>
 #include <NetscapeHandler.h>
+#include <netscape/AtomicReplace.h>
+#include <netscape/NetscapeReader.h>
 
 #include "EngineTestKit.h"
+#include "NetscapeFixtures.h"
 
 using namespace engine_test;
+using namespace netscape_test;
 
 namespace {
 
-class Netscape : public EngineTest {};
+class Netscape : public EngineTest {
+protected:
+    bool Import(const std::string& path)
+    {
+        ClearRecords();
+        NetscapeHandler handler;
+        BPath source(path.c_str());
+        return handler.Import(&source);
+    }
+    bool Export(const std::string& path)
+    {
+        NetscapeHandler handler;
+        BPath destination(path.c_str());
+        return handler.Export(&destination);
+    }
+    // The records as outline lines, with the extras each one carries.
+    std::vector<std::string> Described() const
+    {
+        std::vector<std::string> lines;
+        for (const Bookmark* record : Records()) {
+            std::string line = std::string(2 * record->level, ' ') + (record->isDir ? "D " : "B ")
+                + record->title;
+            if (!record->isDir)
+                line += std::string(" <") + record->url + ">";
+            for (const char* extra :
+                { record->extra1, record->extra2, record->extra3, record->extra4, record->extra5 })
+                line += std::string(" |") + extra;
+            lines.push_back(line);
+        }
+        return lines;
+    }
+    std::vector<std::string> FileOutline(const std::string& path) const
+    {
+        std::vector<NetscapeEntry> entries;
+        EXPECT_TRUE(ReadNetscapeEntries(read_file(path), &entries));
+        return Outline(entries);
+    }
+};
 
-TEST_F(Netscape, ImportReadsTheFileAndAddsNothing)
+using Lines = std::vector<std::string>;
+
+TEST_F(Netscape, ImportGivesTheRecordsInDocumentOrderWithTheirExtras)
 {
-    write_file(At("bookmarks.html"), "<!DOCTYPE NETSCAPE-Bookmark-file-1>\n<A HREF=\"http://a/\">a</A>\n");
-    NetscapeHandler handler;
-    BPath path(At("bookmarks.html").c_str());
-    EXPECT_TRUE(handler.Import(&path));
-    BPath missing(At("missing").c_str());
-    EXPECT_FALSE(handler.Import(&missing));
-    EXPECT_EQ(BookHandler->bookmarks.CountItems(), 0);
+    CapturedStdout out;
+    ASSERT_TRUE(Import(FixturePath("firefox.html")));
+    const std::string trace = out.Take();
+    EXPECT_EQ(Described(), (Lines {
+        "B Search & find <https://search.example/?q=%s&lang=en> |Where every day starts |1700000001 | |1700000002 |s",
+        "D Reading |Long reads for the weekend |1700000010 | |1700000011 |",
+        "  B A paper on cafés <https://paper.example/a?x=1&y=2> | |1700000020 | | |",
+        "  B Recent Tags <place:type=6&sort=14&maxResults=10> | | | | |",
+        "D Bookmarks Toolbar | |1700000030 | |1700000031 |",
+        "  B Bookmarklet <javascript:(function(){if(a<b&&b>c)alert('x')})()> | |1700000040 | | |",
+    }));
+    EXPECT_EQ(trace,
+        "Adding Netscape-Bookmark Search & find\n"
+        "Adding Netscape-Bookmark Reading\n"
+        "Adding Netscape-Bookmark Reading/A paper on cafés\n"
+        "Adding Netscape-Bookmark Reading/Recent Tags\n"
+        "Adding Netscape-Bookmark Bookmarks Toolbar\n"
+        "Adding Netscape-Bookmark Bookmarks Toolbar/Bookmarklet\n");
+    EXPECT_EQ(BookHandler->urlCount, 4);
+    EXPECT_EQ(BookHandler->dirCount, 2);
     EXPECT_TRUE(fAlerts.seen.empty());
 }
 
-TEST_F(Netscape, ExportOnlySaysItIsNotImplemented)
+TEST_F(Netscape, TitlesAndUrlsAreCutToTheirFields)
 {
-    make_dir(At("D"));
-    Add("a", "http://a/", false, 0);
-    NetscapeHandler handler;
-    BPath path(At("D").c_str());
-    EXPECT_TRUE(handler.Export(&path));
+    write_file(At("long.html"), "<!DOCTYPE NETSCAPE-Bookmark-file-1><DL><DT><A HREF=\"http://x/"
+            + std::string(600, 'u') + "\" ADD_DATE=\"123456789012345\">" + std::string(80, 't') + "</A></DL>");
+    ASSERT_TRUE(Import(At("long.html")));
+    ASSERT_EQ(Records().size(), 1u);
+    EXPECT_EQ(std::strlen(Records()[0]->title), 53u);
+    EXPECT_EQ(std::strlen(Records()[0]->url), 510u);
+    EXPECT_STREQ(Records()[0]->extra2, "") << "15 digits are no count the record holds";
+}
+
+TEST_F(Netscape, BadSourcesGiveOneClearAlertAndNoRecords)
+{
+    write_file(At("page.html"), "<html><body><p>Hello <a href=\"http://a/\">a</a></p></body></html>");
+    write_file(At("empty.html"), "");
+    make_dir(At("folder"));
+    // Sparse: 64 MiB and one byte, which is never read.
+    write_file(At("huge.html"), "");
+    std::filesystem::resize_file(At("huge.html"), NetscapeHandler::kMaxFileSize + 1);
+    struct Case {
+        std::string path;
+        std::string text;
+    };
+    const Case cases[] = {
+        { At("missing.html"), "Error opening file " + At("missing.html") + ":\n" + strerror(ENOENT) + "\n" },
+        { At("folder"), "Error opening file " + At("folder") + ":\n" + strerror(EISDIR) + "\n" },
+        { At("page.html"), At("page.html") + " is not a Netscape bookmark file." },
+        { At("empty.html"), At("empty.html") + " is not a Netscape bookmark file." },
+        { At("huge.html"), At("huge.html")
+                + " is larger than 64 MiB, too large for a Netscape bookmark file; it is not read." },
+    };
+    for (const Case& c : cases) {
+        fAlerts.seen.clear();
+        EXPECT_FALSE(Import(c.path)) << c.path;
+        EXPECT_TRUE(Records().empty()) << c.path;
+        ASSERT_EQ(fAlerts.seen.size(), 1u) << c.path;
+        EXPECT_EQ(fAlerts.seen[0].title, "ERROR");
+        EXPECT_EQ(fAlerts.seen[0].text, c.text);
+    }
+}
+
+TEST_F(Netscape, ExportWritesTheSelectedRecordsAtTheWalksLevels)
+{
+    Add("Work", "", true, 0);
+    Add("Wiki", "http://wiki/", false, 1);
+    Add("Hidden", "", true, 1)->SetSelected(false);
+    Add("Moved up", "http://up/", false, 2);  // selected inside an unselected folder
+    Add("Skipped", "http://no/", false, 0)->SetSelected(false);
+    Add("Top", "http://top/", false, 0);
+    ASSERT_TRUE(Export(At("bookmarks.html")));
+    EXPECT_EQ(FileOutline(At("bookmarks.html")), (Lines {
+        "D Work",
+        "  B Wiki <http://wiki/>",
+        "  B Moved up <http://up/>",
+        "B Top <http://top/>",
+    }));
+    EXPECT_TRUE(fAlerts.seen.empty());
+    EXPECT_EQ(folder_names(At()), Lines { "bookmarks.html" }) << "no temporary file is left";
+}
+
+TEST_F(Netscape, ExportMergesIntoAnExistingFileAndKeepsItsEntriesAsWritten)
+{
+    const std::string existing = "<!DOCTYPE NETSCAPE-Bookmark-file-1>\n<DL><p>\n"
+                                 "<DT><H3 PERSONAL_TOOLBAR_FOLDER=\"true\">Toolbar</H3>\n<DL><p>\n"
+                                 "<DT><A HREF=\"http://wiki/\" ICON=\"data:image/png;base64,AAAA\" TAGS=\"a,b\">Wiki</A>\n"
+                                 "</DL><p>\n<HR>\n<DT><A HREF=\"http://old/\">Old</A>\n</DL><p>\n";
+    write_file(At("bookmarks.html"), existing);
+    chmod(At("bookmarks.html").c_str(), 0640);
+    Add("Toolbar", "", true, 0);
+    Add("Wiki renamed", "http://wiki/", false, 1);
+    Add("New", "http://new/", false, 1);
+    Add("Old", "http://old-elsewhere/", false, 0);
+    ASSERT_TRUE(Export(At("bookmarks.html")));
+    EXPECT_EQ(FileOutline(At("bookmarks.html")), (Lines {
+        "D Toolbar",
+        "  B Wiki <http://wiki/>",
+        "  B New <http://new/>",
+        "--",
+        "B Old <http://old/>",
+        "B Old <http://old-elsewhere/>",
+    }));
+    const std::string text = read_file(At("bookmarks.html"));
+    EXPECT_NE(text.find("<DT><H3 PERSONAL_TOOLBAR_FOLDER=\"true\">Toolbar</H3>"), std::string::npos) << text;
+    EXPECT_NE(text.find("<DT><A HREF=\"http://wiki/\" ICON=\"data:image/png;base64,AAAA\" TAGS=\"a,b\">Wiki</A>"),
+        std::string::npos) << text;
+    EXPECT_EQ(std::filesystem::status(At("bookmarks.html")).permissions() & std::filesystem::perms::all,
+        std::filesystem::perms::owner_read | std::filesystem::perms::owner_write | std::filesystem::perms::group_read);
+
+    // The same export again adds nothing.
+    ASSERT_TRUE(Export(At("bookmarks.html")));
+    EXPECT_EQ(read_file(At("bookmarks.html")), text);
+}
+
+TEST_F(Netscape, AnExistingFileThatIsNoBookmarkFileIsNeverTouched)
+{
+    const std::string page = "<html><body><p>My own page</p></body></html>\n";
+    write_file(At("index.html"), page);
+    Add("A", "http://a/", false, 0);
+    EXPECT_FALSE(Export(At("index.html")));
     ASSERT_EQ(fAlerts.seen.size(), 1u);
-    EXPECT_EQ(fAlerts.seen[0].title, "INFO");
-    EXPECT_EQ(fAlerts.seen[0].text, "Not yet implemented.");
-    EXPECT_TRUE(folder_names(At("D")).empty());
+    EXPECT_EQ(fAlerts.seen[0].text, At("index.html") + " is not a Netscape bookmark file.");
+    EXPECT_EQ(read_file(At("index.html")), page);
+    EXPECT_EQ(folder_names(At()), Lines { "index.html" });
+}
+
+TEST_F(Netscape, AnExportIntoAFolderThatCannotTakeTheFileSaysSo)
+{
+    Add("A", "http://a/", false, 0);
+    EXPECT_FALSE(Export(At("no/such/folder/bookmarks.html")));
+    ASSERT_EQ(fAlerts.seen.size(), 1u);
+    EXPECT_EQ(fAlerts.seen[0].text,
+        "An error occoured exporting " + At("no/such/folder/bookmarks.html") + ":\n" + strerror(ENOENT));
+}
+
+// The export's replace killed at any moment: the old file or the new one, whole.
+TEST_F(Netscape, AKillInTheMiddleOfAnExportLeavesTheOldFileWhole)
+{
+    const std::string target = At("bookmarks.html");
+    const std::string old = Fixture("chrome.html");
+    // Large enough that the write takes a while, so the kill lands during it.
+    std::string fresh = Fixture("firefox.html");
+    while (fresh.size() < 48u * 1024 * 1024)
+        fresh += fresh;
+    int killedWhileWriting = 0;
+    for (int run = 0; run < 5; run++) {
+        write_file(target, old);
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0)
+            _exit(ReplaceFileAtomically(target, fresh) == B_OK ? 0 : 1);
+        // Kill it as soon as its temporary file shows, or a little later on later runs.
+        bool sawTemporary = false;
+        for (int spin = 0; spin < 2000000 && !sawTemporary; spin++)
+            sawTemporary = folder_names(At()).size() > 1;
+        usleep(static_cast<useconds_t>(run * 2000));
+        kill(child, SIGKILL);
+        int status = 0;
+        waitpid(child, &status, 0);
+        const bool killed = WIFSIGNALED(status);
+        const std::string now = read_file(target);
+        EXPECT_TRUE(now == old || now == fresh) << "run " << run << ": " << now.size() << " bytes";
+        if (killed && now == old && sawTemporary)
+            killedWhileWriting++;
+        for (const std::string& name : folder_names(At())) {
+            if (name != "bookmarks.html")
+                std::filesystem::remove(At(name));
+        }
+    }
+    EXPECT_GT(killedWhileWriting, 0) << "no kill landed while the new file was being written";
 }
 
 TEST_F(Netscape, ImportBookmarkOnlyTraces)
@@ -42,7 +245,6 @@ TEST_F(Netscape, ImportBookmarkOnlyTraces)
     BPath path("/some/where");
     CapturedStdout out;
     EXPECT_TRUE(handler.ImportBookmark(&path, false, 0));
-    EXPECT_TRUE(handler.ExportBookmark(&path, false, nullptr));
     EXPECT_EQ(out.Take(), "Adding Netscape-Bookmark /some/where\n");
     EXPECT_EQ(BookHandler->bookmarks.CountItems(), 0);
 }

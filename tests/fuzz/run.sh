@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # run.sh BUILD_DIR SECONDS [WORKERS [TARGET...]]: fuzzes each target (default:
-# all three) for SECONDS, side by side, each with WORKERS processes (default 1),
+# all four) for SECONDS, side by side, each with WORKERS processes (default 1),
 # starting from a copy of its seed corpus. Fails when any target finds an input that breaks it; the
 # input is kept as BUILD_DIR/tests/fuzz/findings/<target>/crash-*.
 set -euo pipefail
@@ -14,12 +14,14 @@ declare -A corpus=(
   [fuzz_favorites_reader]=favorites
   [fuzz_attribute_reader]=attributes
   [fuzz_export_naming]=naming
+  [fuzz_netscape_reader]=netscape
 )
 # Favorites files are read no further than 1024 bytes: longer inputs still matter.
 declare -A maxlen=(
   [fuzz_favorites_reader]=3000
   [fuzz_attribute_reader]=4096
   [fuzz_export_naming]=1024
+  [fuzz_netscape_reader]=16384
 )
 
 targets=("${@:4}")

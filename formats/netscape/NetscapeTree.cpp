@@ -1,0 +1,176 @@
+#include "NetscapeTree.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include <Bookmark.h>
+#include <FieldText.h>
+
+#include "NetscapeCharset.h"
+
+namespace {
+
+// A field's text: at most its width less one byte.
+template <size_t Width>
+std::string FieldText(const char (&field)[Width])
+{
+    return std::string(field, strnlen(field, Width - 1));
+}
+
+// What is left of a text once a record field of this width has cut it, by the
+// records' own rule, so an entry read from the file matches a record made of it.
+std::string AsCut(const std::string& text, size_t width)
+{
+    if (text.size() < width)
+        return text;
+    std::vector<char> field(width);
+    set_field_text(field.data(), width, text.c_str());
+    return std::string(field.data());
+}
+
+// The text as valid UTF-8, not copied when it is so already.
+std::string AsUtf8(std::string text)
+{
+    return IsValidUtf8(text) ? text : ValidUtf8(text);
+}
+
+bool IsBlank(const std::string& text)
+{
+    return text.find_first_not_of(" \t\r\n") == std::string::npos;
+}
+
+bool IsCount(const std::string& text)
+{
+    return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// What an entry of the file is matched on: its title or URL as a record made
+// of it would hold it.
+std::string FolderKey(const NetscapeEntry& entry)
+{
+    return ValidUtf8(AsCut(entry.title, sizeof(Bookmark::title)));
+}
+
+std::string UrlKey(const NetscapeEntry& entry)
+{
+    return ValidUtf8(AsCut(entry.url, sizeof(Bookmark::url)));
+}
+
+void Flatten(const NetscapeNode& folder, uint32 level, std::vector<NetscapeEntry>* entries)
+{
+    for (const NetscapeNode& child : folder.children) {
+        entries->push_back(child.entry);
+        entries->back().level = level;
+        Flatten(child, level + 1, entries);
+    }
+}
+
+}  // namespace
+
+NetscapeNode BuildNetscapeTree(const std::vector<NetscapeEntry>& entries)
+{
+    NetscapeNode root;
+    std::vector<NetscapeNode*> open { &root };
+    for (const NetscapeEntry& entry : entries) {
+        const size_t depth = std::min<size_t>(entry.level, open.size() - 1);
+        open.resize(depth + 1);
+        open.back()->children.push_back({ entry, {} });
+        if (entry.kind == NetscapeEntry::kFolder)
+            open.push_back(&open.back()->children.back());
+    }
+    return root;
+}
+
+std::vector<NetscapeEntry> FlattenNetscapeTree(const NetscapeNode& root)
+{
+    std::vector<NetscapeEntry> entries;
+    Flatten(root, 0, &entries);
+    return entries;
+}
+
+NetscapeEntry EntryForRecord(const Bookmark& record)
+{
+    NetscapeEntry entry;
+    entry.kind = record.isDir ? NetscapeEntry::kFolder : NetscapeEntry::kBookmark;
+    entry.title = AsUtf8(FieldText(record.title));
+    if (!record.isDir)
+        entry.url = AsUtf8(FieldText(record.url));
+    std::string description = FieldText(record.extra1);
+    if (!IsBlank(description))
+        entry.description = AsUtf8(std::move(description));
+    entry.attributes.reserve(4);
+    const std::pair<const char*, std::string> counts[] = {
+        { "ADD_DATE", FieldText(record.extra2) },
+        { "LAST_VISIT", FieldText(record.extra3) },
+        { "LAST_MODIFIED", FieldText(record.extra4) },
+    };
+    for (const auto& [name, value] : counts) {
+        if (IsCount(value))
+            entry.SetAttribute(name, value);
+    }
+    const std::string keyword = FieldText(record.extra5);
+    if (!record.isDir && !IsBlank(keyword))
+        entry.SetAttribute("SHORTCUTURL", ValidUtf8(keyword));
+    return entry;
+}
+
+NetscapeMerge::OpenFolder::OpenFolder(NetscapeNode* folder)
+    : node(folder)
+{
+    for (size_t i = 0; i < folder->children.size(); i++) {
+        const NetscapeEntry& entry = folder->children[i].entry;
+        if (entry.kind == NetscapeEntry::kFolder)
+            Add(entry.kind, FolderKey(entry), i);
+        else if (entry.kind == NetscapeEntry::kBookmark)
+            Add(entry.kind, UrlKey(entry), i);
+    }
+}
+
+size_t NetscapeMerge::OpenFolder::Find(NetscapeEntry::Kind kind, const std::string& key) const
+{
+    const auto& index = kind == NetscapeEntry::kFolder ? folders : urls;
+    size_t first = static_cast<size_t>(-1);
+    const auto [begin, end] = index.equal_range(std::hash<std::string>()(key));
+    for (auto at = begin; at != end; ++at) {
+        const NetscapeEntry& entry = node->children[at->second].entry;
+        if (at->second < first && (kind == NetscapeEntry::kFolder ? FolderKey(entry) : UrlKey(entry)) == key)
+            first = at->second;
+    }
+    return first;
+}
+
+void NetscapeMerge::OpenFolder::Add(NetscapeEntry::Kind kind, const std::string& key, size_t index)
+{
+    (kind == NetscapeEntry::kFolder ? folders : urls).emplace(std::hash<std::string>()(key), index);
+}
+
+NetscapeMerge::NetscapeMerge(NetscapeNode existing)
+    : fRoot(std::move(existing))
+{
+    Open(&fRoot);
+}
+
+void NetscapeMerge::Open(NetscapeNode* folder)
+{
+    fOpen.emplace_back(folder);
+}
+
+void NetscapeMerge::Place(uint32 depth, const Bookmark& record)
+{
+    const size_t keep = std::min<size_t>(depth, fOpen.size() - 1) + 1;
+    fOpen.erase(fOpen.begin() + static_cast<std::ptrdiff_t>(keep), fOpen.end());
+    OpenFolder& parent = fOpen.back();
+    std::vector<NetscapeNode>& siblings = parent.node->children;
+    NetscapeEntry entry = EntryForRecord(record);
+    const std::string& key = record.isDir ? entry.title : entry.url;
+    size_t at = parent.Find(entry.kind, key);
+    // An entry already there stays as it was written; a folder takes the
+    // record's entries into it.
+    if (at == static_cast<size_t>(-1)) {
+        at = siblings.size();
+        parent.Add(entry.kind, key, at);
+        siblings.push_back({ std::move(entry), {} });
+    }
+    if (record.isDir)
+        Open(&siblings[at]);
+}

@@ -1,0 +1,62 @@
+#pragma once
+// A bookmark file as a tree of entries, and the merge of exported records into
+// it: a folder with the same title at the same place is the same folder, a
+// bookmark with the same URL in the same folder the same bookmark.
+
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "NetscapeEntry.h"
+
+struct Bookmark;
+
+struct NetscapeNode {
+    NetscapeEntry entry;                 // its level is not used in a tree
+    std::vector<NetscapeNode> children;  // a folder's entries; the root's is the top list
+};
+
+// The tree of entries read in document order with levels (the level rule of
+// the record list: an entry is at most one level deeper than a folder before it).
+NetscapeNode BuildNetscapeTree(const std::vector<NetscapeEntry>& entries);
+
+// The entries of the tree in document order, with their levels.
+std::vector<NetscapeEntry> FlattenNetscapeTree(const NetscapeNode& root);
+
+// The file's entry for a record: title, URL and the extras it carries, made
+// valid UTF-8; blank extras (as the Explorer store gives them) are left out.
+NetscapeEntry EntryForRecord(const Bookmark& record);
+
+class NetscapeMerge {
+public:
+    explicit NetscapeMerge(NetscapeNode existing = {});
+
+    // Places the record inside the folder `depth` folders below the top that
+    // the latest Place calls opened (0: the top list); a folder record opens
+    // the folder it is merged into.
+    void Place(uint32 depth, const Bookmark& record);
+
+    const NetscapeNode& Root() const { return fRoot; }
+
+private:
+    // An open folder and what it holds, by the hash of the keys a record is
+    // matched on, so a folder of thousands of entries is not searched for
+    // every record; a hash that matches is checked against the entry itself.
+    struct OpenFolder {
+        explicit OpenFolder(NetscapeNode* node);
+        // The index of the first child of that kind whose key is `key`, or -1.
+        size_t Find(NetscapeEntry::Kind kind, const std::string& key) const;
+        void Add(NetscapeEntry::Kind kind, const std::string& key, size_t index);
+
+        NetscapeNode* node;
+        std::unordered_multimap<size_t, size_t> folders;  // hash of the title: child index
+        std::unordered_multimap<size_t, size_t> urls;
+    };
+
+    void Open(NetscapeNode* folder);
+
+    NetscapeNode fRoot;
+    // The open folders from the root down. Only the deepest folder's own
+    // children are ever added to, so the nodes above it stay where they are.
+    std::vector<OpenFolder> fOpen;
+};
