@@ -5,6 +5,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdio>
+#include <cstring>
+#include <random>
+
+#include "Beneath.h"
+#include "Directory.h"
 #include "Entry.h"
 #include "PathText.h"
 
@@ -55,7 +61,16 @@ BFile::BFile(const entry_ref* ref, uint32 openMode)
     SetTo(ref, openMode);
 }
 
-BFile::~BFile() = default;
+BFile::BFile(const BDirectory* dir, const char* path, uint32 openMode)
+    : fMode(0)
+{
+    SetTo(dir, path, openMode);
+}
+
+BFile::~BFile()
+{
+    BFile::Unset();
+}
 
 status_t BFile::SetTo(const char* path, uint32 openMode)
 {
@@ -101,8 +116,128 @@ status_t BFile::SetTo(const entry_ref* ref, uint32 openMode)
     return SetTo(ref->path(), openMode);
 }
 
+status_t BFile::SetTo(const BDirectory* dir, const char* path, uint32 openMode)
+{
+    Unset();
+    const BNode* folder = dir;
+    if (folder == nullptr || folder->InitCheck() != B_OK || path == nullptr
+        || (openMode & B_ACCESS_MODE_MASK) == B_ACCESS_MODE_MASK) {
+        SetStatus(B_BAD_VALUE);
+        return B_BAD_VALUE;
+    }
+    // O_NONBLOCK: a FIFO swapped in for the file must not hang the open.
+    int fd = storage_fd::OpenBeneath(DescriptorOf(folder), path,
+        OpenFlags(openMode) | O_NONBLOCK | O_NOCTTY, 0666);
+    status_t status = fd < 0 ? errno : B_OK;
+    if (status == B_OK) {
+        struct stat st;
+        if (fstat(fd, &st) != 0)
+            status = errno;
+        else if (S_ISDIR(st.st_mode))
+            status = B_IS_A_DIRECTORY;
+        else if (!S_ISREG(st.st_mode))
+            status = B_BAD_VALUE;
+        else if (fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0)
+            status = errno;
+        if (status != B_OK)
+            close(fd);
+    }
+    if (status != B_OK) {
+        SetStatus(status);
+        return status;
+    }
+    Adopt(fd, false, storage_path::Join(PathOf(folder), path));
+    fMode = openMode;
+    return B_OK;
+}
+
+status_t BFile::SetToUnnamed(const BDirectory* dir)
+{
+    Unset();
+    const BNode* folder = dir;
+    if (folder == nullptr || folder->InitCheck() != B_OK) {
+        SetStatus(B_BAD_VALUE);
+        return B_BAD_VALUE;
+    }
+    const int dirFd = fcntl(DescriptorOf(folder), F_DUPFD_CLOEXEC, 0);
+    if (dirFd < 0) {
+        SetStatus(errno);
+        return errno;
+    }
+    // Without O_EXCL, so that the file can be linked in through /proc/self/fd,
+    // which needs no privilege (AT_EMPTY_PATH would).
+    int fd;
+    do
+        fd = openat(dirFd, ".", O_TMPFILE | O_RDWR | O_CLOEXEC, 0666);
+    while (fd < 0 && errno == EINTR);
+    std::string temporary;
+    if (fd < 0 && (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL)) {
+        // No unnamed files here: a hidden name that no store shows as a bookmark.
+        static thread_local std::mt19937_64 random { std::random_device {}() };
+        for (int attempt = 0; attempt < 100; attempt++) {
+            char name[40];
+            std::snprintf(name, sizeof(name), ".gleanfold-%016llx.tmp",
+                static_cast<unsigned long long>(random()));
+            do
+                fd = openat(dirFd, name, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+            while (fd < 0 && errno == EINTR);
+            if (fd >= 0) {
+                temporary = name;
+                break;
+            }
+            if (errno != EEXIST)
+                break;
+        }
+    }
+    if (fd < 0) {
+        const status_t status = errno;
+        close(dirFd);
+        SetStatus(status);
+        return status;
+    }
+    Adopt(fd, false, PathOf(folder));
+    fMode = B_READ_WRITE;
+    fUnnamedDirFd = dirFd;
+    fTemporaryName = std::move(temporary);
+    return B_OK;
+}
+
+status_t BFile::Publish(const char* name)
+{
+    if (InitCheck() != B_OK || fUnnamedDirFd < 0)
+        return B_NO_INIT;
+    if (name == nullptr || name[0] == '\0' || std::strchr(name, '/') != nullptr)
+        return B_BAD_VALUE;
+    int result;
+    if (fTemporaryName.empty()) {
+        char link[32];
+        std::snprintf(link, sizeof(link), "/proc/self/fd/%d", Descriptor());
+        result = linkat(AT_FDCWD, link, fUnnamedDirFd, name, AT_SYMLINK_FOLLOW);
+    } else {
+        result = renameat2(fUnnamedDirFd, fTemporaryName.c_str(), fUnnamedDirFd, name,
+            RENAME_NOREPLACE);
+    }
+    if (result != 0)
+        return errno;
+    const std::string folder = NodePath();
+    close(fUnnamedDirFd);
+    fUnnamedDirFd = -1;
+    fTemporaryName.clear();
+    // Known by its name from now on.
+    Adopt(Descriptor(), false, storage_path::Join(folder, name));
+    return B_OK;
+}
+
 void BFile::Unset()
 {
+    if (fUnnamedDirFd >= 0) {
+        // Never published: the hidden name goes with it.
+        if (!fTemporaryName.empty())
+            unlinkat(fUnnamedDirFd, fTemporaryName.c_str(), 0);
+        close(fUnnamedDirFd);
+    }
+    fUnnamedDirFd = -1;
+    fTemporaryName.clear();
     BNode::Unset();
     fMode = 0;
 }

@@ -73,7 +73,7 @@ std::string Replace(std::string text, const std::string& token, const std::strin
 class RaceFault : public FaultTest {
 protected:
     // Runs one case in its own source folder; the victim is the second entry
-    // in the folder's own order, so that "after the listing" has an entry before it.
+    // in name order, so that "after the listing" has an entry before it.
     void Run(const Case& c)
     {
         SCOPED_TRACE(c.name);
@@ -92,7 +92,7 @@ protected:
             else
                 WriteNetPositiveBookmark(path, std::string("http://") + name + "/", name);
         }
-        const std::vector<std::string> order = folder_order(s);
+        const std::vector<std::string> order = folder_names(s);
         ASSERT_EQ(order.size(), 3u);
         const std::string trigger = s + "/" + (c.when == When::AfterListing ? order[0] : order[1]);
         const std::string victim = s + "/" + order[1];
