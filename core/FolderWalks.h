@@ -33,12 +33,12 @@ ImportWalkEntry import_walk_entry();
 // true. The destination is opened once, by its path.
 bool ExportDir(BPath* path, ImportExportHandler* handler);
 // The same into the destination folder already open at `destination`.
-bool ExportDir(BPath* path, ImportExportHandler* handler, const BDirectory& destination);
+bool ExportDir(BPath* path, ImportExportHandler* handler, BDirectory& destination);
 
 // While ExportDir hands a record to ExportBookmark: the open folder the entry
 // goes into, or null with the reason when that folder could not be made.
 struct ExportWalkTarget {
-    const BDirectory* folder;
+    BDirectory* folder;
     status_t failure;
 };
 ExportWalkTarget export_walk_target();

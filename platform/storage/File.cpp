@@ -151,6 +151,21 @@ status_t BFile::SetTo(const BDirectory* dir, const char* path, uint32 openMode)
     return B_OK;
 }
 
+namespace {
+
+// A folder removed while it is open takes no new entries, whatever the call
+// says; "not there" is what the user should hear.
+bool FolderIsGone(int dirFd)
+{
+    const int error = errno;
+    struct stat st;
+    const bool gone = fstat(dirFd, &st) == 0 && st.st_nlink == 0;
+    errno = error;
+    return gone;
+}
+
+} // namespace
+
 status_t BFile::SetToUnnamed(const BDirectory* dir)
 {
     Unset();
@@ -190,7 +205,7 @@ status_t BFile::SetToUnnamed(const BDirectory* dir)
         }
     }
     if (fd < 0) {
-        const status_t status = errno;
+        const status_t status = FolderIsGone(dirFd) ? B_ENTRY_NOT_FOUND : errno;
         close(dirFd);
         SetStatus(status);
         return status;
@@ -218,7 +233,7 @@ status_t BFile::Publish(const char* name)
             RENAME_NOREPLACE);
     }
     if (result != 0)
-        return errno;
+        return FolderIsGone(fUnnamedDirFd) ? B_ENTRY_NOT_FOUND : errno;
     const std::string folder = NodePath();
     close(fUnnamedDirFd);
     fUnnamedDirFd = -1;

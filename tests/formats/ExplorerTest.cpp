@@ -1,6 +1,8 @@
 #include <cerrno>
 #include <cstring>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <Path.h>
 
@@ -152,7 +154,8 @@ TEST_F(Explorer, ExportWritesExactlyTheShortcutBytes)
     EXPECT_EQ(read_file(At("D/a+b.url")).size(), 26u + std::strlen("http://star/"));
 }
 
-TEST_F(Explorer, StarInTheDestinationBecomesPlus)
+// The names the export makes have '+' for '*'; the folder the user chose keeps its name.
+TEST_F(Explorer, StarBecomesPlusOnlyBelowTheDestination)
 {
     make_dir(At("D*x"));
     make_dir(At("D+x"));
@@ -160,8 +163,8 @@ TEST_F(Explorer, StarInTheDestinationBecomesPlus)
     Add("b", "http://b/", false, 1);
     EXPECT_TRUE(Export(At("D*x")));
     EXPECT_TRUE(fAlerts.seen.empty());
-    EXPECT_TRUE(folder_names(At("D*x")).empty());
-    EXPECT_EQ(read_file(At("D+x/F+/b.url")), "[InternetShortcut]\t\nURL=http://b/\t\n");
+    EXPECT_TRUE(folder_names(At("D+x")).empty());
+    EXPECT_EQ(read_file(At("D*x/F+/b.url")), "[InternetShortcut]\t\nURL=http://b/\t\n");
 }
 
 TEST_F(Explorer, SameBookmarkIsSkippedWithAMessage)
@@ -243,20 +246,25 @@ TEST_F(Explorer, AnyPathTheFileSystemTakesIsWritten)
     EXPECT_TRUE(fAlerts.seen.empty());
     EXPECT_EQ(read_file(deep + "/F/x.url"), "[InternetShortcut]\t\nURL=http://x/\t\n");
 
-    // Past what one system call takes: the file system's own refusal is shown.
+    // Past what one system call takes: reached from the folder above, written all the same.
     std::string deepest = deep;
     while (deepest.size() < PATH_MAX - 60)
         deepest += "/" + std::string(40, 'c');
     make_dir(deepest);
     ClearRecords();
-    Add(std::string(53, 'F').c_str(), "", true, 0);
-    Add(std::string(53, 'y').c_str(), "http://y/", false, 0);
+    const std::string folder(53, 'F');
+    Add(folder.c_str(), "", true, 0);
+    Add(std::string(53, 'y').c_str(), "http://y/", false, 1);
     EXPECT_TRUE(Export(deepest));
-    ASSERT_EQ(fAlerts.seen.size(), 2u);
-    EXPECT_EQ(fAlerts.seen[0].text, "Error creating directory \"" + deepest + "/"
-            + std::string(53, 'F') + "\":\n" + strerror(ENAMETOOLONG));
-    EXPECT_EQ(fAlerts.seen[1].text, "An error occoured exporting " + deepest + "/"
-            + std::string(53, 'y') + ".url:\n" + strerror(ENAMETOOLONG));
+    EXPECT_TRUE(fAlerts.seen.empty()) << fAlerts.seen[0].text;
+    const int fd = open(deepest.c_str(), O_RDONLY | O_DIRECTORY);
+    ASSERT_GE(fd, 0);
+    const std::string file = folder + "/" + std::string(53, 'y') + ".url";
+    ASSERT_GT(deepest.size() + 1 + file.size(), static_cast<size_t>(PATH_MAX));
+    struct stat status;
+    EXPECT_EQ(fstatat(fd, file.c_str(), &status, 0), 0) << strerror(errno);
+    EXPECT_EQ(status.st_size, 35);
+    close(fd);
 }
 
 }  // namespace
