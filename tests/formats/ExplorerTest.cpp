@@ -219,6 +219,49 @@ TEST_F(Explorer, ClashingNamesNeverOverwriteAnotherBookmark)
     EXPECT_EQ(read_file(d + "/N (2).url"), "[InternetShortcut]\t\nURL=http://four/\t\n");
 }
 
+// A URL is written on one line whatever it holds; the same-bookmark test
+// compares the exact bytes written with the exact value of the line.
+TEST_F(Explorer, UrlsStayOnOneLineAndAreComparedByTheirExactBytes)
+{
+    const std::string d = At("D");
+    make_dir(d);
+    const struct {
+        const char* title;
+        std::string url;
+        std::string written;  // the file's name and URL line as the export writes them
+    } cases[] = {
+        { "inject", "http://a/\nIconFile=\\\\host\\share\\x.ico",
+            "inject.url URL=http://a/%0AIconFile=\\\\host\\share\\x.ico" },
+        { "second", "http://b/\r\nURL=http://evil/", "second.url URL=http://b/%0D%0AURL=http://evil/" },
+        { "controls", "http://c/\x01\t\x1f\x7f%41", "controls.url URL=http://c/%01%09%1F%7F%41" },
+        { "Wikipedia", "https://de.wikipedia.org/wiki/M\xc3\xbcller",
+            "Wikipedia.url URL=https://de.wikipedia.org/wiki/M\xc3\xbcller" },
+        { "Wikipedia", "https://de.wikipedia.org/wiki/M\xc3\xb6rike",
+            "Wikipedia (2).url URL=https://de.wikipedia.org/wiki/M\xc3\xb6rike" },
+        // Only the same bytes are the same bookmark: skipped.
+        { "Wikipedia", "https://de.wikipedia.org/wiki/M\xc3\xbcller", "" },
+    };
+    for (const auto& c : cases)
+        Add(c.title, c.url.c_str(), false, 0);
+    CapturedStdout out;
+    EXPECT_TRUE(Export(d));
+    EXPECT_EQ(out.Take(),
+        "Updating bookmarks not yet supported.\nSkipping " + d + "/Wikipedia.url.");
+    EXPECT_TRUE(fAlerts.seen.empty());
+    std::vector<std::string> files;
+    for (const auto& c : cases) {
+        if (c.written.empty())
+            continue;
+        const std::string name = c.written.substr(0, c.written.find(" URL="));
+        EXPECT_EQ(read_file(d + "/" + name),
+            "[InternetShortcut]\t\n" + c.written.substr(name.size() + 1) + "\t\n")
+            << name;
+        files.push_back(name);
+    }
+    std::sort(files.begin(), files.end());
+    EXPECT_EQ(folder_names(d), files);
+}
+
 TEST_F(Explorer, ExportThenImportGivesBackUrlAndTitle)
 {
     Add("Docs", "", true, 0);

@@ -290,6 +290,61 @@ TEST_F(NetPositive, ClashingNamesNeverOverwriteAnotherBookmark)
     EXPECT_EQ(get_xattr(d + "/T 1", "haiku.META:title"), Attr("T\0"s));
 }
 
+// An existing URL longer than what an export writes is a different bookmark:
+// compared whole, and never cut in place.
+TEST_F(NetPositive, ALongExistingUrlIsComparedWholeAndNeverCut)
+{
+    const std::string d = At("D");
+    make_dir(d);
+    const std::string longUrl = "http://long.example/" + std::string(380, 'l');
+    WriteBookmark(d + "/Long", longUrl);
+    // The record as an import of that file gives it: the first 255 bytes.
+    Add("Long", longUrl.substr(0, 255).c_str(), false, 0);
+    EXPECT_TRUE(Export(d));
+    EXPECT_TRUE(fAlerts.seen.empty());
+    EXPECT_EQ(UrlOf(d + "/Long"), Attr(longUrl + '\0')) << "the stored URL is left whole";
+    EXPECT_EQ(UrlOf(d + "/Long 1"), Attr(longUrl.substr(0, 255)));
+
+    // Exporting it once more finds its own file: the same bookmark.
+    EXPECT_TRUE(Export(d));
+    EXPECT_EQ(folder_names(d), (std::vector<std::string> { "Long", "Long 1" }));
+}
+
+// The title is the attribute's value whatever its length, NUL or not; the
+// file's name stands in only when the attribute is missing.
+TEST_F(NetPositive, TheTitleIsTheAttributeNeverSplicedWithTheName)
+{
+    const std::string s = At("S");
+    make_dir(s);
+    const struct {
+        const char* name;
+        std::string attribute;  // "" for none
+        bool present;
+        std::string title;
+    } cases[] = {
+        { "Zzzzzz", "ab", true, "ab" },
+        { "Yyyyyy", "ab\0cd"s, true, "ab" },
+        { "Xxxxxx", "", false, "Xxxxxx" },
+        { "Wwwwww", std::string(60, 't'), true, std::string(53, 't') },
+    };
+    for (const auto& c : cases) {
+        write_file(s + "/" + c.name, "");
+        if (c.present)
+            set_xattr(s + "/" + c.name, "haiku.META:title", Attr(c.attribute));
+    }
+    CapturedStdout out;
+    EXPECT_TRUE(Import(s));
+    out.Take();
+    std::vector<std::string> titles, expected;
+    for (const Bookmark* record : Records())
+        titles.push_back(record->title);
+    for (const auto& c : cases)
+        expected.push_back(c.title);
+    std::sort(titles.begin(), titles.end());
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(titles, expected);
+}
+
 TEST_F(NetPositive, ManyEqualTitlesInOneFolderAllGetTheirOwnFile)
 {
     const std::string d = At("D");
