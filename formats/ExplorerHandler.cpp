@@ -223,13 +223,13 @@ void ExplorerHandler::ExportFile(BPath* path, const Bookmark* bookmark)
     bool writeFailed = false;
     const FreeNames::Placement placement = freeNames.Place(path->Leaf(), url,
         [&](const std::string& candidate) -> status_t {
-            // A taken name is looked at before anything is made.
-            struct stat taken;
-            if (folder->GetStatFor(candidate.c_str(), &taken) == B_OK)
-                return B_FILE_EXISTS;
             if (!made) {
-                if (status_t status = file->SetToUnnamed(folder); status != B_OK)
-                    return status;
+                // A name that is taken counts before a folder that refuses new files.
+                if (status_t status = file->SetToUnnamed(folder); status != B_OK) {
+                    struct stat taken;
+                    return folder->GetStatFor(candidate.c_str(), &taken) == B_OK ? B_FILE_EXISTS
+                                                                                : status;
+                }
                 byteCount = static_cast<int32>(file->Write(content.data(), content.size()));
                 if (byteCount < static_cast<int32>(content.size())) {
                     writeFailed = true;

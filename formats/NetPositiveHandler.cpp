@@ -176,13 +176,13 @@ void NetPositiveHandler::ExportFile(BPath* path, const Bookmark* bookmark)
     const FreeNames::Placement placement = freeNames.Place(path->Leaf(),
         UrlAsWritten(bookmark->url),
         [&](const std::string& candidate) -> status_t {
-            // A taken name is looked at before anything is made.
-            struct stat taken;
-            if (folder->GetStatFor(candidate.c_str(), &taken) == B_OK)
-                return B_FILE_EXISTS;
             if (!made) {
-                if (status_t status = file->SetToUnnamed(folder); status != B_OK)
-                    return status;
+                // A name that is taken counts before a folder that refuses new files.
+                if (status_t status = file->SetToUnnamed(folder); status != B_OK) {
+                    struct stat taken;
+                    return folder->GetStatFor(candidate.c_str(), &taken) == B_OK ? B_FILE_EXISTS
+                                                                                : status;
+                }
                 writeFailure = WriteAttributes(bookmark);
                 if (writeFailure != B_OK)
                     return writeFailure;

@@ -1,5 +1,6 @@
 #include "Beneath.h"
 
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -7,41 +8,35 @@
 #include <linux/openat2.h>
 #include <sys/syscall.h>
 #include <unistd.h>
+#include <vector>
 
 namespace storage_fd {
 
-namespace {
-
-bool IsDotDot(const std::string& component)
+int OpenBeneathByComponents(int dirFd, const char* relative, int flags, mode_t mode)
 {
-    return component == "..";
-}
-
-// One openat per component, each with O_NOFOLLOW, for kernels without openat2.
-int OpenByComponents(int dirFd, const char* relative, int flags, mode_t mode)
-{
-    std::string rest = relative;
+    std::vector<std::string> parts;
+    for (const char* at = relative; *at != '\0';) {
+        while (*at == '/')
+            at++;
+        const char* end = at;
+        while (*end != '\0' && *end != '/')
+            end++;
+        if (end > at)
+            parts.emplace_back(at, static_cast<size_t>(end - at));
+        at = end;
+    }
     int current = dirFd;
-    size_t start = 0;
-    for (;;) {
-        while (start < rest.size() && rest[start] == '/')
-            start++;
-        size_t end = rest.find('/', start);
-        const bool last = rest.find_first_not_of('/', end == std::string::npos ? rest.size() : end)
-            == std::string::npos;
-        std::string component = rest.substr(start, end == std::string::npos ? std::string::npos
-                                                                             : end - start);
-        if (component.empty())
-            component = ".";
-        if (IsDotDot(component)) {
+    for (size_t i = 0; i < parts.size(); i++) {
+        if (parts[i] == "..") {
             CloseUnless(current, dirFd);
             errno = EXDEV;
             return -1;
         }
+        const bool last = i + 1 == parts.size();
         int next;
         do
-            next = last ? openat(current, component.c_str(), flags | O_NOFOLLOW | O_CLOEXEC, mode)
-                        : openat(current, component.c_str(),
+            next = last ? openat(current, parts[i].c_str(), flags | O_NOFOLLOW | O_CLOEXEC, mode)
+                        : openat(current, parts[i].c_str(),
                               O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
         while (next < 0 && errno == EINTR);
         const int error = errno;
@@ -54,11 +49,10 @@ int OpenByComponents(int dirFd, const char* relative, int flags, mode_t mode)
         if (last)
             return next;
         current = next;
-        start = end;
     }
+    // Only slashes: the folder itself.
+    return openat(dirFd, ".", flags | O_CLOEXEC, mode);
 }
-
-} // namespace
 
 int OpenBeneath(int dirFd, const char* relative, int flags, mode_t mode)
 {
@@ -70,8 +64,9 @@ int OpenBeneath(int dirFd, const char* relative, int flags, mode_t mode)
         errno = EXDEV;
         return -1;
     }
-    static bool haveOpenat2 = true;
-    if (haveOpenat2) {
+    // Any thread may open through a folder; once missing, openat2 is not tried again.
+    static std::atomic<bool> haveOpenat2 { true };
+    if (haveOpenat2.load(std::memory_order_relaxed)) {
         struct open_how how;
         std::memset(&how, 0, sizeof(how));
         how.flags = static_cast<__u64>(flags | O_NOFOLLOW | O_CLOEXEC);
@@ -84,9 +79,9 @@ int OpenBeneath(int dirFd, const char* relative, int flags, mode_t mode)
         if (fd >= 0 || (errno != ENOSYS && errno != EPERM))
             return static_cast<int>(fd);
         // Missing, or refused by a seccomp filter: the older way.
-        haveOpenat2 = false;
+        haveOpenat2.store(false, std::memory_order_relaxed);
     }
-    return OpenByComponents(dirFd, relative, flags, mode);
+    return OpenBeneathByComponents(dirFd, relative, flags, mode);
 }
 
 status_t OpenParentBeneath(int dirFd, const char* relative, int* parentFd, std::string* leaf)

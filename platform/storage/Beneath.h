@@ -16,6 +16,10 @@ namespace storage_fd {
 // with errno set.
 int OpenBeneath(int dirFd, const char* relative, int flags, mode_t mode = 0);
 
+// The same by one openat per component, each with O_NOFOLLOW: what
+// OpenBeneath falls back to where the kernel has no openat2.
+int OpenBeneathByComponents(int dirFd, const char* relative, int flags, mode_t mode = 0);
+
 // Splits `relative` into its folder part and its last component, and opens
 // the folder part below dirFd as OpenBeneath does. *parentFd is dirFd itself
 // (not to be closed) for a single component, else a new descriptor that the

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cstdio>
 #include <cstring>
 #include <random>
@@ -137,8 +138,8 @@ status_t BFile::SetTo(const BDirectory* dir, const char* path, uint32 openMode)
             status = B_IS_A_DIRECTORY;
         else if (!S_ISREG(st.st_mode))
             status = B_BAD_VALUE;
-        else if (fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0)
-            status = errno;
+        else if (fcntl(fd, F_SETFL, OpenFlags(openMode) & O_APPEND) != 0)
+            status = errno;  // a plain file, read and written as one opened without O_NONBLOCK
         if (status != B_OK)
             close(fd);
     }
@@ -225,9 +226,20 @@ status_t BFile::Publish(const char* name)
         return B_BAD_VALUE;
     int result;
     if (fTemporaryName.empty()) {
-        char link[32];
-        std::snprintf(link, sizeof(link), "/proc/self/fd/%d", Descriptor());
-        result = linkat(AT_FDCWD, link, fUnnamedDirFd, name, AT_SYMLINK_FOLLOW);
+        // AT_EMPTY_PATH needs a capability that ordinary users lack; the link
+        // through /proc needs none. The first refusal settles it for the run.
+        static std::atomic<bool> emptyPathWorks { true };
+        result = -1;
+        if (emptyPathWorks.load(std::memory_order_relaxed)) {
+            result = linkat(Descriptor(), "", fUnnamedDirFd, name, AT_EMPTY_PATH);
+            if (result != 0 && errno == ENOENT && !FolderIsGone(fUnnamedDirFd))
+                emptyPathWorks.store(false, std::memory_order_relaxed);
+        }
+        if (result != 0 && !emptyPathWorks.load(std::memory_order_relaxed)) {
+            char link[32];
+            std::snprintf(link, sizeof(link), "/proc/self/fd/%d", Descriptor());
+            result = linkat(AT_FDCWD, link, fUnnamedDirFd, name, AT_SYMLINK_FOLLOW);
+        }
     } else {
         result = renameat2(fUnnamedDirFd, fTemporaryName.c_str(), fUnnamedDirFd, name,
             RENAME_NOREPLACE);

@@ -4,10 +4,13 @@
 #include <algorithm>
 #include <cstring>
 #include <dirent.h>
+#include <fcntl.h>
+#include <unistd.h>
 #include <string>
 #include <sys/resource.h>
 #include <vector>
 
+#include "Beneath.h"
 #include "ScratchTree.h"
 
 namespace {
@@ -277,4 +280,39 @@ TEST_F(DirectoryTest, ThousandLevelsWalkWithOneDescriptorPerLevel)
         },
         60);
     EXPECT_EQ(result, 0) << "a 1000-level walk ran out of descriptors or lost its way";
+}
+
+// Below a folder nothing is reached through a link or out of it, by openat2
+// and by the per-component fallback alike.
+TEST_F(DirectoryTest, OpeningBelowAFolderNeverFollowsALinkNorLeavesIt)
+{
+    for (const char* folder : { "top", "top/a", "top/a/b" })
+        MakeDir(folder);
+    MakeFile("top/a/b/file", "x");
+    MakeDir("outside");
+    MakeFile("outside/file", "o");
+    MakeLink("top/a/up", "../..");
+    MakeLink("top/a/out", "../../outside");
+    MakeLink("top/a/filelink", "b/file");
+    const struct {
+        const char* relative;
+        bool opens;
+    } cases[] = {
+        { "a/b/file", true }, { "a//b/./file", true }, { "a/b/", true },
+        { "a/out/file", false }, { "a/up/outside/file", false }, { "a/filelink", false },
+        { "a/out", false }, { "../outside/file", false }, { "a/b/../../..", false },
+        { "/etc/hostname", false }, { "missing", false },
+    };
+    const int top = open(At("top").c_str(), O_RDONLY | O_DIRECTORY);
+    ASSERT_GE(top, 0);
+    for (const auto& c : cases) {
+        for (bool fallback : { false, true }) {
+            const int fd = fallback ? storage_fd::OpenBeneathByComponents(top, c.relative, O_RDONLY)
+                                    : storage_fd::OpenBeneath(top, c.relative, O_RDONLY);
+            EXPECT_EQ(fd >= 0, c.opens) << c.relative << (fallback ? " (per component)" : "");
+            if (fd >= 0)
+                close(fd);
+        }
+    }
+    close(top);
 }
