@@ -158,13 +158,15 @@ bool ExplorerHandler::TakeUrl()
 bool ExplorerHandler::ExportBookmark(BPath* path, bool isDir, Bookmark* bookmark)
 {
     // Only in the names made below the destination: the folder the user chose keeps its own.
-    std::string name = path->Leaf();
-    for (char& byte : name) {
-        if (byte == '*')
-            byte = '+';
+    if (std::strchr(path->Leaf(), '*') != nullptr) {
+        std::string name = path->Leaf();
+        for (char& byte : name) {
+            if (byte == '*')
+                byte = '+';
+        }
+        path->GetParent(path);
+        path->Append(name.c_str(), false);
     }
-    path->GetParent(path);
-    path->Append(name.c_str(), false);
 
     if (isDir)
         ExportFolder(path);
@@ -242,22 +244,21 @@ void ExplorerHandler::ExportFile(BPath* path, const Bookmark* bookmark)
         [&](const std::string& candidate, std::string* existing) {
             return ReadExistingUrl(folder, candidate, existing);
         });
-    const std::string shown = Beside(path, placement.path);
-
     if (writeFailed) {
         file->Unset();
-        ThrowError(FormatMessage("Error writing Favorit %s", shown.c_str()));
+        ThrowError(FormatMessage("Error writing Favorit %s", Beside(path, placement.path).c_str()));
         return;
     }
     if (placement.status != B_OK) {
         file->Unset();
-        ThrowError(FormatMessage("An error occoured exporting %s:\n%s", shown.c_str(),
-            strerror(placement.status)));
+        ThrowError(FormatMessage("An error occoured exporting %s:\n%s",
+            Beside(path, placement.path).c_str(), strerror(placement.status)));
         return;
     }
     if (placement.sameBookmark) {
         file->Unset();
-        printf("Updating bookmarks not yet supported.\nSkipping %s.", shown.c_str());
+        printf("Updating bookmarks not yet supported.\nSkipping %s.",
+            Beside(path, placement.path).c_str());
     }
 }
 

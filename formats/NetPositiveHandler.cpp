@@ -193,12 +193,16 @@ void NetPositiveHandler::ExportFile(BPath* path, const Bookmark* bookmark)
         [&](const std::string& candidate, std::string* url) {
             return ReadExistingUrl(folder, candidate, url);
         });
-    BPath shown(*path);
-    Rename(&shown, placement.path);
+    // The path for an alert, with the name that was tried last.
+    auto shown = [&] {
+        BPath named(*path);
+        Rename(&named, placement.path);
+        return std::string(named.Path());
+    };
 
     if (writeFailure != B_OK) {
         file->Unset();
-        ThrowError(FormatMessage("Bookmark \"%s\" could not be written:\n%s", shown.Path(),
+        ThrowError(FormatMessage("Bookmark \"%s\" could not be written:\n%s", shown().c_str(),
             strerror(writeFailure)));
         return;
     }
@@ -211,14 +215,14 @@ void NetPositiveHandler::ExportFile(BPath* path, const Bookmark* bookmark)
             const status_t failure = WriteAttributes(bookmark);
             if (failure != B_OK) {
                 ThrowError(FormatMessage("Bookmark \"%s\" could not be written:\n%s",
-                    shown.Path(), strerror(failure)));
+                    shown().c_str(), strerror(failure)));
             }
             return;
         }
     }
     if (status != B_OK) {
         file->Unset();
-        ThrowError(FormatMessage("Bookmark \"%s\" could not be created:\n%s", shown.Path(),
+        ThrowError(FormatMessage("Bookmark \"%s\" could not be created:\n%s", shown().c_str(),
             strerror(status)));
     }
 }

@@ -199,8 +199,10 @@ Result Measure(const std::string& work, const StoreShape& shape, int runs, Count
         if (records != expectedRecords)
             Fail("NetPositive import gave " + std::to_string(records) + " records, not "
                 + std::to_string(expectedRecords));
+        // cp -a reaches files by their paths: a chain deeper than PATH_MAX is beyond it.
+        const bool copyable = shape.branching > 1;
         Recreate(copy, false);
-        cpNp.push_back(CopyTree(netPositive, copy));
+        cpNp.push_back(copyable ? CopyTree(netPositive, copy) : 0.0);
 
         Recreate(toNetPositive, true);
         ieToNp.push_back(Convert<ExplorerHandler, NetPositiveHandler>(explorer, toNetPositive,
@@ -209,7 +211,7 @@ Result Measure(const std::string& work, const StoreShape& shape, int runs, Count
             Fail("Explorer import gave " + std::to_string(records) + " records, not "
                 + std::to_string(expectedRecords));
         Recreate(copy, false);
-        cpIe.push_back(CopyTree(explorer, copy));
+        cpIe.push_back(copyable ? CopyTree(explorer, copy) : 0.0);
     }
     if (alerts->count != 0)
         Fail(std::to_string(alerts->count) + " alerts, the first: " + alerts->first);
