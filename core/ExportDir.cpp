@@ -69,6 +69,9 @@ bool ExportDir(BPath* path, ImportExportHandler* handler, BDirectory& destinatio
     std::vector<OpenFolder> open;
     open.push_back({ nullptr, destination.InitCheck() });
     BDirectory* root = destination.InitCheck() == B_OK ? &destination : nullptr;
+    // A killed export may have left one hidden, unnamed bookmark in a folder it wrote.
+    if (root != nullptr)
+        root->RemoveUnpublished();
     auto folderAt = [&](size_t index) -> BDirectory* {
         return index == 0 ? root : open[index].folder.get();
     };
@@ -108,6 +111,8 @@ bool ExportDir(BPath* path, ImportExportHandler* handler, BDirectory& destinatio
             // Inside a folder that is not there, nothing is either.
             if (next.folder == nullptr)
                 next.failure = B_ENTRY_NOT_FOUND;
+            else
+                next.folder->RemoveUnpublished();
             open.push_back(std::move(next));
         } else {
             handler->ExportBookmark(path, false, record);

@@ -1,6 +1,7 @@
 #include "Beneath.h"
 
 #include <atomic>
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -109,6 +110,20 @@ status_t OpenParentBeneath(int dirFd, const char* relative, int* parentFd, std::
         return EXDEV;
     }
     return B_OK;
+}
+
+bool IsTemporaryName(const std::string& name)
+{
+    const size_t prefix = sizeof(kTemporaryPrefix) - 1;
+    const size_t suffix = sizeof(kTemporarySuffix) - 1;
+    if (name.size() != prefix + 16 + suffix || name.compare(0, prefix, kTemporaryPrefix) != 0
+        || name.compare(prefix + 16, suffix, kTemporarySuffix) != 0)
+        return false;
+    for (size_t i = prefix; i < prefix + 16; i++) {
+        if (!std::isxdigit(static_cast<unsigned char>(name[i])))
+            return false;
+    }
+    return true;
 }
 
 void CloseUnless(int fd, int keep)

@@ -26,6 +26,12 @@ int OpenBeneathByComponents(int dirFd, const char* relative, int flags, mode_t m
 // caller closes. B_OK, or the error.
 status_t OpenParentBeneath(int dirFd, const char* relative, int* parentFd, std::string* leaf);
 
+// The hidden name of a file made unnamed where the file system cannot make
+// unnamed files: kTemporaryPrefix, 16 hex digits, kTemporarySuffix.
+inline constexpr char kTemporaryPrefix[] = ".gleanfold-";
+inline constexpr char kTemporarySuffix[] = ".tmp";
+bool IsTemporaryName(const std::string& name);
+
 // Closes fd unless it is `keep`.
 void CloseUnless(int fd, int keep);
 

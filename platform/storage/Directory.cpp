@@ -344,3 +344,23 @@ status_t BDirectory::CreateSymLink(const char* path, const char* linkToPath, voi
     storage_fd::CloseUnless(parent, Descriptor());
     return status;
 }
+
+status_t BDirectory::RemoveUnpublished()
+{
+    if (InitCheck() != B_OK)
+        return B_NO_INIT;
+    std::vector<std::string> names;
+    if (status_t status = ReadNames(Descriptor(), &names); status != B_OK)
+        return status;
+    status_t result = B_OK;
+    for (const std::string& name : names) {
+        struct stat st;
+        if (!storage_fd::IsTemporaryName(name)
+            || fstatat(Descriptor(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0
+            || !S_ISREG(st.st_mode))
+            continue;
+        if (unlinkat(Descriptor(), name.c_str(), 0) != 0 && errno != ENOENT && result == B_OK)
+            result = errno;
+    }
+    return result;
+}

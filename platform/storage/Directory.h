@@ -55,6 +55,10 @@ public:
     // existing file is reused as it is, never cut (failIfExists false), or
     // gives B_FILE_EXISTS (failIfExists true). file may be nullptr.
     status_t CreateFile(const char* path, BFile* file, bool failIfExists = false);
+    // Removes the hidden files that BFile::SetToUnnamed() leaves in this
+    // folder where it had to name them and its process was killed before
+    // Publish(): plain files of that name pattern only.
+    status_t RemoveUnpublished();
     // There is no link class here: link must be nullptr.
     status_t CreateSymLink(const char* path, const char* linkToPath, void* link = nullptr);
 

@@ -192,8 +192,8 @@ status_t BFile::SetToUnnamed(const BDirectory* dir)
         static thread_local std::mt19937_64 random { std::random_device {}() };
         for (int attempt = 0; attempt < 100; attempt++) {
             char name[40];
-            std::snprintf(name, sizeof(name), ".gleanfold-%016llx.tmp",
-                static_cast<unsigned long long>(random()));
+            std::snprintf(name, sizeof(name), "%s%016llx%s", storage_fd::kTemporaryPrefix,
+                static_cast<unsigned long long>(random()), storage_fd::kTemporarySuffix);
             do
                 fd = openat(dirFd, name, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
             while (fd < 0 && errno == EINTR);

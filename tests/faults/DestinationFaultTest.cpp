@@ -264,6 +264,32 @@ TEST_F(DestinationFault, FileSystemWithoutUserAttributesIsToldPerBookmark)
 // A destination that cannot be opened as a folder (a file, a name no file
 // system takes, or gone) is told once, with the system's reason, and nothing
 // is written.
+// Where the file system cannot make unnamed files, a bookmark is written
+// under a hidden name and renamed into place; one that a killed export left
+// behind is removed by the next export, and nothing else of that look.
+TEST_F(DestinationFault, HiddenFilesOfAKilledExportAreRemovedByTheNext)
+{
+    for (Store to : kStores) {
+        SCOPED_TRACE(store_name(to));
+        ImportSource(to);
+        const std::string d = At(std::string("D-") + store_name(to));
+        make_dir(d + "/F");
+        const std::string left = "/F/.gleanfold-0123456789abcdef.tmp";
+        write_file(d + left, "");
+        write_file(d + "/.gleanfold-0123456789abcdef.tmp", "");
+        write_file(d + "/.gleanfold-notours.tmp", "someone else's");
+        make_dir(d + "/.gleanfold-fedcba9876543210.tmp");
+
+        Export(to, d);
+        EXPECT_TRUE(fAlerts.seen.empty()) << fAlerts.seen[0].text;
+        const std::string top = to == Store::Explorer ? "top.url" : "top";
+        EXPECT_EQ(folder_names(d),
+            (Lines { ".gleanfold-fedcba9876543210.tmp", ".gleanfold-notours.tmp", "F", top }));
+        EXPECT_EQ(folder_names(d + "/F"),
+            (Lines { "G", to == Store::Explorer ? "x.url" : "x" }));
+    }
+}
+
 TEST_F(DestinationFault, DestinationThatCannotBeOpenedIsToldOnce)
 {
     for (Store to : kStores) {
