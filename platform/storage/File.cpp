@@ -138,8 +138,7 @@ status_t BFile::SetTo(const BDirectory* dir, const char* path, uint32 openMode)
             status = B_IS_A_DIRECTORY;
         else if (!S_ISREG(st.st_mode))
             status = B_BAD_VALUE;
-        else if (fcntl(fd, F_SETFL, OpenFlags(openMode) & O_APPEND) != 0)
-            status = errno;  // a plain file, read and written as one opened without O_NONBLOCK
+        // O_NONBLOCK stays: on a plain file it changes nothing.
         if (status != B_OK)
             close(fd);
     }
@@ -175,20 +174,36 @@ status_t BFile::SetToUnnamed(const BDirectory* dir)
         SetStatus(B_BAD_VALUE);
         return B_BAD_VALUE;
     }
-    const int dirFd = fcntl(DescriptorOf(folder), F_DUPFD_CLOEXEC, 0);
-    if (dirFd < 0) {
-        SetStatus(errno);
-        return errno;
-    }
+    const int folderFd = DescriptorOf(folder);
     // Without O_EXCL, so that the file can be linked in through /proc/self/fd,
     // which needs no privilege (AT_EMPTY_PATH would).
     int fd;
     do
-        fd = openat(dirFd, ".", O_TMPFILE | O_RDWR | O_CLOEXEC, 0666);
+        fd = openat(folderFd, ".", O_TMPFILE | O_RDWR | O_CLOEXEC, 0666);
     while (fd < 0 && errno == EINTR);
+    if (fd >= 0) {
+        // Linked in by the folder's own descriptor: the caller keeps dir open until then.
+        Adopt(fd, false, PathOf(folder));
+        fMode = B_READ_WRITE;
+        fUnnamedDirFd = folderFd;
+        fOwnsUnnamedDirFd = false;
+        return B_OK;
+    }
+    const int tmpfileError = errno;
+    if (tmpfileError != EOPNOTSUPP && tmpfileError != EISDIR && tmpfileError != EINVAL) {
+        const status_t status = FolderIsGone(folderFd) ? B_ENTRY_NOT_FOUND : tmpfileError;
+        SetStatus(status);
+        return status;
+    }
+    // A hidden name has to be removed again, maybe after dir is gone: a descriptor of our own.
+    const int dirFd = fcntl(folderFd, F_DUPFD_CLOEXEC, 0);
+    if (dirFd < 0) {
+        SetStatus(errno);
+        return errno;
+    }
     std::string temporary;
-    if (fd < 0 && (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL)) {
-        // No unnamed files here: a hidden name that no store shows as a bookmark.
+    {
+        // No unnamed files here: a hidden name, which the next export removes if this one is killed.
         static thread_local std::mt19937_64 random { std::random_device {}() };
         for (int attempt = 0; attempt < 100; attempt++) {
             char name[40];
@@ -214,6 +229,7 @@ status_t BFile::SetToUnnamed(const BDirectory* dir)
     Adopt(fd, false, PathOf(folder));
     fMode = B_READ_WRITE;
     fUnnamedDirFd = dirFd;
+    fOwnsUnnamedDirFd = true;
     fTemporaryName = std::move(temporary);
     return B_OK;
 }
@@ -247,7 +263,8 @@ status_t BFile::Publish(const char* name)
     if (result != 0)
         return FolderIsGone(fUnnamedDirFd) ? B_ENTRY_NOT_FOUND : errno;
     const std::string folder = NodePath();
-    close(fUnnamedDirFd);
+    if (fOwnsUnnamedDirFd)
+        close(fUnnamedDirFd);
     fUnnamedDirFd = -1;
     fTemporaryName.clear();
     // Known by its name from now on.
@@ -261,7 +278,8 @@ void BFile::Unset()
         // Never published: the hidden name goes with it.
         if (!fTemporaryName.empty())
             unlinkat(fUnnamedDirFd, fTemporaryName.c_str(), 0);
-        close(fUnnamedDirFd);
+        if (fOwnsUnnamedDirFd)
+            close(fUnnamedDirFd);
     }
     fUnnamedDirFd = -1;
     fTemporaryName.clear();

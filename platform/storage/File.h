@@ -21,9 +21,10 @@ public:
     // with B_BAD_VALUE once opened), and only a plain file is kept.
     status_t SetTo(const BDirectory* dir, const char* path, uint32 openMode);
     // A new file without a name in `dir`, open for reading and writing, that
-    // Publish() gives its name once it is complete. Where the file system
-    // cannot make unnamed files, it is made under a hidden temporary name
-    // that Publish() renames and Unset() removes.
+    // Publish() gives its name once it is complete; dir stays open until
+    // then (or until Unset()). Where the file system cannot make unnamed
+    // files, it is made under a hidden temporary name that Publish() renames
+    // and Unset() removes.
     status_t SetToUnnamed(const BDirectory* dir);
     // Gives the file made by SetToUnnamed() the name `name` in its folder,
     // never in place of an entry there: B_FILE_EXISTS when the name is taken
@@ -50,6 +51,7 @@ public:
 
 private:
     uint32 fMode;
-    int fUnnamedDirFd = -1;     // the folder an unpublished file goes into (ours)
+    int fUnnamedDirFd = -1;     // the folder an unpublished file goes into
+    bool fOwnsUnnamedDirFd = false;
     std::string fTemporaryName; // its hidden name there, when it has one
 };

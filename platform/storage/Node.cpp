@@ -85,13 +85,15 @@ status_t BNode::SetTo(const char* path)
     return AdoptPathDescriptor(fd, std::move(absolute));
 }
 
-status_t BNode::AdoptPathDescriptor(int fd, std::string path)
+status_t BNode::AdoptPathDescriptor(int fd, std::string path, const struct stat* known)
 {
     // Files and folders the user may read get a plain descriptor, whose
     // attribute calls skip the walk through /proc; reopening the O_PATH
     // descriptor keeps it the same node. Anything else stays O_PATH.
     struct stat st;
-    if (fstat(fd, &st) == 0 && (S_ISREG(st.st_mode) || S_ISDIR(st.st_mode))) {
+    if (known != nullptr)
+        st = *known;
+    if ((known != nullptr || fstat(fd, &st) == 0) && (S_ISREG(st.st_mode) || S_ISDIR(st.st_mode))) {
         int readable = open(ProcFdPath(fd).text, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
         if (readable >= 0) {
             close(fd);
@@ -127,7 +129,7 @@ status_t BNode::SetTo(const BDirectory* dir, const char* path)
     }
     std::string joined = storage_path::Join(folder->fPath, path);
     Unset();
-    return AdoptPathDescriptor(fd, std::move(joined));
+    return AdoptPathDescriptor(fd, std::move(joined), &st);
 }
 
 status_t BNode::SetTo(const entry_ref* ref)

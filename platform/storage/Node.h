@@ -76,8 +76,8 @@ protected:
     static int DescriptorOf(const BNode* node) { return node->fFd; }
     static const std::string& PathOf(const BNode* node) { return node->fPath; }
     // Keeps the O_PATH descriptor fd of `path`, or a readable one when it
-    // can be had; closes fd either way.
-    status_t AdoptPathDescriptor(int fd, std::string path);
+    // can be had; closes fd either way. `known`: fd's status, when read already.
+    status_t AdoptPathDescriptor(int fd, std::string path, const struct stat* known = nullptr);
 
 private:
     // The xattr system calls, on the descriptor or, for O_PATH and fd-less
