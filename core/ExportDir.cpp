@@ -111,8 +111,6 @@ bool ExportDir(BPath* path, ImportExportHandler* handler, BDirectory& destinatio
             // Inside a folder that is not there, nothing is either.
             if (next.folder == nullptr)
                 next.failure = B_ENTRY_NOT_FOUND;
-            else
-                next.folder->RemoveUnpublished();
             open.push_back(std::move(next));
         } else {
             handler->ExportBookmark(path, false, record);

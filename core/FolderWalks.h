@@ -45,5 +45,7 @@ ExportWalkTarget export_walk_target();
 // A folder record's handler hands the walk the folder it made, or nullptr and
 // why it could not; the walk writes the folder's entries there. The walk
 // takes ownership. A handler that does not call it has its folder opened by
-// the name that the path ends in.
+// the name that the path ends in. A folder that was there already may hold
+// hidden files of a killed export, which the handler removes
+// (BDirectory::RemoveUnpublished); the walk does so for the destination.
 void export_walk_enter(BDirectory* made, status_t failure);

@@ -187,8 +187,12 @@ void ExplorerHandler::ExportFolder(BPath* path)
             const std::string name = ExplorerFolderName(base, index);
             BDirectory* made = new BDirectory();
             status = target.folder->CreateDirectory(name.c_str(), made);
-            if (status == B_FILE_EXISTS)
+            if (status == B_FILE_EXISTS) {
                 status = made->SetTo(target.folder, name.c_str());
+                // A folder written before may hold what a killed export left.
+                if (status == B_OK)
+                    made->RemoveUnpublished();
+            }
             if (status == B_OK) {
                 if (index > 0) {
                     path->GetParent(path);
