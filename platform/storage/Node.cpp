@@ -112,6 +112,21 @@ status_t BNode::SetTo(const BDirectory* dir, const char* path)
         Unset();
         return fStatus = B_BAD_VALUE;
     }
+    // A plain file or folder that may be read is opened for reading straight
+    // away (never blocking, and a FIFO or device is let go again at once);
+    // anything else gets the O_PATH descriptor below.
+    const int readable
+        = storage_fd::OpenBeneath(folder->fFd, path, O_RDONLY | O_NONBLOCK | O_NOCTTY);
+    if (readable >= 0) {
+        struct stat st;
+        if (fstat(readable, &st) == 0 && (S_ISREG(st.st_mode) || S_ISDIR(st.st_mode))) {
+            std::string joined = storage_path::Join(folder->fPath, path);
+            Unset();
+            Adopt(readable, false, std::move(joined));
+            return B_OK;
+        }
+        close(readable);
+    }
     // O_PATH with O_NOFOLLOW opens a link itself; it is refused below.
     int fd = storage_fd::OpenBeneath(folder->fFd, path, O_PATH);
     if (fd < 0) {
