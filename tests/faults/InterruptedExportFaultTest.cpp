@@ -8,10 +8,16 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <cstddef>
+#include <fcntl.h>
 #include <grp.h>
+#include <linux/audit.h>
+#include <linux/filter.h>
+#include <linux/seccomp.h>
 #include <map>
 #include <pwd.h>
 #include <sys/prctl.h>
+#include <sys/syscall.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
@@ -88,6 +94,35 @@ bool BecomeOrdinaryUser()
         && setresuid(uid, uid, uid) == 0 && prctl(PR_SET_DUMPABLE, 1) == 0;
 }
 
+// Makes this (forked) process's file systems look as if they had no unnamed
+// files: openat with O_TMPFILE fails with EOPNOTSUPP, as on a file system
+// without them, so bookmarks go the way of a hidden name and a rename.
+bool RefuseUnnamedFiles()
+{
+    struct sock_filter filter[] = {
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(struct seccomp_data, arch)),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, AUDIT_ARCH_X86_64, 0, 5),
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(struct seccomp_data, nr)),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_openat, 0, 3),
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(struct seccomp_data, args[2])),
+        BPF_JUMP(BPF_JMP | BPF_JSET | BPF_K, __O_TMPFILE & ~O_DIRECTORY, 0, 1),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | (EOPNOTSUPP & SECCOMP_RET_DATA)),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+    };
+    struct sock_fprog program = { static_cast<unsigned short>(sizeof(filter) / sizeof(filter[0])),
+        filter };
+    return prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0
+        && syscall(SYS_seccomp, SECCOMP_SET_MODE_FILTER, 0, &program) == 0;
+}
+
+// A line of Describe() for a file under a hidden temporary name.
+bool IsHiddenTemporary(const std::string& line)
+{
+    return line.compare(0, 11, ".gleanfold-") == 0 || line.find("/.gleanfold-") != std::string::npos;
+}
+
+enum class Mode { Root, Nobody, NoUnnamedFiles };
+
 class InterruptedExport : public FaultTest {
 protected:
     void SetUp() override
@@ -121,12 +156,18 @@ protected:
 
     // A child that exports into d, as `ordinary` the user nobody; started
     // when `start` (a pipe's read end, or -1) gets a byte.
-    pid_t StartExport(Store to, const std::string& d, bool ordinary, int start = -1)
+    pid_t StartExport(Store to, const std::string& d, Mode mode, int start = -1)
     {
         const pid_t child = fork();
         if (child == 0) {
-            if (ordinary && !BecomeOrdinaryUser())
+            // The handlers' traces are of no interest here.
+            const int null = open("/dev/null", O_WRONLY);
+            if (null < 0 || dup2(null, STDOUT_FILENO) < 0)
+                _exit(6);
+            if (mode == Mode::Nobody && !BecomeOrdinaryUser())
                 _exit(3);
+            if (mode == Mode::NoUnnamedFiles && !RefuseUnnamedFiles())
+                _exit(5);
             char byte;
             if (start >= 0 && read(start, &byte, 1) != 1)
                 _exit(4);
@@ -159,52 +200,59 @@ protected:
 
 TEST_F(InterruptedExport, AKillAtAnyMomentLeavesOnlyCompleteBookmarksAndTheNextExportCompletes)
 {
-    CapturedStdout out;  // the children's traces
-    for (bool ordinary : { false, true }) {
+    for (Mode mode : { Mode::Root, Mode::Nobody, Mode::NoUnnamedFiles }) {
+        const char* modeName = mode == Mode::Root ? "root"
+            : mode == Mode::Nobody                ? "nobody"
+                                                  : "hidden-names";
         for (Store to : { Store::NetPositive, Store::Explorer }) {
-            SCOPED_TRACE(std::string(store_name(to)) + (ordinary ? " as nobody" : " as root"));
-            const std::string whole = MakeDestination(std::string("whole-") + store_name(to)
-                + (ordinary ? "-nobody" : ""));
+            SCOPED_TRACE(std::string(store_name(to)) + " as " + modeName);
+            const std::string tag = std::string(store_name(to)) + "-" + modeName;
+            const std::string whole = MakeDestination("whole-" + tag);
             const auto begin = std::chrono::steady_clock::now();
-            ASSERT_EQ(Wait(StartExport(to, whole, ordinary)), 0) << "an export left alone";
+            ASSERT_EQ(Wait(StartExport(to, whole, mode)), 0) << "an export left alone";
             const auto duration = std::chrono::steady_clock::now() - begin;
             const Lines expected = Describe(to, whole);
             ASSERT_EQ(expected.size(), static_cast<size_t>(kFolders * (kPerFolder + 1)));
 
             constexpr int kKills = 12;
             for (int kill = 0; kill < kKills; kill++) {
-                const std::string d = MakeDestination(std::string("killed-") + store_name(to)
-                    + (ordinary ? "-nobody-" : "-") + std::to_string(kill));
-                const pid_t child = StartExport(to, d, ordinary);
+                const std::string d = MakeDestination("killed-" + tag + "-" + std::to_string(kill));
+                const pid_t child = StartExport(to, d, mode);
                 std::this_thread::sleep_for(duration * kill / kKills);
                 ::kill(child, SIGKILL);
                 Wait(child);
-                for (const std::string& line : Describe(to, d))
-                    EXPECT_EQ(line.find("INCOMPLETE"), std::string::npos) << line;
-                // The next export writes what is missing, and nothing twice.
-                EXPECT_EQ(Wait(StartExport(to, d, ordinary)), 0);
+                // Only whole bookmarks, and with hidden names at most the one in hand.
+                size_t hidden = 0;
+                for (const std::string& line : Describe(to, d)) {
+                    if (IsHiddenTemporary(line))
+                        hidden++;
+                    else
+                        EXPECT_EQ(line.find("INCOMPLETE"), std::string::npos) << line;
+                }
+                EXPECT_LE(hidden, mode == Mode::NoUnnamedFiles ? 1u : 0u);
+                // The next export writes what is missing, removes what was left, and
+                // writes nothing twice.
+                EXPECT_EQ(Wait(StartExport(to, d, mode)), 0);
                 EXPECT_EQ(Describe(to, d), expected) << "after the kill at " << kill;
             }
         }
     }
-    out.Take();
 }
 
 TEST_F(InterruptedExport, TwoExportsAtOnceGiveTheTreeOfOne)
 {
-    CapturedStdout out;
     for (Store to : { Store::NetPositive, Store::Explorer }) {
         SCOPED_TRACE(store_name(to));
         const std::string one = MakeDestination(std::string("one-") + store_name(to));
-        ASSERT_EQ(Wait(StartExport(to, one, false)), 0);
+        ASSERT_EQ(Wait(StartExport(to, one, Mode::Root)), 0);
         const Lines expected = Describe(to, one);
         for (int round = 0; round < 3; round++) {
             const std::string d = MakeDestination(std::string("two-") + store_name(to) + "-"
                 + std::to_string(round));
             int gate[2];
             ASSERT_EQ(pipe(gate), 0);
-            const pid_t first = StartExport(to, d, false, gate[0]);
-            const pid_t second = StartExport(to, d, false, gate[0]);
+            const pid_t first = StartExport(to, d, Mode::Root, gate[0]);
+            const pid_t second = StartExport(to, d, Mode::Root, gate[0]);
             ASSERT_EQ(write(gate[1], "go", 2), 2);
             close(gate[0]);
             close(gate[1]);
@@ -213,7 +261,6 @@ TEST_F(InterruptedExport, TwoExportsAtOnceGiveTheTreeOfOne)
             EXPECT_EQ(Describe(to, d), expected) << "round " << round;
         }
     }
-    out.Take();
 }
 
 }  // namespace
