@@ -1,5 +1,6 @@
 #include "DirList.h"
 
+#include <climits>
 #include <cstring>
 
 #include "FieldText.h"
@@ -23,13 +24,13 @@ DirListItem::DirListItem(const char* path_, uint32 level_)
     , hash(dir_list_hash(path_, length))
 {
     set_field_text(path, path_);
-    if (length >= sizeof(path))
+    if (length >= sizeof(path) && length < PATH_MAX)
         longPath.assign(path_, length);
 }
 
 bool DirListItem::Matches(const char* other, size_t otherLength, uint64 otherHash) const
 {
-    if (hash != otherHash || length != otherLength)
+    if (hash != otherHash || length != otherLength || length >= PATH_MAX)
         return false;
     const char* whole = length >= sizeof(path) ? longPath.data() : path;
     return std::memcmp(whole, other, length) == 0;
@@ -54,6 +55,17 @@ void DirList::AddPath(const char* path, uint32 level)
         fKeys.push_back({ item->hash, item->length });
         fLastIndexed = item;
     }
+}
+
+void DirList::AddFolder(const char* path, uint32 level, dev_t device, ino_t inode)
+{
+    AddPath(path, level);
+    fFolders.emplace(device, inode);
+}
+
+bool DirList::HasFolder(dev_t device, ino_t inode) const
+{
+    return fFolders.count({ device, inode }) != 0;
 }
 
 bool DirList::IndexIsCurrent() const
@@ -92,5 +104,6 @@ void DirList::Empty()
         delete static_cast<DirListItem*>(ItemAt(i));
     MakeEmpty();
     fKeys.clear();
+    fFolders.clear();
     fLastIndexed = nullptr;
 }

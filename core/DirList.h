@@ -4,6 +4,8 @@
 
 #include <cstddef>
 #include <string>
+#include <sys/types.h>
+#include <unordered_set>
 #include <vector>
 
 #include <List.h>
@@ -19,7 +21,10 @@ struct DirListItem {
     uint32 level;          // the walk's depth when it entered the folder
     size_t length;         // the whole path's length in bytes
     uint64 hash;           // of the whole path: most comparisons end here
-    std::string longPath;  // the whole path, kept only when `path` cannot hold it
+    // The whole path, kept only when `path` cannot hold it and one system call
+    // could still take it; a longer one names no folder by itself, and such a
+    // folder is known by its identity alone.
+    std::string longPath;
 };
 
 class DirList : public BList {
@@ -35,6 +40,10 @@ public:
     // AddPath and Empty, or HasPath falls back to reading every item.
     void AddPath(const char* path, uint32 level);
     bool HasPath(const char* path) const;
+    // The same for a folder known also by its device and inode, which
+    // HasFolder() finds at once, whatever path it was reached by.
+    void AddFolder(const char* path, uint32 level, dev_t device, ino_t inode);
+    bool HasFolder(dev_t device, ino_t inode) const;
     // Destroys every item once; `depth` keeps its value.
     void Empty();
 
@@ -48,8 +57,16 @@ private:
 
     bool IndexIsCurrent() const;
 
+    struct FolderHash {
+        size_t operator()(const std::pair<dev_t, ino_t>& folder) const
+        {
+            return std::hash<ino_t>()(folder.second) * 31 + std::hash<dev_t>()(folder.first);
+        }
+    };
+
     std::vector<Key> fKeys;              // fKeys[i] describes item i
     const DirListItem* fLastIndexed = nullptr;
+    std::unordered_set<std::pair<dev_t, ino_t>, FolderHash> fFolders;
 };
 
 // The current list; a handler's constructor replaces it with a new, empty one.

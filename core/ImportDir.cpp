@@ -1,6 +1,13 @@
+#include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <linux/magic.h>
+#include <memory>
+#include <string>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/vfs.h>
+#include <vector>
 
 #include <Directory.h>
 #include <Entry.h>
@@ -16,96 +23,262 @@ namespace {
 // Room for a full path and the fixed text around it; snprintf cuts the rest.
 using AlertText = char[1024 + PATH_MAX];
 
-// Goes through the folder's entries; `level` is the level they get.
-bool ImportEntries(BDirectory& directory, uint32 level, ImportExportHandler* handler)
+ImportWalkEntry currentEntry = { nullptr, nullptr };
+
+// Sets the entry in hand for the handler for one call, and clears it after.
+class HandingOver {
+public:
+    HandingOver(const BDirectory* folder, const char* name) { currentEntry = { folder, name }; }
+    ~HandingOver() { currentEntry = { nullptr, nullptr }; }
+    HandingOver(const HandingOver&) = delete;
+    HandingOver& operator=(const HandingOver&) = delete;
+};
+
+// One folder being walked: open, with its listing and the level of its entries.
+struct Frame {
+    std::unique_ptr<BDirectory> folder;
+    std::string path;  // its real path
+    uint32 level;
+};
+
+// A walk this deep holds one descriptor per level: the soft limit goes up to the hard one.
+void AllowManyDescriptors()
 {
-    AlertText text;
-    BEntry entry;
-    BPath working;
-    char name[B_FILE_NAME_LENGTH];
-    struct stat status;
-
-    for (;;) {
-        status_t result = directory.GetNextEntry(&entry, false);
-        if (result == B_ENTRY_NOT_FOUND)
-            return true;
-        if (result != B_OK) {
-            // The listing failed part way: go no further than the entries already handled.
-            snprintf(text, sizeof(text), "Could not get directory:\n%s", strerror(result));
-            ThrowError(text);
-            return false;
-        }
-        // One lstat tells both whether the entry still exists and what it is.
-        entry.GetName(name);
-        result = directory.GetStatFor(name, &status);
-        if (result == B_ENTRY_NOT_FOUND)
-            continue;
-        entry.GetPath(&working);
-        if (result != B_OK) {
-            snprintf(text, sizeof(text), "Could not get stat for %s: %s", name, strerror(result));
-            ThrowError(text);
-            return false;
-        }
-
-        bool badLink = false;
-        BPath linkPath;
-        while (S_ISLNK(status.st_mode)) {
-            linkPath = working;
-            if (entry.SetTo(working.Path(), true) != B_OK) {
-                badLink = true;
-                break;
-            }
-            entry.GetPath(&working);
-            if (entry.GetStat(&status) != B_OK) {
-                badLink = true;
-                break;
-            }
-        }
-
-        if (badLink) {
-            printf("Bad Link: %s\n", linkPath.Path());
-        } else if (S_ISREG(status.st_mode)) {
-            if (!handler->ImportBookmark(&working, false, level))
-                return false;
-        } else if (S_ISDIR(status.st_mode)) {
-            if (!handler->ImportBookmark(&working, true, level))
-                return false;
-            // A failing subfolder has told the user already; this folder goes on.
-            ImportDir(&working, handler);
-        }
+    struct rlimit limit;
+    if (getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur < limit.rlim_max) {
+        limit.rlim_cur = limit.rlim_max;
+        setrlimit(RLIMIT_NOFILE, &limit);
     }
+}
+
+// File systems that show the running system rather than stored files: a
+// link into one leads out of the bookmarks.
+bool IsVirtualFileSystem(const char* path)
+{
+    struct statfs info;
+    if (statfs(path, &info) != 0)
+        return false;
+    switch (static_cast<unsigned long>(info.f_type)) {
+    case PROC_SUPER_MAGIC:
+    case SYSFS_MAGIC:
+    case CGROUP_SUPER_MAGIC:
+    case CGROUP2_SUPER_MAGIC:
+    case DEBUGFS_MAGIC:
+    case TRACEFS_MAGIC:
+    case SECURITYFS_MAGIC:
+    case DEVPTS_SUPER_MAGIC:
+    case PSTOREFS_MAGIC:
+    case BPF_FS_MAGIC:
+    case SELINUX_MAGIC:
+    case SMACK_MAGIC:
+    case EFIVARFS_MAGIC:
+    case BINFMTFS_MAGIC:
+    case 0x62656570:  // configfs
+    case 0x65735543:  // fusectl
+        return true;
+    default:
+        return false;
+    }
+}
+
+// True when `folder` is `root` or holds it.
+bool IsAncestorOrSelf(const std::string& folder, const std::string& root)
+{
+    if (folder == "/")
+        return true;
+    return root.size() >= folder.size() && root.compare(0, folder.size(), folder) == 0
+        && (root.size() == folder.size() || root[folder.size()] == '/');
+}
+
+class Walk {
+public:
+    explicit Walk(ImportExportHandler* handler) : fHandler(handler) {}
+
+    bool Run(BPath* path);
+
+private:
+    enum class Step { Handled, Finished, Failed };
+
+    Step HandleNext(Frame& frame);
+    // Walks the folder next, unless it was walked already or leads back above the start.
+    void Enter(std::unique_ptr<BDirectory> folder, std::string path, uint32 level,
+        bool throughLink);
+    // Shows the error alert, composed in fText.
+    void Fail(const char* format, ...) __attribute__((format(printf, 2, 3)));
+
+    ImportExportHandler* fHandler;
+    std::vector<std::unique_ptr<Frame>> fFrames;
+    std::string fRootPath;
+    AlertText fText;
+    BEntry fEntry;
+    BPath fWorking;
+};
+
+bool Walk::Run(BPath* path)
+{
+    const uint32 level = directoryList->depth;
+    BEntry entry(path->Path(), false);
+    if (entry.InitCheck() != B_OK) {
+        snprintf(fText, sizeof(fText), "Could not get entry:\n%s", strerror(entry.InitCheck()));
+        ThrowError(fText);
+        return false;
+    }
+    auto root = std::make_unique<BDirectory>(&entry);
+    if (root->InitCheck() != B_OK) {
+        snprintf(fText, sizeof(fText), "Could not get directory:\n%s",
+            strerror(root->InitCheck()));
+        ThrowError(fText);
+        return false;
+    }
+    // The folder by its real path from the first one on, as links below it are.
+    BEntry real;
+    root->GetEntry(&real);
+    fRootPath = real.Path();
+    struct stat status;
+    root->GetStat(&status);
+    if (directoryList->HasPath(fRootPath.c_str())
+        || directoryList->HasFolder(status.st_dev, status.st_ino)) {
+        snprintf(fText, sizeof(fText), "Cyclic Link detected: %s", fRootPath.c_str());
+        ThrowInfo(fText);
+        return true;
+    }
+    AllowManyDescriptors();
+    directoryList->depth = level + 1;
+    directoryList->AddFolder(fRootPath.c_str(), level, status.st_dev, status.st_ino);
+    fFrames.push_back(std::make_unique<Frame>(Frame { std::move(root), fRootPath, level }));
+
+    bool result = true;
+    while (!fFrames.empty()) {
+        const Step step = HandleNext(*fFrames.back());
+        if (step == Step::Handled)
+            continue;
+        // This folder's walk ends (the entries handled before a failure stay); its parent goes on.
+        if (fFrames.size() == 1)
+            result = step == Step::Finished;
+        fFrames.pop_back();
+        directoryList->depth = fFrames.empty() ? level : fFrames.back()->level + 1;
+    }
+    directoryList->depth = level;
+    return result;
+}
+
+void Walk::Fail(const char* format, ...)
+{
+    va_list arguments;
+    va_start(arguments, format);
+    vsnprintf(fText, sizeof(fText), format, arguments);
+    va_end(arguments);
+    ThrowError(fText);
+}
+
+Walk::Step Walk::HandleNext(Frame& frame)
+{
+    status_t result = frame.folder->GetNextEntry(&fEntry, false);
+    if (result == B_ENTRY_NOT_FOUND)
+        return Step::Finished;
+    if (result != B_OK) {
+        // The listing failed part way: go no further than the entries already handled.
+        Fail("Could not get directory:\n%s", strerror(result));
+        return Step::Failed;
+    }
+    char name[B_FILE_NAME_LENGTH];
+    fEntry.GetName(name);
+    // One lstat, relative to the open folder, tells both whether the entry
+    // still exists and what it is.
+    struct stat status;
+    result = frame.folder->GetStatFor(name, &status);
+    if (result == B_ENTRY_NOT_FOUND)
+        return Step::Handled;
+    if (result != B_OK) {
+        Fail("Could not get stat for %s: %s", name, strerror(result));
+        return Step::Failed;
+    }
+    fWorking.SetTo(fEntry.Path());
+
+    if (!S_ISLNK(status.st_mode)) {
+        if (S_ISREG(status.st_mode)) {
+            HandingOver handing(frame.folder.get(), name);
+            return fHandler->ImportBookmark(&fWorking, false, frame.level) ? Step::Handled
+                                                                            : Step::Failed;
+        }
+        if (!S_ISDIR(status.st_mode))
+            return Step::Handled;
+        {
+            HandingOver handing(frame.folder.get(), name);
+            if (!fHandler->ImportBookmark(&fWorking, true, frame.level))
+                return Step::Failed;
+        }
+        Enter(std::make_unique<BDirectory>(frame.folder.get(), name), fWorking.Path(),
+            frame.level, false);
+        return Step::Handled;
+    }
+
+    // A link is followed by its path to its final target, wherever that is.
+    const BPath linkPath = fWorking;
+    if (fEntry.SetTo(linkPath.Path(), true) != B_OK || fEntry.GetStat(&status) != B_OK) {
+        printf("Bad Link: %s\n", linkPath.Path());
+        return Step::Handled;
+    }
+    fEntry.GetPath(&fWorking);
+    // The running system's own file systems are no part of the bookmarks.
+    if (IsVirtualFileSystem(fWorking.Path())) {
+        printf("Bad Link: %s\n", linkPath.Path());
+        return Step::Handled;
+    }
+    if (!S_ISREG(status.st_mode) && !S_ISDIR(status.st_mode))
+        return Step::Handled;
+
+    BPath folderPath;
+    fWorking.GetParent(&folderPath);
+    BDirectory targetFolder(folderPath.Path());
+    const char* leaf = fWorking.Leaf();
+    if (S_ISREG(status.st_mode)) {
+        HandingOver handing(targetFolder.InitCheck() == B_OK ? &targetFolder : nullptr, leaf);
+        return fHandler->ImportBookmark(&fWorking, false, frame.level) ? Step::Handled
+                                                                        : Step::Failed;
+    }
+    {
+        HandingOver handing(targetFolder.InitCheck() == B_OK ? &targetFolder : nullptr, leaf);
+        if (!fHandler->ImportBookmark(&fWorking, true, frame.level))
+            return Step::Failed;
+    }
+    Enter(std::make_unique<BDirectory>(fWorking.Path()), fWorking.Path(), frame.level, true);
+    return Step::Handled;
+}
+
+void Walk::Enter(std::unique_ptr<BDirectory> folder, std::string path, uint32 level,
+    bool throughLink)
+{
+    // Told as a failed walk of that folder would be; its parent goes on.
+    if (folder->InitCheck() != B_OK) {
+        Fail("Could not get directory:\n%s", strerror(folder->InitCheck()));
+        return;
+    }
+    struct stat status;
+    folder->GetStat(&status);
+    // A link back to where the walk started, or above it, would walk it all again.
+    if (directoryList->HasFolder(status.st_dev, status.st_ino)
+        || directoryList->HasPath(path.c_str())
+        || (throughLink && IsAncestorOrSelf(path, fRootPath))) {
+        snprintf(fText, sizeof(fText), "Cyclic Link detected: %s", path.c_str());
+        ThrowInfo(fText);
+        return;
+    }
+    directoryList->depth = level + 2;
+    directoryList->AddFolder(path.c_str(), level + 1, status.st_dev, status.st_ino);
+    fFrames.push_back(std::make_unique<Frame>(Frame { std::move(folder), std::move(path),
+        level + 1 }));
 }
 
 }  // namespace
 
 bool ImportDir(BPath* path, ImportExportHandler* handler)
 {
-    AlertText text;
-    const uint32 level = directoryList->depth;
+    Walk walk(handler);
+    return walk.Run(path);
+}
 
-    BEntry entry(path->Path(), false);
-    if (entry.InitCheck() != B_OK) {
-        snprintf(text, sizeof(text), "Could not get entry:\n%s", strerror(entry.InitCheck()));
-        ThrowError(text);
-        return false;
-    }
-    // Set from the entry, whose folder part is resolved already, so the path is not resolved twice.
-    BDirectory directory(&entry);
-    if (directory.InitCheck() != B_OK) {
-        snprintf(text, sizeof(text), "Could not get directory:\n%s",
-            strerror(directory.InitCheck()));
-        ThrowError(text);
-        return false;
-    }
-    if (directoryList->HasPath(path->Path())) {
-        snprintf(text, sizeof(text), "Cyclic Link detected: %s", path->Path());
-        ThrowInfo(text);
-        return true;
-    }
-
-    directoryList->depth = level + 1;
-    directoryList->AddPath(path->Path(), level);
-    const bool result = ImportEntries(directory, level, handler);
-    directoryList->depth = level;
-    return result;
+ImportWalkEntry import_walk_entry()
+{
+    return currentEntry;
 }

@@ -2,6 +2,10 @@
 
 #include <cstdarg>
 #include <cstdio>
+#include <cstring>
+
+#include <Directory.h>
+#include <Path.h>
 
 #include "Alerts.h"
 #include "BookmarkHandler.h"
@@ -55,7 +59,15 @@ bool ImportExportHandler::ImportFolderTree(BPath* path)
 
 bool ImportExportHandler::ExportFolderTree(BPath* path)
 {
-    if (!ExportDir(path, this)) {
+    // Opened once: a destination that is not there, or is no folder, is told
+    // once, and nothing is written.
+    BDirectory destination(path->Path());
+    if (destination.InitCheck() != B_OK) {
+        ThrowError(FormatMessage("Could not open the destination \"%s\":\n%s", path->Path(),
+            strerror(destination.InitCheck())));
+        return false;
+    }
+    if (!ExportDir(path, this, destination)) {
         ThrowError("Error exporting Bookmarks !");
         return false;
     }

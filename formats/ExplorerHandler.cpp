@@ -10,6 +10,8 @@
 
 #include <Alerts.h>
 #include <BookmarkHandler.h>
+#include <FieldText.h>
+#include <FolderWalks.h>
 #include <strmod.h>
 
 namespace {
@@ -22,19 +24,44 @@ bool IsUrlByte(char byte)
     return byte >= 0x20 && byte <= 0x7E;
 }
 
-// The URL as an import of the written file would give it back.
-std::string UrlAsRead(const char* url)
+// The URL as the written file holds it: on one line whatever it holds, with
+// the bytes that would end or break the line (below 0x20, and 0x7F)
+// percent-encoded, as browsers do.
+std::string UrlAsWritten(const char* url)
 {
-    size_t length = 0;
-    while (url[length] != '\0' && IsUrlByte(url[length]))
-        length++;
-    return std::string(url, length);
+    static const char kHex[] = "0123456789ABCDEF";
+    std::string written;
+    for (const char* at = url; *at != '\0'; at++) {
+        const unsigned char byte = static_cast<unsigned char>(*at);
+        if (byte < 0x20 || byte == 0x7F) {
+            written += '%';
+            written += kHex[byte >> 4];
+            written += kHex[byte & 0x0F];
+        } else {
+            written += static_cast<char>(byte);
+        }
+    }
+    return written;
 }
 
 // "Title.url", then "Title (2).url", "Title (3).url", ...: how Windows names a second copy.
 std::string ExplorerName(const std::string& base, uint32 index)
 {
     return index == 0 ? base + ".url" : base + " (" + std::to_string(index + 1) + ").url";
+}
+
+// The same for a folder: "News", then "News (2)", ...
+std::string ExplorerFolderName(const std::string& base, uint32 index)
+{
+    return index == 0 ? base : base + " (" + std::to_string(index + 1) + ")";
+}
+
+// Where `name` goes in the folder that the walk's path ends in.
+std::string Beside(const BPath* path, const std::string& name)
+{
+    BPath parent;
+    path->GetParent(&parent);
+    return std::string(parent.Path()) + (std::strcmp(parent.Path(), "/") == 0 ? "" : "/") + name;
 }
 
 }  // namespace
@@ -72,7 +99,12 @@ bool ExplorerHandler::ImportBookmark(BPath* path, bool isDir, uint32 level)
 
 bool ExplorerHandler::ImportFile(const char* path, const char* leaf, uint32 level)
 {
-    file->SetTo(path, B_READ_ONLY);
+    // Through the folder the walk holds open: no link followed, no FIFO waited on.
+    const ImportWalkEntry entry = import_walk_entry();
+    if (entry.folder != nullptr)
+        file->SetTo(entry.folder, entry.name, B_READ_ONLY);
+    else
+        file->SetTo(path, B_READ_ONLY);
     const status_t status = file->InitCheck();
     if (status != B_OK) {
         ThrowError(FormatMessage("Error opening file %s:\n%s\n", path, strerror(status)));
@@ -89,9 +121,8 @@ bool ExplorerHandler::ImportFile(const char* path, const char* leaf, uint32 leve
     size_t titleLength = std::strlen(leaf);
     if (titleLength >= 4)
         titleLength -= 4;
-    if (titleLength > sizeof(titleBuffer) - 1)
-        titleLength = sizeof(titleBuffer) - 1;
-    std::memcpy(titleBuffer, leaf, titleLength);
+    const std::string title(leaf, titleLength);
+    set_field_text(titleBuffer, title.c_str());
 
     byteCount = static_cast<int32>(file->Read(contentBuffer, sizeof(contentBuffer)));
     if (byteCount <= 0) {
@@ -126,64 +157,136 @@ bool ExplorerHandler::TakeUrl()
 
 bool ExplorerHandler::ExportBookmark(BPath* path, bool isDir, Bookmark* bookmark)
 {
-    // Any length the file system accepts: it, not a buffer here, says what is too long.
-    std::string adjusted = path->Path();
-    for (char& byte : adjusted) {
-        if (byte == '*')
-            byte = '+';
+    // Only in the names made below the destination: the folder the user chose keeps its own.
+    if (std::strchr(path->Leaf(), '*') != nullptr) {
+        std::string name = path->Leaf();
+        for (char& byte : name) {
+            if (byte == '*')
+                byte = '+';
+        }
+        path->GetParent(path);
+        path->Append(name.c_str(), false);
     }
 
-    if (!isDir) {
-        ExportFile(adjusted, bookmark);
-        return true;
-    }
-    const status_t status = directory->CreateDirectory(adjusted.c_str(), nullptr);
-    if (status != B_OK && status != B_FILE_EXISTS) {
-        ThrowError(FormatMessage("Error creating directory \"%s\":\n%s", adjusted.c_str(),
-            strerror(status)));
-    }
+    if (isDir)
+        ExportFolder(path);
+    else
+        ExportFile(path, bookmark);
     return true;
 }
 
-void ExplorerHandler::ExportFile(const std::string& path, const Bookmark* bookmark)
+void ExplorerHandler::ExportFolder(BPath* path)
 {
-    const FreeNames::Placement placement = freeNames.Place(path, UrlAsRead(bookmark->url),
-        [this](const std::string& candidate) {
-            return file->SetTo(candidate.c_str(), B_WRITE_ONLY | B_CREATE_FILE | B_FAIL_IF_EXISTS);
-        },
-        [this](const std::string& candidate, std::string* url) {
-            return ReadExistingUrl(candidate, url);
-        });
+    const ExportWalkTarget target = export_walk_target();
+    status_t status = target.failure;
+    if (target.folder != nullptr) {
+        const std::string base = path->Leaf();
+        // An entry of that name is reused only when it is a real folder; a
+        // file or a link moves the folder on to the next free name.
+        for (uint32 index = 0;; index++) {
+            const std::string name = ExplorerFolderName(base, index);
+            BDirectory* made = new BDirectory();
+            status = target.folder->CreateDirectory(name.c_str(), made);
+            if (status == B_FILE_EXISTS) {
+                status = made->SetTo(target.folder, name.c_str());
+                // A folder written before may hold what a killed export left.
+                if (status == B_OK)
+                    made->RemoveUnpublished();
+            }
+            if (status == B_OK) {
+                if (index > 0) {
+                    path->GetParent(path);
+                    path->Append(name.c_str(), false);
+                }
+                export_walk_enter(made, B_OK);
+                return;
+            }
+            delete made;
+            if (status != B_NOT_A_DIRECTORY && status != B_LINK_LIMIT)
+                break;
+        }
+    }
+    ThrowError(FormatMessage("Error creating directory \"%s\":\n%s", path->Path(),
+        strerror(status)));
+    export_walk_enter(nullptr, status);
+}
 
+void ExplorerHandler::ExportFile(BPath* path, const Bookmark* bookmark)
+{
+    const ExportWalkTarget target = export_walk_target();
+    if (target.folder == nullptr) {
+        ThrowError(FormatMessage("An error occoured exporting %s.url:\n%s", path->Path(),
+            strerror(target.failure)));
+        return;
+    }
+    BDirectory* folder = target.folder;
+    const std::string url = UrlAsWritten(bookmark->url);
+    const std::string content = "[InternetShortcut]\t\nURL=" + url + "\t\n";
+
+    // Written whole without a name, then named: under its name there is never
+    // a Favorites file with only part of its content.
+    bool made = false;
+    bool writeFailed = false;
+    const FreeNames::Placement placement = freeNames.Place(path->Leaf(), url,
+        [&](const std::string& candidate) -> status_t {
+            if (!made) {
+                // A name that is taken counts before a folder that refuses new files.
+                if (status_t status = file->SetToUnnamed(folder); status != B_OK) {
+                    struct stat taken;
+                    return folder->GetStatFor(candidate.c_str(), &taken) == B_OK ? B_FILE_EXISTS
+                                                                                : status;
+                }
+                byteCount = static_cast<int32>(file->Write(content.data(), content.size()));
+                if (byteCount < static_cast<int32>(content.size())) {
+                    writeFailed = true;
+                    return byteCount < 0 ? static_cast<status_t>(-byteCount) : B_ERROR;
+                }
+                made = true;
+            }
+            return file->Publish(candidate.c_str());
+        },
+        [&](const std::string& candidate, std::string* existing) {
+            return ReadExistingUrl(folder, candidate, existing);
+        });
+    if (writeFailed) {
+        file->Unset();
+        ThrowError(FormatMessage("Error writing Favorit %s", Beside(path, placement.path).c_str()));
+        return;
+    }
     if (placement.status != B_OK) {
-        ThrowError(FormatMessage("An error occoured exporting %s:\n%s", placement.path.c_str(),
-            strerror(placement.status)));
+        file->Unset();
+        ThrowError(FormatMessage("An error occoured exporting %s:\n%s",
+            Beside(path, placement.path).c_str(), strerror(placement.status)));
         return;
     }
     if (placement.sameBookmark) {
-        printf("Updating bookmarks not yet supported.\nSkipping %s.", placement.path.c_str());
-        return;
+        file->Unset();
+        printf("Updating bookmarks not yet supported.\nSkipping %s.",
+            Beside(path, placement.path).c_str());
     }
-
-    const int length = snprintf(contentBuffer, sizeof(contentBuffer),
-        "[InternetShortcut]\t\nURL=%s\t\n", bookmark->url);
-    byteCount = static_cast<int32>(file->Write(contentBuffer, static_cast<size_t>(length)));
-    if (byteCount < length)
-        ThrowError(FormatMessage("Error writing Favorit %s", placement.path.c_str()));
 }
 
-bool ExplorerHandler::ReadExistingUrl(const std::string& path, std::string* url)
+bool ExplorerHandler::ReadExistingUrl(BDirectory* folder, const std::string& name,
+    std::string* url)
 {
-    struct stat status;
-    if (directory->GetStatFor(path.c_str(), &status) != B_OK || !S_ISREG(status.st_mode))
-        return false;
-    BFile existing(path.c_str(), B_READ_ONLY);
+    // Opened without following a link or waiting on a FIFO; only a plain file is a Favorite.
+    BFile existing(folder, name.c_str(), B_READ_ONLY);
     if (existing.InitCheck() != B_OK)
         return false;
-    byteCount = static_cast<int32>(existing.Read(contentBuffer, sizeof(contentBuffer)));
-    if (byteCount <= 0 || !TakeUrl())
+    // Room for the longest line an export writes: every byte of a URL percent-encoded.
+    std::string data(64 + 3 * sizeof(Bookmark::url), '\0');
+    const ssize_t length = existing.Read(data.data(), data.size());
+    if (length <= 0)
         return false;
-    url->assign(urlBuffer);
+    data.resize(static_cast<size_t>(length));
+    const size_t key = data.find(kUrlKey);
+    if (key == std::string::npos)
+        return false;
+    // The exact value of the line: up to the byte that ends it.
+    size_t end = key + kUrlKeyLength;
+    while (end < data.size() && static_cast<unsigned char>(data[end]) >= 0x20 && data[end] != 0x7F)
+        end++;
+    url->assign(data, key + kUrlKeyLength, end - key - kUrlKeyLength);
     return true;
 }
 

@@ -24,12 +24,15 @@ public:
 
 private:
     bool ImportFile(const char* path, const char* leaf, uint32 level);
-    void ExportFile(const std::string& path, const Bookmark* bookmark);
+    // Both write into the folder that the export walk has open; the path names it for alerts.
+    void ExportFolder(BPath* path);
+    void ExportFile(BPath* path, const Bookmark* bookmark);
     // Copies the URL after the first "URL=" among the byteCount bytes in
     // contentBuffer into urlBuffer; false when there is none.
     bool TakeUrl();
-    // True when the entry at path is a Favorites file; its URL goes to *url.
-    bool ReadExistingUrl(const std::string& path, std::string* url);
+    // True when the entry `name` in folder is a Favorites file; the exact value
+    // of its "URL=" line goes to *url.
+    bool ReadExistingUrl(BDirectory* folder, const std::string& name, std::string* url);
 
     BFile* file;
     BDirectory* directory;

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <sys/stat.h>
 
 #include <Directory.h>
@@ -13,33 +14,60 @@
 #include <Alerts.h>
 #include <Bookmark.h>
 #include <BookmarkHandler.h>
+#include <FieldText.h>
+#include <FolderWalks.h>
 
 namespace {
 
 // Attribute values never hold more than this; a longer text loses its NUL.
 constexpr size_t kMaxValue = 255;
-// "META:title" is read no further than the title field can hold in front of its NUL.
-constexpr size_t kMaxTitleRead = sizeof(Bookmark::title) - 1;
+// The longest UTF-8 character: read this much beyond a cut to see where it falls.
+constexpr size_t kCharacterSlack = 3;
 
 const char kBookmarkType[] = "application/x-vnd.Be-bookmark";
 const char kPreferredApp[] = "application/x-vnd.Be-NPOS";
 
+// The bytes of the value written for text: the text and its NUL, or a cut
+// of at most kMaxValue bytes without one.
 size_t ValueLength(const char* text)
 {
-    const size_t length = std::strlen(text) + 1;
-    return length < kMaxValue ? length : kMaxValue;
+    const size_t length = std::strlen(text);
+    if (length < kMaxValue)
+        return length + 1;
+    return field_cut_length(text, kMaxValue);
 }
 
-// The URL as an import of the written attribute would give it back.
-std::string UrlAsRead(const char* url)
+// The URL exactly as the written attribute holds it, up to its first NUL.
+std::string UrlAsWritten(const char* url)
 {
-    return std::string(url, strnlen(url, kMaxValue));
+    const size_t length = ValueLength(url);
+    return std::string(url, strnlen(url, length));
 }
 
 // "Title", then "Title 1", "Title 2", ...: how the system's browser names a clashing bookmark.
 std::string NetPositiveName(const std::string& base, uint32 index)
 {
     return index == 0 ? base : base + " " + std::to_string(index);
+}
+
+// The text of an attribute that exists, up to its first NUL, or false when
+// it is missing. At most `limit` bytes are read.
+bool ReadText(BNode* node, const char* name, size_t limit, std::string* text)
+{
+    std::string value(limit, '\0');
+    const ssize_t length = node->ReadAttr(name, B_STRING_TYPE, 0, value.data(), limit);
+    if (length < 0)
+        return false;
+    value.resize(strnlen(value.data(), static_cast<size_t>(length)));
+    *text = std::move(value);
+    return true;
+}
+
+// Gives the entry that the export walk's path ends in its actual name.
+void Rename(BPath* path, const std::string& name)
+{
+    path->GetParent(path);
+    path->Append(name.c_str(), false);
 }
 
 }  // namespace
@@ -71,13 +99,19 @@ bool NetPositiveHandler::ImportBookmark(BPath* path, bool isDir, uint32 level)
         return true;
     }
 
+    // Through the folder the walk holds open, and never through a link swapped in meanwhile.
+    const ImportWalkEntry entry = import_walk_entry();
+    if (entry.folder != nullptr)
+        node->SetTo(entry.folder, entry.name);
+    else
+        node->SetTo(path->Path());
     // A node that cannot be opened makes the reads fail: the leaf name stays as the title.
-    node->SetTo(path->Path());
-    // The record's fields are zero beyond their text, so raw bytes read over
-    // their start stay terminated.
-    node->ReadAttr("META:url", B_STRING_TYPE, 0, bookmark->url, kMaxValue);
-    node->ReadAttr("META:title", B_STRING_TYPE, 0, bookmark->title, kMaxTitleRead);
-    bookmark->title[sizeof(bookmark->title) - 1] = '\0';
+    std::string text;
+    if (ReadText(node, "META:url", kMaxValue + kCharacterSlack, &text))
+        set_field_text(bookmark->url, kMaxValue + 1, text.c_str());
+    // The attribute's own value, or the file's name only when there is none.
+    if (ReadText(node, "META:title", sizeof(bookmark->title) - 1 + kCharacterSlack, &text))
+        set_field_text(bookmark->title, text.c_str());
 
     BookHandler->bookmarks.AddItem(bookmark);
     BookHandler->urlCount++;
@@ -89,43 +123,115 @@ bool NetPositiveHandler::ImportBookmark(BPath* path, bool isDir, uint32 level)
 bool NetPositiveHandler::ExportBookmark(BPath* path, bool isDir, Bookmark* bookmark)
 {
     if (isDir)
-        ExportFolder(path->Path());
+        ExportFolder(path);
     else
-        ExportFile(path->Path(), bookmark);
+        ExportFile(path, bookmark);
     return true;
 }
 
-void NetPositiveHandler::ExportFolder(const char* path)
+void NetPositiveHandler::ExportFolder(BPath* path)
 {
-    const status_t status = directory->CreateDirectory(path, nullptr);
-    if (status != B_OK && status != B_FILE_EXISTS) {
-        ThrowError(FormatMessage("Error creating directory \"%s\":\n%s", path, strerror(status)));
+    const ExportWalkTarget target = export_walk_target();
+    status_t status = target.failure;
+    if (target.folder != nullptr) {
+        const std::string base = path->Leaf();
+        // An entry of that name is reused only when it is a real folder; a
+        // file or a link moves the folder on to the next free name.
+        for (uint32 index = 0;; index++) {
+            const std::string name = NetPositiveName(base, index);
+            BDirectory* made = new BDirectory();
+            status = target.folder->CreateDirectory(name.c_str(), made);
+            if (status == B_FILE_EXISTS) {
+                status = made->SetTo(target.folder, name.c_str());
+                // A folder written before may hold what a killed export left.
+                if (status == B_OK)
+                    made->RemoveUnpublished();
+            }
+            if (status == B_OK) {
+                if (index > 0)
+                    Rename(path, name);
+                export_walk_enter(made, B_OK);
+                return;
+            }
+            delete made;
+            if (status != B_NOT_A_DIRECTORY && status != B_LINK_LIMIT)
+                break;
+        }
     }
+    ThrowError(FormatMessage("Error creating directory \"%s\":\n%s", path->Path(),
+        strerror(status)));
+    export_walk_enter(nullptr, status);
 }
 
-void NetPositiveHandler::ExportFile(const char* path, const Bookmark* bookmark)
+void NetPositiveHandler::ExportFile(BPath* path, const Bookmark* bookmark)
 {
-    const FreeNames::Placement placement = freeNames.Place(path, UrlAsRead(bookmark->url),
-        [this](const std::string& candidate) {
-            return directory->CreateFile(candidate.c_str(), file, true);
-        },
-        [this](const std::string& candidate, std::string* url) {
-            return ReadExistingUrl(candidate, url);
-        });
-
-    status_t status = placement.status;
-    // The same bookmark is there already: its file is reused and its attributes rewritten.
-    if (status == B_OK && placement.sameBookmark)
-        status = directory->CreateFile(placement.path.c_str(), file, false);
-    if (status != B_OK) {
-        ThrowError(FormatMessage("Bookmark \"%s\" could not be created:\n%s",
-            placement.path.c_str(), strerror(status)));
+    const ExportWalkTarget target = export_walk_target();
+    if (target.folder == nullptr) {
+        ThrowError(FormatMessage("Bookmark \"%s\" could not be created:\n%s", path->Path(),
+            strerror(target.failure)));
         return;
     }
-    WriteAttributes(placement.path.c_str(), bookmark);
+    BDirectory* folder = target.folder;
+
+    // The bookmark is made whole without a name, then named: under its name
+    // there is never a file with only some of its attributes.
+    bool made = false;
+    status_t writeFailure = B_OK;
+    const FreeNames::Placement placement = freeNames.Place(path->Leaf(),
+        UrlAsWritten(bookmark->url),
+        [&](const std::string& candidate) -> status_t {
+            if (!made) {
+                // A name that is taken counts before a folder that refuses new files.
+                if (status_t status = file->SetToUnnamed(folder); status != B_OK) {
+                    struct stat taken;
+                    return folder->GetStatFor(candidate.c_str(), &taken) == B_OK ? B_FILE_EXISTS
+                                                                                : status;
+                }
+                writeFailure = WriteAttributes(bookmark);
+                if (writeFailure != B_OK)
+                    return writeFailure;
+                made = true;
+            }
+            return file->Publish(candidate.c_str());
+        },
+        [&](const std::string& candidate, std::string* url) {
+            return ReadExistingUrl(folder, candidate, url);
+        });
+    // The path for an alert, with the name that was tried last.
+    auto shown = [&] {
+        BPath named(*path);
+        Rename(&named, placement.path);
+        return std::string(named.Path());
+    };
+
+    if (writeFailure != B_OK) {
+        file->Unset();
+        ThrowError(FormatMessage("Bookmark \"%s\" could not be written:\n%s", shown().c_str(),
+            strerror(writeFailure)));
+        return;
+    }
+    status_t status = placement.status;
+    // The same bookmark is there already: its own file has its attributes
+    // rewritten, reached through the folder without following a link.
+    if (status == B_OK && placement.sameBookmark) {
+        status = file->SetTo(folder, placement.path.c_str(), B_READ_WRITE);
+        if (status == B_OK) {
+            const status_t failure = WriteAttributes(bookmark);
+            if (failure != B_OK) {
+                ThrowError(FormatMessage("Bookmark \"%s\" could not be written:\n%s",
+                    shown().c_str(), strerror(failure)));
+            }
+            return;
+        }
+    }
+    if (status != B_OK) {
+        file->Unset();
+        ThrowError(FormatMessage("Bookmark \"%s\" could not be created:\n%s", shown().c_str(),
+            strerror(status)));
+    }
 }
 
-void NetPositiveHandler::WriteAttributes(const char* path, const Bookmark* bookmark)
+status_t NetPositiveHandler::WriteAttributes(const Bookmark* bookmark)
 {
     struct Attribute {
         const char* name;
@@ -138,38 +244,36 @@ void NetPositiveHandler::WriteAttributes(const char* path, const Bookmark* bookm
         { "META:title", bookmark->title },
     };
 
-    // Written through the file just created or reused: the same node, with
-    // no second open by its path and no detour through /proc for each value.
+    // Written through the open file: the same node, with no second open by
+    // its path and no detour through /proc for each value.
     status_t failure = file->InitCheck();
-    if (failure == B_OK) {
-        for (const Attribute& attribute : attributes) {
-            const size_t length = ValueLength(attribute.text);
-            const ssize_t written
-                = file->WriteAttr(attribute.name, B_STRING_TYPE, 0, attribute.text, length);
-            if (written < 0 && failure == B_OK)
-                failure = static_cast<status_t>(-written);
-            else if (written >= 0 && static_cast<size_t>(written) != length && failure == B_OK)
-                failure = B_ERROR;
-        }
+    if (failure != B_OK)
+        return failure;
+    for (const Attribute& attribute : attributes) {
+        const size_t length = ValueLength(attribute.text);
+        const ssize_t written
+            = file->WriteAttr(attribute.name, B_STRING_TYPE, 0, attribute.text, length);
+        if (written < 0)
+            return static_cast<status_t>(-written);
+        if (static_cast<size_t>(written) != length)
+            return B_ERROR;
     }
-    if (failure != B_OK) {
-        ThrowError(FormatMessage("Bookmark \"%s\" could not be written:\n%s", path,
-            strerror(failure)));
-    }
+    return B_OK;
 }
 
-bool NetPositiveHandler::ReadExistingUrl(const std::string& path, std::string* url)
+bool NetPositiveHandler::ReadExistingUrl(const BDirectory* folder, const std::string& name,
+    std::string* url)
 {
+    // Opened without following a link, and a bookmark only if it is a plain file.
+    node->SetTo(folder, name.c_str());
     struct stat status;
-    if (directory->GetStatFor(path.c_str(), &status) != B_OK || !S_ISREG(status.st_mode))
+    if (node->GetStat(&status) != B_OK || !S_ISREG(status.st_mode))
         return false;
-    BNode existing(path.c_str());
-    char value[kMaxValue];
-    const ssize_t length = existing.ReadAttr("META:url", B_STRING_TYPE, 0, value, sizeof(value));
-    if (length < 0)
+    // The whole stored value: only an identical URL is the same bookmark.
+    attr_info info;
+    if (node->GetAttrInfo("META:url", &info) != B_OK)
         return false;
-    url->assign(value, strnlen(value, static_cast<size_t>(length)));
-    return true;
+    return ReadText(node, "META:url", static_cast<size_t>(info.size), url);
 }
 
 bool NetPositiveHandler::Import(BPath* path)

@@ -2,6 +2,8 @@
 // NetPositive's store: a folder tree in which every bookmark is a data-less
 // file whose typed attributes carry its URL, title and file type.
 
+#include <string>
+
 #include <ImportExportHandler.h>
 
 #include "FreeNames.h"
@@ -21,12 +23,13 @@ public:
     bool Export(BPath* path) override;
 
 private:
-    void ExportFolder(const char* path);
-    void ExportFile(const char* path, const Bookmark* bookmark);
-    // Writes the four attributes on the open `file`; a failure is told once, with the first error.
-    void WriteAttributes(const char* path, const Bookmark* bookmark);
-    // True when the entry at path is a bookmark file; its "META:url" goes to *url.
-    bool ReadExistingUrl(const std::string& path, std::string* url);
+    // Both write into the folder that the export walk has open; the path names it for alerts.
+    void ExportFolder(BPath* path);
+    void ExportFile(BPath* path, const Bookmark* bookmark);
+    // Writes the four attributes on the open `file`; the first error, or B_OK.
+    status_t WriteAttributes(const Bookmark* bookmark);
+    // True when the entry `name` in folder is a bookmark file; its whole "META:url" goes to *url.
+    bool ReadExistingUrl(const BDirectory* folder, const std::string& name, std::string* url);
 
     BFile* file;            // the bookmark file being written
     BDirectory* directory;  // creates folders and bookmark files

@@ -10,9 +10,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <filesystem>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <string>
 #include <sys/wait.h>
 #include <sys/xattr.h>
@@ -68,12 +70,32 @@ double Median(std::vector<double> values)
     return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
 }
 
+// Runs a standard tool to its end; its time in seconds.
+double Run(const std::vector<std::string>& command)
+{
+    std::vector<char*> argv;
+    for (const std::string& word : command)
+        argv.push_back(const_cast<char*>(word.c_str()));
+    argv.push_back(nullptr);
+    Clock::time_point start = Clock::now();
+    pid_t child;
+    int error = posix_spawnp(&child, argv[0], nullptr, nullptr, argv.data(), environ);
+    if (error != 0)
+        Fail("cannot run " + command[0] + ": " + std::strerror(error));
+    int status = 0;
+    while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+    double seconds = Seconds(start);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        Fail(command[0] + " " + command.back() + " failed");
+    return seconds;
+}
+
+// rm goes by descriptors, so trees deeper than any path go too.
 void Recreate(const std::string& path, bool create)
 {
+    Run({"rm", "-rf", "--", path});
     std::error_code error;
-    fs::remove_all(path, error);
-    if (error)
-        Fail("cannot remove " + path + ": " + error.message());
     if (create && !fs::create_directories(path, error))
         Fail("cannot create " + path + ": " + error.message());
 }
@@ -105,35 +127,45 @@ double Convert(const std::string& source, const std::string& destination, int32*
 
 double CopyTree(const std::string& source, const std::string& destination)
 {
-    const char* argv[] = {"cp", "-a", source.c_str(), destination.c_str(), nullptr};
-    Clock::time_point start = Clock::now();
-    pid_t child;
-    int error = posix_spawnp(&child, "cp", nullptr, nullptr, const_cast<char**>(argv), environ);
-    if (error != 0)
-        Fail(std::string("cannot run cp: ") + std::strerror(error));
-    int status = 0;
-    while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    return Run({"cp", "-a", source, destination});
+}
+
+// The plain files below the folder open at fd, which it closes; by
+// descriptors, at any depth.
+int32 CountFilesAt(int fd)
+{
+    DIR* dir = fdopendir(fd);
+    if (dir == nullptr)
+        Fail(std::string("cannot list a folder: ") + std::strerror(errno));
+    int32 count = 0;
+    while (struct dirent* entry = readdir(dir)) {
+        if (std::strcmp(entry->d_name, ".") == 0 || std::strcmp(entry->d_name, "..") == 0)
+            continue;
+        struct stat status;
+        if (fstatat(dirfd(dir), entry->d_name, &status, AT_SYMLINK_NOFOLLOW) != 0)
+            Fail(std::string("cannot stat ") + entry->d_name);
+        if (S_ISREG(status.st_mode))
+            count++;
+        else if (S_ISDIR(status.st_mode))
+            count += CountFilesAt(openat(dirfd(dir), entry->d_name, O_RDONLY | O_DIRECTORY));
     }
-    double seconds = Seconds(start);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
-        Fail("cp -a " + source + " failed");
-    return seconds;
+    closedir(dir);
+    return count;
 }
 
 int32 CountFiles(const std::string& root)
 {
-    int32 count = 0;
-    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(root))
-        count += entry.is_regular_file() ? 1 : 0;
-    return count;
+    return CountFilesAt(open(root.c_str(), O_RDONLY | O_DIRECTORY));
 }
 
+// BOOKMARKS:FOLDERS, or BOOKMARKS:FOLDERS:BRANCHING (1: one chain of folders).
 StoreShape ParseShape(const char* text)
 {
-    StoreShape shape = {0, 0};
-    if (std::sscanf(text, "%d:%d", &shape.bookmarks, &shape.folders) != 2 || shape.bookmarks <= 0
-        || shape.folders <= 0)
-        Fail(std::string("a size is BOOKMARKS:FOLDERS, not \"") + text + "\"");
+    StoreShape shape = {0, 0, 10};
+    const int fields = std::sscanf(text, "%d:%d:%d", &shape.bookmarks, &shape.folders,
+        &shape.branching);
+    if (fields < 2 || shape.bookmarks <= 0 || shape.folders <= 0 || shape.branching <= 0)
+        Fail(std::string("a size is BOOKMARKS:FOLDERS[:BRANCHING], not \"") + text + "\"");
     return shape;
 }
 
@@ -144,7 +176,8 @@ struct Result {
 
 Result Measure(const std::string& work, const StoreShape& shape, int runs, CountingAlerts* alerts)
 {
-    const std::string base = work + "/" + std::to_string(shape.bookmarks);
+    const std::string base = work + "/" + std::to_string(shape.bookmarks) + "-"
+        + std::to_string(shape.folders) + "-" + std::to_string(shape.branching);
     const std::string netPositive = base + "/netpositive";
     const std::string explorer = base + "/explorer";
     const std::string toExplorer = base + "/to-explorer";
@@ -166,8 +199,10 @@ Result Measure(const std::string& work, const StoreShape& shape, int runs, Count
         if (records != expectedRecords)
             Fail("NetPositive import gave " + std::to_string(records) + " records, not "
                 + std::to_string(expectedRecords));
+        // cp -a reaches files by their paths: a chain deeper than PATH_MAX is beyond it.
+        const bool copyable = shape.branching > 1;
         Recreate(copy, false);
-        cpNp.push_back(CopyTree(netPositive, copy));
+        cpNp.push_back(copyable ? CopyTree(netPositive, copy) : 0.0);
 
         Recreate(toNetPositive, true);
         ieToNp.push_back(Convert<ExplorerHandler, NetPositiveHandler>(explorer, toNetPositive,
@@ -176,7 +211,7 @@ Result Measure(const std::string& work, const StoreShape& shape, int runs, Count
             Fail("Explorer import gave " + std::to_string(records) + " records, not "
                 + std::to_string(expectedRecords));
         Recreate(copy, false);
-        cpIe.push_back(CopyTree(explorer, copy));
+        cpIe.push_back(copyable ? CopyTree(explorer, copy) : 0.0);
     }
     if (alerts->count != 0)
         Fail(std::to_string(alerts->count) + " alerts, the first: " + alerts->first);
@@ -222,15 +257,18 @@ int main(int argc, char** argv)
     set_alert_presenter(&alerts);
 
     std::fprintf(gReport, "median of %d runs each, seconds; work folder %s\n", runs, work.c_str());
-    std::fprintf(gReport, "%10s %8s | %9s %9s %6s | %9s %9s %6s\n", "bookmarks", "folders",
-        "NP->IE", "cp -a NP", "ratio", "IE->NP", "cp -a IE", "ratio");
+    std::fprintf(gReport, "%10s %8s %6s | %9s %9s %6s | %9s %9s %6s | %8s %8s\n", "bookmarks",
+        "folders", "branch", "NP->IE", "cp -a NP", "ratio", "IE->NP", "cp -a IE", "ratio",
+        "us/entry", "us/entry");
     std::vector<Result> results;
     for (const StoreShape& shape : shapes) {
         Result r = Measure(work, shape, runs, &alerts);
         results.push_back(r);
-        std::fprintf(gReport, "%10d %8d | %9.3f %9.3f %6.2f | %9.3f %9.3f %6.2f\n",
-            r.shape.bookmarks, r.shape.folders, r.npToIe, r.cpNp, r.npToIe / r.cpNp, r.ieToNp,
-            r.cpIe, r.ieToNp / r.cpIe);
+        const double entries = r.shape.bookmarks + r.shape.folders;
+        std::fprintf(gReport, "%10d %8d %6d | %9.3f %9.3f %6.2f | %9.3f %9.3f %6.2f | %8.1f %8.1f\n",
+            r.shape.bookmarks, r.shape.folders, r.shape.branching, r.npToIe, r.cpNp,
+            r.npToIe / r.cpNp, r.ieToNp, r.cpIe, r.ieToNp / r.cpIe, 1e6 * r.npToIe / entries,
+            1e6 * r.ieToNp / entries);
         std::fflush(gReport);
     }
     for (size_t i = 1; i < results.size(); i++) {

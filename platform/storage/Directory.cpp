@@ -1,5 +1,6 @@
 #include "Directory.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -9,6 +10,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "Beneath.h"
 #include "PathText.h"
 
 namespace {
@@ -27,10 +29,21 @@ bool IsDotOrDotDot(const char* name)
     return name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0'));
 }
 
-// Reads a folder's names in its own order from fd, which it closes. The names
-// read before a failure are kept.
-status_t ReadNames(int fd, std::vector<std::string>* names)
+// Reads the names of the folder open at folderFd, in byte order; folderFd
+// stays open. The names read before a failure are kept.
+status_t ReadNames(int folderFd, std::vector<std::string>* names)
 {
+    // A second descriptor of the same open folder (reopening "." would need
+    // search permission, which listing does not); it shares the position, so
+    // the listing starts at its beginning.
+    const int fd = fcntl(folderFd, F_DUPFD_CLOEXEC, 0);
+    if (fd < 0)
+        return errno;
+    if (lseek(fd, 0, SEEK_SET) < 0) {
+        const status_t status = errno;
+        close(fd);
+        return status;
+    }
     DIR* dir = fdopendir(fd);
     if (dir == nullptr) {
         status_t status = errno;
@@ -49,13 +62,15 @@ status_t ReadNames(int fd, std::vector<std::string>* names)
             names->emplace_back(entry->d_name);
     }
     closedir(dir);
+    // std::string compares as unsigned bytes, the order a name-keyed folder keeps.
+    std::sort(names->begin(), names->end());
     return status;
 }
 
 } // namespace
 
 BDirectory::BDirectory()
-    : fListFd(-1), fNext(0), fListed(false), fListStatus(B_OK)
+    : fNext(0), fListed(false), fListStatus(B_OK)
 {
 }
 
@@ -71,10 +86,18 @@ BDirectory::BDirectory(const BEntry* entry)
     SetTo(entry);
 }
 
-BDirectory::~BDirectory()
+BDirectory::BDirectory(const BDirectory* dir, const char* path)
+    : BDirectory()
 {
-    if (fListFd >= 0)
-        close(fListFd);
+    SetTo(dir, path);
+}
+
+BDirectory::~BDirectory() = default;
+
+status_t BDirectory::AdoptFolder(int fd, std::string path)
+{
+    Adopt(fd, false, std::move(path));
+    return B_OK;
 }
 
 status_t BDirectory::SetTo(const char* path)
@@ -97,9 +120,7 @@ status_t BDirectory::SetTo(const char* path)
         SetStatus(status);
         return status;
     }
-    Adopt(-1, false, std::move(real));
-    fListFd = fd;
-    return B_OK;
+    return AdoptFolder(fd, std::move(real));
 }
 
 status_t BDirectory::SetTo(const BEntry* entry)
@@ -119,19 +140,35 @@ status_t BDirectory::SetTo(const BEntry* entry)
             SetStatus(status);
             return status;
         }
-        Adopt(-1, false, entry->Path());
-        fListFd = fd;
-        return B_OK;
+        return AdoptFolder(fd, entry->Path());
     }
     std::string path = entry->Path();
     return SetTo(path.c_str());
 }
 
+status_t BDirectory::SetTo(const BDirectory* dir, const char* path)
+{
+    // dir may be this: its descriptor is needed until the new one is open.
+    if (dir == nullptr || dir->InitCheck() != B_OK || path == nullptr) {
+        Unset();
+        SetStatus(B_BAD_VALUE);
+        return B_BAD_VALUE;
+    }
+    int fd = storage_fd::OpenBeneath(dir->Descriptor(), path, O_RDONLY | O_DIRECTORY);
+    if (fd < 0) {
+        status_t status = errno;
+        Unset();
+        SetStatus(status);
+        return status;
+    }
+    std::string joined = storage_path::Join(dir->NodePath(), path);
+    storage_path::DropTrailingSlashes(&joined);
+    Unset();
+    return AdoptFolder(fd, std::move(joined));
+}
+
 void BDirectory::Unset()
 {
-    if (fListFd >= 0)
-        close(fListFd);
-    fListFd = -1;
     fNames.clear();
     fNext = 0;
     fListed = false;
@@ -141,14 +178,10 @@ void BDirectory::Unset()
 
 status_t BDirectory::ReadListing()
 {
-    int fd = fListFd;
-    fListFd = -1;
     fNames.clear();
     fNext = 0;
     fListed = true;
-    if (fd < 0)
-        fd = OpenFolder(NodePath().c_str());
-    fListStatus = fd < 0 ? errno : ReadNames(fd, &fNames);
+    fListStatus = ReadNames(Descriptor(), &fNames);
     return fListStatus;
 }
 
@@ -173,9 +206,6 @@ status_t BDirectory::Rewind()
 {
     if (InitCheck() != B_OK)
         return B_NO_INIT;
-    if (fListFd >= 0)
-        close(fListFd);
-    fListFd = -1;
     fNames.clear();
     fNext = 0;
     fListed = false;
@@ -187,13 +217,20 @@ int32 BDirectory::CountEntries()
 {
     if (InitCheck() != B_OK)
         return -B_NO_INIT;
-    int fd = OpenFolder(NodePath().c_str());
-    if (fd < 0)
-        return -errno;
     std::vector<std::string> names;
-    if (status_t status = ReadNames(fd, &names); status != B_OK)
+    if (status_t status = ReadNames(Descriptor(), &names); status != B_OK)
         return -status;
     return static_cast<int32>(names.size());
+}
+
+status_t BDirectory::GetEntry(BEntry* entry) const
+{
+    if (entry == nullptr)
+        return B_BAD_VALUE;
+    if (InitCheck() != B_OK)
+        return B_NO_INIT;
+    entry->SetResolved(NodePath());
+    return B_OK;
 }
 
 status_t BDirectory::Resolve(const char* path, std::string* full) const
@@ -214,45 +251,116 @@ status_t BDirectory::Resolve(const char* path, std::string* full) const
 
 status_t BDirectory::GetStatFor(const char* path, struct stat* st) const
 {
-    if (st == nullptr)
+    if (st == nullptr || path == nullptr)
         return B_BAD_VALUE;
-    std::string full;
-    if (status_t status = Resolve(path, &full); status != B_OK)
+    if (path[0] == '/' || path[0] == '\0') {
+        std::string full;
+        if (status_t status = Resolve(path, &full); status != B_OK)
+            return status;
+        return lstat(full.c_str(), st) == 0 ? B_OK : errno;
+    }
+    if (InitCheck() != B_OK)
+        return B_NO_INIT;
+    int parent;
+    std::string leaf;
+    if (status_t status = storage_fd::OpenParentBeneath(Descriptor(), path, &parent, &leaf);
+        status != B_OK)
         return status;
-    return lstat(full.c_str(), st) == 0 ? B_OK : errno;
+    const int result = fstatat(parent, leaf.c_str(), st, AT_SYMLINK_NOFOLLOW);
+    const status_t status = result == 0 ? B_OK : errno;
+    storage_fd::CloseUnless(parent, Descriptor());
+    return status;
 }
 
 status_t BDirectory::CreateDirectory(const char* path, BDirectory* dir)
 {
-    std::string full;
-    if (status_t status = Resolve(path, &full); status != B_OK)
+    if (path == nullptr)
+        return B_BAD_VALUE;
+    if (path[0] == '/' || path[0] == '\0') {
+        std::string full;
+        if (status_t status = Resolve(path, &full); status != B_OK)
+            return status;
+        if (mkdir(full.c_str(), 0777) != 0)
+            return errno;
+        return dir != nullptr ? dir->SetTo(full.c_str()) : B_OK;
+    }
+    if (InitCheck() != B_OK)
+        return B_NO_INIT;
+    int parent;
+    std::string leaf;
+    if (status_t status = storage_fd::OpenParentBeneath(Descriptor(), path, &parent, &leaf);
+        status != B_OK)
         return status;
-    if (mkdir(full.c_str(), 0777) != 0)
-        return errno;
-    return dir != nullptr ? dir->SetTo(full.c_str()) : B_OK;
+    const status_t status = mkdirat(parent, leaf.c_str(), 0777) == 0 ? B_OK : errno;
+    storage_fd::CloseUnless(parent, Descriptor());
+    if (status != B_OK)
+        return status;
+    return dir != nullptr ? dir->SetTo(this, path) : B_OK;
 }
 
 status_t BDirectory::CreateFile(const char* path, BFile* file, bool failIfExists)
 {
-    std::string full;
-    if (status_t status = Resolve(path, &full); status != B_OK)
-        return status;
+    if (path == nullptr)
+        return B_BAD_VALUE;
     // Never B_ERASE_FILE: a file that is there already keeps its data.
     uint32 mode = B_READ_WRITE | B_CREATE_FILE;
     if (failIfExists)
         mode |= B_FAIL_IF_EXISTS;
+    if (path[0] == '/' || path[0] == '\0') {
+        std::string full;
+        if (status_t status = Resolve(path, &full); status != B_OK)
+            return status;
+        if (file != nullptr)
+            return file->SetTo(full.c_str(), mode);
+        BFile created(full.c_str(), mode);
+        return created.InitCheck();
+    }
+    if (InitCheck() != B_OK)
+        return B_NO_INIT;
     if (file != nullptr)
-        return file->SetTo(full.c_str(), mode);
-    BFile created(full.c_str(), mode);
+        return file->SetTo(this, path, mode);
+    BFile created(this, path, mode);
     return created.InitCheck();
 }
 
 status_t BDirectory::CreateSymLink(const char* path, const char* linkToPath, void* link)
 {
-    if (linkToPath == nullptr || link != nullptr)
+    if (linkToPath == nullptr || link != nullptr || path == nullptr)
         return B_BAD_VALUE;
-    std::string full;
-    if (status_t status = Resolve(path, &full); status != B_OK)
+    if (path[0] == '/' || path[0] == '\0') {
+        std::string full;
+        if (status_t status = Resolve(path, &full); status != B_OK)
+            return status;
+        return symlink(linkToPath, full.c_str()) == 0 ? B_OK : errno;
+    }
+    if (InitCheck() != B_OK)
+        return B_NO_INIT;
+    int parent;
+    std::string leaf;
+    if (status_t status = storage_fd::OpenParentBeneath(Descriptor(), path, &parent, &leaf);
+        status != B_OK)
         return status;
-    return symlink(linkToPath, full.c_str()) == 0 ? B_OK : errno;
+    const status_t status = symlinkat(linkToPath, parent, leaf.c_str()) == 0 ? B_OK : errno;
+    storage_fd::CloseUnless(parent, Descriptor());
+    return status;
+}
+
+status_t BDirectory::RemoveUnpublished()
+{
+    if (InitCheck() != B_OK)
+        return B_NO_INIT;
+    std::vector<std::string> names;
+    if (status_t status = ReadNames(Descriptor(), &names); status != B_OK)
+        return status;
+    status_t result = B_OK;
+    for (const std::string& name : names) {
+        struct stat st;
+        if (!storage_fd::IsTemporaryName(name)
+            || fstatat(Descriptor(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0
+            || !S_ISREG(st.st_mode))
+            continue;
+        if (unlinkat(Descriptor(), name.c_str(), 0) != 0 && errno != ENOENT && result == B_OK)
+            result = errno;
+    }
+    return result;
 }

@@ -1,11 +1,15 @@
 #pragma once
 // A folder: lists its entries and creates new ones.
 //
-// The folder is held by its real path (links resolved). SetTo opens it once to
-// check that it can be read; that descriptor is closed as soon as the listing
-// has been read in, which the first GetNextEntry() does in one go, so a deep
-// walk holds no descriptor per level. Relative path arguments count from the
-// folder; absolute ones are used as they are, also on a BDirectory never set.
+// The folder is held open by a descriptor for the object's lifetime, and by
+// its real path for the texts it hands out. Relative path arguments are
+// reached through that descriptor and never leave the folder: no "..", and a
+// symbolic link at any component is refused (ELOOP), the last one included,
+// so what is made or opened is inside the folder even while others change
+// the tree. Absolute ones are used as they are, also on a BDirectory never set.
+//
+// The listing is read in one go by the first GetNextEntry() and handed out in
+// the byte order of the names, whatever order the file system keeps.
 
 #include <string>
 #include <vector>
@@ -19,13 +23,16 @@ public:
     BDirectory();
     BDirectory(const char* path);
     BDirectory(const BEntry* entry);
+    // The folder at `path` below `dir`, reached without a link.
+    BDirectory(const BDirectory* dir, const char* path);
     ~BDirectory() override;
 
     status_t SetTo(const char* path);
     status_t SetTo(const BEntry* entry);
+    status_t SetTo(const BDirectory* dir, const char* path);
     void Unset() override;
 
-    // The next entry in the folder's own order ("." and ".." skipped);
+    // The next entry in the byte order of the names ("." and ".." skipped);
     // B_ENTRY_NOT_FOUND after the last; a failed read of the folder is passed
     // on and stays the answer until Rewind().
     status_t GetNextEntry(BEntry* entry, bool traverse = false);
@@ -35,15 +42,23 @@ public:
     // position alone. Negative status on failure.
     int32 CountEntries();
 
+    // The folder itself as an entry, by its real path.
+    status_t GetEntry(BEntry* entry) const;
+
     // Status of the entry itself (a link, not its target).
     status_t GetStatFor(const char* path, struct stat* st) const;
 
-    // B_FILE_EXISTS when anything of that name exists. dir may be nullptr.
+    // B_FILE_EXISTS when anything of that name exists. dir may be nullptr;
+    // otherwise it is set to the new folder through this one's descriptor.
     status_t CreateDirectory(const char* path, BDirectory* dir);
     // Opens the file for reading and writing, creating it if needed. An
     // existing file is reused as it is, never cut (failIfExists false), or
     // gives B_FILE_EXISTS (failIfExists true). file may be nullptr.
     status_t CreateFile(const char* path, BFile* file, bool failIfExists = false);
+    // Removes the hidden files that BFile::SetToUnnamed() leaves in this
+    // folder where it had to name them and its process was killed before
+    // Publish(): plain files of that name pattern only.
+    status_t RemoveUnpublished();
     // There is no link class here: link must be nullptr.
     status_t CreateSymLink(const char* path, const char* linkToPath, void* link = nullptr);
 
@@ -52,8 +67,9 @@ private:
     // folder is not set.
     status_t Resolve(const char* path, std::string* full) const;
     status_t ReadListing();
+    // Takes the open folder descriptor fd, known by the real path `path`.
+    status_t AdoptFolder(int fd, std::string path);
 
-    int fListFd; // open from SetTo until the listing has been read
     std::vector<std::string> fNames;
     size_t fNext;
     bool fListed;

@@ -8,6 +8,7 @@ public:
     BFile();
     BFile(const char* path, uint32 openMode);
     BFile(const entry_ref* ref, uint32 openMode);
+    BFile(const BDirectory* dir, const char* path, uint32 openMode);
     ~BFile() override;
 
     // openMode: B_READ_ONLY, B_WRITE_ONLY or B_READ_WRITE, or'ed with
@@ -15,6 +16,20 @@ public:
     // gives B_IS_A_DIRECTORY. New files get mode 0666 less the umask.
     status_t SetTo(const char* path, uint32 openMode);
     status_t SetTo(const entry_ref* ref, uint32 openMode);
+    // The file at `path` below `dir`, reached through its descriptor: no link
+    // is followed (ELOOP), the open never blocks (a FIFO or device is refused
+    // with B_BAD_VALUE once opened), and only a plain file is kept.
+    status_t SetTo(const BDirectory* dir, const char* path, uint32 openMode);
+    // A new file without a name in `dir`, open for reading and writing, that
+    // Publish() gives its name once it is complete; dir stays open until
+    // then (or until Unset()). Where the file system cannot make unnamed
+    // files, it is made under a hidden temporary name that Publish() renames
+    // and Unset() removes.
+    status_t SetToUnnamed(const BDirectory* dir);
+    // Gives the file made by SetToUnnamed() the name `name` in its folder,
+    // never in place of an entry there: B_FILE_EXISTS when the name is taken
+    // (the file stays unnamed and open).
+    status_t Publish(const char* name);
     void Unset() override;
 
     // What one read gives (0 at the end of the file), or a negated status.
@@ -36,4 +51,7 @@ public:
 
 private:
     uint32 fMode;
+    int fUnnamedDirFd = -1;     // the folder an unpublished file goes into
+    bool fOwnsUnnamedDirFd = false;
+    std::string fTemporaryName; // its hidden name there, when it has one
 };

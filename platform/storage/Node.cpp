@@ -10,6 +10,8 @@
 #include <unistd.h>
 
 #include "AttrName.h"
+#include "Beneath.h"
+#include "Directory.h"
 #include "Entry.h"
 #include "PathText.h"
 
@@ -60,6 +62,12 @@ BNode::BNode(const entry_ref* ref)
     SetTo(ref);
 }
 
+BNode::BNode(const BDirectory* dir, const char* path)
+    : BNode()
+{
+    SetTo(dir, path);
+}
+
 BNode::~BNode()
 {
     BNode::Unset();
@@ -74,20 +82,69 @@ status_t BNode::SetTo(const char* path)
     int fd = open(absolute.c_str(), O_PATH | O_CLOEXEC);
     if (fd < 0)
         return fStatus = errno;
+    return AdoptPathDescriptor(fd, std::move(absolute));
+}
+
+status_t BNode::AdoptPathDescriptor(int fd, std::string path, const struct stat* known)
+{
     // Files and folders the user may read get a plain descriptor, whose
     // attribute calls skip the walk through /proc; reopening the O_PATH
     // descriptor keeps it the same node. Anything else stays O_PATH.
     struct stat st;
-    if (fstat(fd, &st) == 0 && (S_ISREG(st.st_mode) || S_ISDIR(st.st_mode))) {
+    if (known != nullptr)
+        st = *known;
+    if ((known != nullptr || fstat(fd, &st) == 0) && (S_ISREG(st.st_mode) || S_ISDIR(st.st_mode))) {
         int readable = open(ProcFdPath(fd).text, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
         if (readable >= 0) {
             close(fd);
-            Adopt(readable, false, std::move(absolute));
+            Adopt(readable, false, std::move(path));
             return B_OK;
         }
     }
-    Adopt(fd, true, std::move(absolute));
+    Adopt(fd, true, std::move(path));
     return B_OK;
+}
+
+status_t BNode::SetTo(const BDirectory* dir, const char* path)
+{
+    const BNode* folder = dir;
+    if (folder == nullptr || folder->InitCheck() != B_OK || path == nullptr) {
+        Unset();
+        return fStatus = B_BAD_VALUE;
+    }
+    // A plain file or folder that may be read is opened for reading straight
+    // away (never blocking, and a FIFO or device is let go again at once);
+    // anything else gets the O_PATH descriptor below.
+    const int readable
+        = storage_fd::OpenBeneath(folder->fFd, path, O_RDONLY | O_NONBLOCK | O_NOCTTY);
+    if (readable >= 0) {
+        struct stat st;
+        if (fstat(readable, &st) == 0 && (S_ISREG(st.st_mode) || S_ISDIR(st.st_mode))) {
+            std::string joined = storage_path::Join(folder->fPath, path);
+            Unset();
+            Adopt(readable, false, std::move(joined));
+            return B_OK;
+        }
+        close(readable);
+    }
+    // O_PATH with O_NOFOLLOW opens a link itself; it is refused below.
+    int fd = storage_fd::OpenBeneath(folder->fFd, path, O_PATH);
+    if (fd < 0) {
+        const status_t status = errno;
+        Unset();
+        return fStatus = status;
+    }
+    struct stat st;
+    const int statResult = fstat(fd, &st);
+    if (statResult != 0 || S_ISLNK(st.st_mode)) {
+        const status_t status = statResult != 0 ? errno : B_LINK_LIMIT;
+        close(fd);
+        Unset();
+        return fStatus = status;
+    }
+    std::string joined = storage_path::Join(folder->fPath, path);
+    Unset();
+    return AdoptPathDescriptor(fd, std::move(joined), &st);
 }
 
 status_t BNode::SetTo(const entry_ref* ref)

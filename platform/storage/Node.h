@@ -5,7 +5,7 @@
 // FIFO: it holds an O_PATH descriptor, and attribute calls reach the node
 // through /proc/self/fd. A file or folder the user may read is reopened for
 // reading, so that its attribute calls go straight to the descriptor. Links
-// are followed.
+// are followed by a path; below a BDirectory none is (ELOOP).
 //
 // Typed attributes are user extended attributes named "user.haiku." + the
 // attribute name with '%' written "%%" and '/' written "%\"; the value is the
@@ -21,6 +21,7 @@
 #include <Errors.h>
 #include <StorageDefs.h>
 
+class BDirectory;
 struct entry_ref;
 
 struct attr_info {
@@ -33,12 +34,15 @@ public:
     BNode();
     BNode(const char* path);
     BNode(const entry_ref* ref);
+    BNode(const BDirectory* dir, const char* path);
     BNode(const BNode&) = delete;
     BNode& operator=(const BNode&) = delete;
     virtual ~BNode();
 
     status_t SetTo(const char* path);
     status_t SetTo(const entry_ref* ref);
+    // The node at `path` below `dir`, reached through its descriptor without a link.
+    status_t SetTo(const BDirectory* dir, const char* path);
     virtual void Unset();
     status_t InitCheck() const;
 
@@ -68,6 +72,12 @@ protected:
     void SetStatus(status_t status) { fStatus = status; }
     int Descriptor() const { return fFd; }
     const std::string& NodePath() const { return fPath; }
+    // The same of another node, for the subclasses that open below a folder.
+    static int DescriptorOf(const BNode* node) { return node->fFd; }
+    static const std::string& PathOf(const BNode* node) { return node->fPath; }
+    // Keeps the O_PATH descriptor fd of `path`, or a readable one when it
+    // can be had; closes fd either way. `known`: fd's status, when read already.
+    status_t AdoptPathDescriptor(int fd, std::string path, const struct stat* known = nullptr);
 
 private:
     // The xattr system calls, on the descriptor or, for O_PATH and fd-less

@@ -41,7 +41,7 @@ protected:
     WalkTestHandler handler;
 };
 
-TEST_F(ImportWalk, VisitsFoldersInPreOrderInTheFoldersOwnOrder)
+TEST_F(ImportWalk, VisitsFoldersInPreOrderInNameOrder)
 {
     const std::string s = At("S");
     make_dir(s + "/G");
@@ -52,7 +52,7 @@ TEST_F(ImportWalk, VisitsFoldersInPreOrderInTheFoldersOwnOrder)
     ASSERT_EQ(mkfifo((s + "/pipe").c_str(), 0600), 0);
 
     std::vector<WalkCall> expected;
-    for (const std::string& name : folder_order(s)) {
+    for (const std::string& name : folder_names(s)) {
         if (name == "pipe")
             continue;  // neither file nor folder: skipped without a word
         const bool isDir = name == "G" || name == "E";
@@ -85,9 +85,9 @@ TEST_F(ImportWalk, LinkToAnAncestorIsReportedAndNotWalkedAgain)
     make_link(s, s + "/G/up");
 
     EXPECT_TRUE(Walk(s));
-    // Inside G: the link's call with the target's path, then c, in G's own order.
+    // Inside G: the link's call with the target's path, then c, in name order.
     std::vector<WalkCall> expected { Call(s + "/G", true, 0) };
-    for (const std::string& name : folder_order(s + "/G"))
+    for (const std::string& name : folder_names(s + "/G"))
         expected.push_back(name == "up" ? Call(s, true, 1) : Call(s + "/G/c", false, 1));
     EXPECT_EQ(handler.calls, expected);
     ASSERT_EQ(fAlerts.seen.size(), 1u);

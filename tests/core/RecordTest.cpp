@@ -13,6 +13,33 @@ using namespace engine_test;
 
 namespace {
 
+// A cut never splits a UTF-8 character; bytes that are not UTF-8 are cut
+// where they stand.
+TEST(Bookmark, CutsKeepWholeUtf8Characters)
+{
+    const std::string a52(52, 'a'), a51(51, 'a'), a50(50, 'a');
+    const struct {
+        std::string title;
+        std::string kept;
+    } cases[] = {
+        { a52 + "\xc3\xa9", a52 },                    // 2-byte "é" across the cut
+        { a51 + "\xe2\x82\xac", a51 },               // 3-byte "€", two bytes would fit
+        { a50 + "\xf0\x9f\x94\x96", a50 },          // 4-byte emoji, three would fit
+        { a51 + "\xc3\xa9x", a51 + "\xc3\xa9" },    // "é" ends right at the cut
+        { a52 + "\xc3\x28", a52 + "\xc3" },          // a lead byte without its follower
+        { a52 + "\xa9\xa9", a52 + "\xa9" },          // stray continuation bytes
+        { a50 + "\xf8\x80\x80\x80", a50 + "\xf8\x80\x80" },  // no such lead
+    };
+    for (const auto& c : cases) {
+        Bookmark record("", c.title.c_str(), "", "", "", "", "", false, 0);
+        EXPECT_EQ(std::string(record.title), c.kept) << c.title;
+    }
+    // The URL field's cut follows the same rule.
+    const std::string u509(509, 'u');
+    Bookmark record((u509 + "\xc3\xa9").c_str(), "", "", "", "", "", "", false, 0);
+    EXPECT_EQ(std::string(record.url), u509);
+}
+
 TEST(Bookmark, CutsEveryFieldByBytesToItsWidthLessOne)
 {
     const std::string t60(60, 't'), t53(53, 's'), u600(600, 'u'), e20(20, 'e');

@@ -221,9 +221,9 @@ TEST_F(DestinationFault, FullDestinationIsToldPerEntry)
                 (Lines { "ERROR: Error writing Favorit " + noSpace + "/F/G/y.url",
                     "ERROR: Error writing Favorit " + noSpace + "/F/x.url",
                     "ERROR: Error writing Favorit " + noSpace + "/top.url" }));
-            // The names were made and hold nothing.
+            // A file that could not be written whole never got its name.
             for (const char* file : { "/F/x.url", "/F/G/y.url", "/top.url" })
-                EXPECT_EQ(read_file(noSpace + file), "") << file;
+                EXPECT_FALSE(exists(noSpace + file)) << file;
         } else {
             // A NetPositive bookmark is a name and attributes: it needs no data blocks.
             EXPECT_TRUE(fAlerts.seen.empty()) << fAlerts.seen[0].text;
@@ -231,7 +231,7 @@ TEST_F(DestinationFault, FullDestinationIsToldPerEntry)
                 typed_value(B_STRING_TYPE, "http://y.example/\0"s));
         }
         EXPECT_EQ(folder_names(noSpace + "/F"),
-            (Lines { "G", to == Store::Explorer ? "x.url" : "x" }));
+            (to == Store::Explorer ? Lines { "G" } : Lines { "G", "x" }));
     }
 }
 
@@ -254,31 +254,65 @@ TEST_F(DestinationFault, FileSystemWithoutUserAttributesIsToldPerBookmark)
         (Lines { "ERROR: Bookmark \"" + d + "/F/G/y\" could not be written" + reason,
             "ERROR: Bookmark \"" + d + "/F/x\" could not be written" + reason,
             "ERROR: Bookmark \"" + d + "/top\" could not be written" + reason }));
-    // The folders and the bookmarks' files were made, without their attributes.
-    EXPECT_EQ(folder_names(d), (Lines { "F", "top" }));
-    EXPECT_EQ(folder_names(d + "/F"), (Lines { "G", "x" }));
-    EXPECT_EQ(folder_names(d + "/F/G"), (Lines { "y" }));
-
-    // So an import of it gets names only.
-    ClearRecords();
-    fAlerts.seen.clear();
-    CapturedStdout out;
-    EXPECT_TRUE(import_store(Store::NetPositive, d));
-    EXPECT_TRUE(fAlerts.seen.empty());
-    EXPECT_EQ(record_lines(), (Lines { "0 F/", "0 top []", "1 G/", "1 x []", "2 y []" }));
+    // The folders were made; a bookmark without its attributes never got its
+    // name, and no temporary file is left either.
+    EXPECT_EQ(folder_names(d), (Lines { "F" }));
+    EXPECT_EQ(folder_names(d + "/F"), (Lines { "G" }));
+    EXPECT_TRUE(folder_names(d + "/F/G").empty());
 }
 
-TEST_F(DestinationFault, DestinationThatIsAFileIsToldPerEntry)
+// A destination that cannot be opened as a folder (a file, a name no file
+// system takes, or gone) is told once, with the system's reason, and nothing
+// is written.
+// Where the file system cannot make unnamed files, a bookmark is written
+// under a hidden name and renamed into place; one that a killed export left
+// behind is removed by the next export, and nothing else of that look.
+TEST_F(DestinationFault, HiddenFilesOfAKilledExportAreRemovedByTheNext)
 {
     for (Store to : kStores) {
         SCOPED_TRACE(store_name(to));
         ImportSource(to);
         const std::string d = At(std::string("D-") + store_name(to));
-        write_file(d, "a file where the folder was");
-        Export(to, d, false);
-        EXPECT_EQ(alert_lines(fAlerts.seen),
-            Alerts(to, d, ENOTDIR, ENOTDIR, ENOTDIR, ENOTDIR, ENOTDIR));
-        EXPECT_EQ(read_file(d), "a file where the folder was");
+        make_dir(d + "/F");
+        const std::string left = "/F/.gleanfold-0123456789abcdef.tmp";
+        write_file(d + left, "");
+        write_file(d + "/.gleanfold-0123456789abcdef.tmp", "");
+        write_file(d + "/.gleanfold-notours.tmp", "someone else's");
+        make_dir(d + "/.gleanfold-fedcba9876543210.tmp");
+
+        Export(to, d);
+        EXPECT_TRUE(fAlerts.seen.empty()) << fAlerts.seen[0].text;
+        const std::string top = to == Store::Explorer ? "top.url" : "top";
+        EXPECT_EQ(folder_names(d),
+            (Lines { ".gleanfold-fedcba9876543210.tmp", ".gleanfold-notours.tmp", "F", top }));
+        EXPECT_EQ(folder_names(d + "/F"),
+            (Lines { "G", to == Store::Explorer ? "x.url" : "x" }));
+    }
+}
+
+TEST_F(DestinationFault, DestinationThatCannotBeOpenedIsToldOnce)
+{
+    for (Store to : kStores) {
+        SCOPED_TRACE(store_name(to));
+        const std::string file = At(std::string("D-") + store_name(to));
+        const std::string tooLong = At(std::string(300, 'n') + store_name(to));
+        const std::string gone = At(std::string("gone-") + store_name(to));
+        const struct {
+            std::string d;
+            int error;
+        } cases[] = { { file, ENOTDIR }, { tooLong, ENAMETOOLONG }, { gone, ENOENT } };
+        write_file(file, "a file where the folder was");
+        for (const auto& c : cases) {
+            ImportSource(to);
+            const TreeState before = snapshot(At());
+            CapturedStdout out;
+            EXPECT_FALSE(export_store(to, c.d));
+            EXPECT_EQ(out.Take(), "");
+            EXPECT_EQ(alert_lines(fAlerts.seen),
+                (Lines { "ERROR: Could not open the destination \"" + c.d + "\":\n"
+                    + Reason(c.error) }));
+            EXPECT_EQ(changes(before, snapshot(At())), "");
+        }
     }
 }
 
@@ -307,7 +341,8 @@ TEST_F(DestinationFault, FolderReplacedByAFileDuringTheExport)
             EXPECT_TRUE(handler.Export(&path));
         }
         EXPECT_EQ(changes(outside, snapshot(At(), { d })), "");
-        EXPECT_EQ(alert_lines(fAlerts.seen), Alerts(to, d, 0, ENOTDIR, ENOTDIR, ENOTDIR, 0));
+        // What goes into F goes into the folder the export made, which is gone.
+        EXPECT_EQ(alert_lines(fAlerts.seen), Alerts(to, d, 0, ENOENT, ENOENT, ENOENT, 0));
         EXPECT_EQ(read_file(d + "/F"), "in the way");
         EXPECT_TRUE(list_xattrs(d + "/F").empty());
         if (to == Store::Explorer)
@@ -315,19 +350,6 @@ TEST_F(DestinationFault, FolderReplacedByAFileDuringTheExport)
         else
             EXPECT_EQ(get_xattr(d + "/top", "haiku.META:url"),
                 typed_value(B_STRING_TYPE, "http://top.example/\0"s));
-    }
-}
-
-TEST_F(DestinationFault, NamesTheFileSystemRefusesAreToldPerEntry)
-{
-    for (Store to : kStores) {
-        SCOPED_TRACE(store_name(to));
-        ImportSource(to);
-        // One name of 300 bytes: more than any Linux file system takes.
-        const std::string d = At(std::string(300, 'n') + store_name(to));
-        Export(to, d, false);
-        const int e = ENAMETOOLONG;
-        EXPECT_EQ(alert_lines(fAlerts.seen), Alerts(to, d, e, e, e, e, e));
     }
 }
 

@@ -6,6 +6,11 @@
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <atomic>
+#include <cstdio>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 #include <Path.h>
@@ -39,7 +44,7 @@ enum class When {
     BeforeRead,    // when the walk hands over the entry itself
 };
 
-enum class Change { Vanish, BecomeFolder, BecomeFile };
+enum class Change { Vanish, BecomeFolder, BecomeFile, BecomeFifo };
 
 void Apply(Change change, const std::string& path)
 {
@@ -49,6 +54,8 @@ void Apply(Change change, const std::string& path)
         write_file(path + "/inside.url", "URL=http://inside/");
     } else if (change == Change::BecomeFile) {
         write_file(path, "URL=http://now-a-file/");
+    } else if (change == Change::BecomeFifo) {
+        ASSERT_EQ(mkfifo(path.c_str(), 0644), 0);
     }
 }
 
@@ -73,7 +80,7 @@ std::string Replace(std::string text, const std::string& token, const std::strin
 class RaceFault : public FaultTest {
 protected:
     // Runs one case in its own source folder; the victim is the second entry
-    // in the folder's own order, so that "after the listing" has an entry before it.
+    // in name order, so that "after the listing" has an entry before it.
     void Run(const Case& c)
     {
         SCOPED_TRACE(c.name);
@@ -92,7 +99,7 @@ protected:
             else
                 WriteNetPositiveBookmark(path, std::string("http://") + name + "/", name);
         }
-        const std::vector<std::string> order = folder_order(s);
+        const std::vector<std::string> order = folder_names(s);
         ASSERT_EQ(order.size(), 3u);
         const std::string trigger = s + "/" + (c.when == When::AfterListing ? order[0] : order[1]);
         const std::string victim = s + "/" + order[1];
@@ -164,6 +171,12 @@ TEST_F(RaceFault, EntriesThatChangeUnderTheWalk)
             { "ERROR: Error opening file VICTIM:\n" + std::string(strerror(EISDIR)) + "\n" }, {} },
         { "becomes-folder-before-read-netpositive", Store::NetPositive, false, When::BeforeRead,
             Change::BecomeFolder, {}, { "0 VICTIM []" } },
+        // A FIFO by the time it is read: refused once opened, never waited on.
+        { "becomes-fifo-before-read-explorer", Store::Explorer, false, When::BeforeRead,
+            Change::BecomeFifo,
+            { "ERROR: Error opening file VICTIM:\n" + std::string(strerror(EINVAL)) + "\n" }, {} },
+        { "becomes-fifo-before-read-netpositive", Store::NetPositive, false, When::BeforeRead,
+            Change::BecomeFifo, {}, { "0 VICTIM []" } },
         // A folder gone, or a file now, when its walk begins: told, and its
         // parent goes on.
         { "folder-vanishes-before-walk", Store::Explorer, true, When::BeforeRead, Change::Vanish,
@@ -173,8 +186,39 @@ TEST_F(RaceFault, EntriesThatChangeUnderTheWalk)
             { "ERROR: Could not get directory:\n" + std::string(strerror(ENOTDIR)) },
             { "0 VICTIM/" } },
     };
+    // An open that waited on a FIFO would hang the walk for good.
+    alarm(60);
     for (const Case& c : cases)
         Run(c);
+    alarm(0);
+}
+
+// A link swapped in, again and again, for the very bookmark file that the
+// export has found to be the same bookmark: its attributes are written
+// through the file that was checked, never through the link to outside.
+TEST_F(RaceFault, ALinkSwappedInForTheSameBookmarkNeverLetsAttributesOut)
+{
+    const std::string d = At("D");
+    const std::string outside = At("outside");
+    make_dir(d);
+    write_file(outside, "the user's own file");
+    WriteNetPositiveBookmark(d + "/T", "http://t/", "T");
+    make_link("../outside", d + "/swap");
+    Add("T", "http://t/", false, 0);
+
+    std::atomic<bool> stop { false };
+    std::thread swapper([&] {
+        while (!stop.load()) {
+            renameat2(AT_FDCWD, (d + "/T").c_str(), AT_FDCWD, (d + "/swap").c_str(),
+                RENAME_EXCHANGE);
+        }
+    });
+    for (int round = 0; round < 300; round++)
+        export_store(Store::NetPositive, d);
+    stop.store(true);
+    swapper.join();
+    EXPECT_TRUE(list_xattrs(outside).empty()) << "attributes were written outside the destination";
+    EXPECT_EQ(read_file(outside), "the user's own file");
 }
 
 }  // namespace

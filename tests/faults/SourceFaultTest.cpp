@@ -226,10 +226,10 @@ TEST_F(SourceFault, SpecialFilesArePassedOverWithoutBeingOpened)
     close(watch);
 }
 
-// Deeper than one system call reaches: what lies within reach is imported, the
-// first entry out of reach is told with the system's reason, and the walk goes
-// on beside the deep branch.
-TEST_F(SourceFault, TreesDeeperThanPathMaxAreImportedAsFarAsTheyReach)
+// Deeper than one system call reaches: the walk goes from folder to folder by
+// descriptors, so the whole tree is imported, and the walk goes on beside the
+// deep branch.
+TEST_F(SourceFault, TreesDeeperThanPathMaxAreImportedWhole)
 {
     for (Store store : kStores) {
         SCOPED_TRACE(store_name(store));
@@ -240,7 +240,8 @@ TEST_F(SourceFault, TreesDeeperThanPathMaxAreImportedAsFarAsTheyReach)
         Bookmark(store, s, "beside", "http://beside/");
         const std::string component(200, 'n');
         const std::string deepest = make_deep_tree(s, component, PATH_MAX + 300);
-        // One bookmark in every folder that a path still reaches.
+        // One bookmark in every folder that a path still reaches (the test
+        // writes them by path).
         std::string folder = s;
         size_t reachable = 0;
         while (folder.size() + 1 + component.size() + 1 + 5 < PATH_MAX) {
@@ -255,21 +256,16 @@ TEST_F(SourceFault, TreesDeeperThanPathMaxAreImportedAsFarAsTheyReach)
         EXPECT_TRUE(import_store(store, s));
         out.Take();
 
-        // A system call takes a path of at most PATH_MAX - 1 bytes.
-        size_t reachableFolders = 0;
-        for (size_t length = s.size() + 1 + component.size(); length < PATH_MAX;
-             length += 1 + component.size())
-            reachableFolders++;
+        const size_t allFolders = (deepest.size() - s.size()) / (1 + component.size());
         size_t folders = 0, bookmarks = 0;
         for (const std::string& line : record_lines()) {
             folders += line.back() == '/';
             bookmarks += line.find(" b [http://b/]") != std::string::npos;
         }
-        EXPECT_EQ(bookmarks, reachable) << "every bookmark a path reaches";
-        EXPECT_EQ(folders, reachableFolders) << "every folder a path reaches";
+        EXPECT_EQ(bookmarks, reachable);
+        EXPECT_EQ(folders, allFolders) << "every folder, also those no path reaches";
         EXPECT_EQ(record_lines()[0], "0 beside [http://beside/]");
-        EXPECT_EQ(alert_lines(fAlerts.seen),
-            (Lines { "ERROR: Could not get stat for " + component + ": " + Reason(ENAMETOOLONG) }));
+        EXPECT_TRUE(fAlerts.seen.empty()) << fAlerts.seen[0].text;
         EXPECT_EQ(directoryList->depth, 0u);
         EXPECT_EQ(changes(before, snapshot(s)), "");
         remove_tree(At(), std::string("S-") + store_name(store));
@@ -279,7 +275,8 @@ TEST_F(SourceFault, TreesDeeperThanPathMaxAreImportedAsFarAsTheyReach)
 TEST_F(SourceFault, NamesThatAreNotUtf8AreCarriedByteForByte)
 {
     const std::string s = At("S");
-    const std::string cut = std::string(52, 'a') + "\xc3\xa9";  // 53 bytes end inside "é"
+    // 53 bytes would end inside "é": the cut keeps the whole characters, 52 bytes.
+    const std::string cut = std::string(52, 'a') + "\xc3\xa9";
     make_dir(s + "/dir\x80");
     for (const std::string& name : { "caf\xe9"s, "\xff\xfe"s, "dir\x80/\xc3"s, cut })
         WriteFavorite(s + "/" + name + ".url", "http://" + std::to_string(name.size()) + "/");
@@ -287,7 +284,7 @@ TEST_F(SourceFault, NamesThatAreNotUtf8AreCarriedByteForByte)
 
     ASSERT_TRUE(import_store(Store::Explorer, s));
     // Sorted bytewise, as record_lines() sorts: 0xff after ASCII.
-    const Lines imported { "0 " + cut.substr(0, 53) + " [http://54/]", "0 caf\xe9 [http://4/]",
+    const Lines imported { "0 " + cut.substr(0, 52) + " [http://54/]", "0 caf\xe9 [http://4/]",
         "0 dir\x80/", "0 \xff\xfe [http://2/]", "1 \xc3 [http://6/]" };
     EXPECT_EQ(record_lines(), imported);
 
@@ -295,7 +292,7 @@ TEST_F(SourceFault, NamesThatAreNotUtf8AreCarriedByteForByte)
     make_dir(d);
     CapturedStdout out;
     ASSERT_TRUE(export_store(Store::NetPositive, d));
-    EXPECT_EQ(folder_names(d), (Lines { cut.substr(0, 53), "caf\xe9", "dir\x80", "\xff\xfe" }));
+    EXPECT_EQ(folder_names(d), (Lines { cut.substr(0, 52), "caf\xe9", "dir\x80", "\xff\xfe" }));
     EXPECT_EQ(folder_names(d + "/dir\x80"), (Lines { "\xc3" }));
     EXPECT_EQ(get_xattr(d + "/caf\xe9", "haiku.META:title"),
         typed_value(B_STRING_TYPE, "caf\xe9\0"s));
@@ -308,7 +305,7 @@ TEST_F(SourceFault, NamesThatAreNotUtf8AreCarriedByteForByte)
     const std::string e = At("E");
     make_dir(e);
     ASSERT_TRUE(export_store(Store::Explorer, e));
-    EXPECT_EQ(folder_names(e), (Lines { cut.substr(0, 53) + ".url", "caf\xe9.url", "dir\x80",
+    EXPECT_EQ(folder_names(e), (Lines { cut.substr(0, 52) + ".url", "caf\xe9.url", "dir\x80",
         "\xff\xfe.url" }));
     EXPECT_EQ(read_file(e + "/dir\x80/\xc3.url"), "[InternetShortcut]\t\nURL=http://6/\t\n");
     EXPECT_TRUE(fAlerts.seen.empty()) << fAlerts.seen[0].text;

@@ -1,6 +1,8 @@
 #include <cerrno>
 #include <cstring>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <Path.h>
 
@@ -152,7 +154,8 @@ TEST_F(Explorer, ExportWritesExactlyTheShortcutBytes)
     EXPECT_EQ(read_file(At("D/a+b.url")).size(), 26u + std::strlen("http://star/"));
 }
 
-TEST_F(Explorer, StarInTheDestinationBecomesPlus)
+// The names the export makes have '+' for '*'; the folder the user chose keeps its name.
+TEST_F(Explorer, StarBecomesPlusOnlyBelowTheDestination)
 {
     make_dir(At("D*x"));
     make_dir(At("D+x"));
@@ -160,8 +163,8 @@ TEST_F(Explorer, StarInTheDestinationBecomesPlus)
     Add("b", "http://b/", false, 1);
     EXPECT_TRUE(Export(At("D*x")));
     EXPECT_TRUE(fAlerts.seen.empty());
-    EXPECT_TRUE(folder_names(At("D*x")).empty());
-    EXPECT_EQ(read_file(At("D+x/F+/b.url")), "[InternetShortcut]\t\nURL=http://b/\t\n");
+    EXPECT_TRUE(folder_names(At("D+x")).empty());
+    EXPECT_EQ(read_file(At("D*x/F+/b.url")), "[InternetShortcut]\t\nURL=http://b/\t\n");
 }
 
 TEST_F(Explorer, SameBookmarkIsSkippedWithAMessage)
@@ -216,6 +219,49 @@ TEST_F(Explorer, ClashingNamesNeverOverwriteAnotherBookmark)
     EXPECT_EQ(read_file(d + "/N (2).url"), "[InternetShortcut]\t\nURL=http://four/\t\n");
 }
 
+// A URL is written on one line whatever it holds; the same-bookmark test
+// compares the exact bytes written with the exact value of the line.
+TEST_F(Explorer, UrlsStayOnOneLineAndAreComparedByTheirExactBytes)
+{
+    const std::string d = At("D");
+    make_dir(d);
+    const struct {
+        const char* title;
+        std::string url;
+        std::string written;  // the file's name and URL line as the export writes them
+    } cases[] = {
+        { "inject", "http://a/\nIconFile=\\\\host\\share\\x.ico",
+            "inject.url URL=http://a/%0AIconFile=\\\\host\\share\\x.ico" },
+        { "second", "http://b/\r\nURL=http://evil/", "second.url URL=http://b/%0D%0AURL=http://evil/" },
+        { "controls", "http://c/\x01\t\x1f\x7f%41", "controls.url URL=http://c/%01%09%1F%7F%41" },
+        { "Wikipedia", "https://de.wikipedia.org/wiki/M\xc3\xbcller",
+            "Wikipedia.url URL=https://de.wikipedia.org/wiki/M\xc3\xbcller" },
+        { "Wikipedia", "https://de.wikipedia.org/wiki/M\xc3\xb6rike",
+            "Wikipedia (2).url URL=https://de.wikipedia.org/wiki/M\xc3\xb6rike" },
+        // Only the same bytes are the same bookmark: skipped.
+        { "Wikipedia", "https://de.wikipedia.org/wiki/M\xc3\xbcller", "" },
+    };
+    for (const auto& c : cases)
+        Add(c.title, c.url.c_str(), false, 0);
+    CapturedStdout out;
+    EXPECT_TRUE(Export(d));
+    EXPECT_EQ(out.Take(),
+        "Updating bookmarks not yet supported.\nSkipping " + d + "/Wikipedia.url.");
+    EXPECT_TRUE(fAlerts.seen.empty());
+    std::vector<std::string> files;
+    for (const auto& c : cases) {
+        if (c.written.empty())
+            continue;
+        const std::string name = c.written.substr(0, c.written.find(" URL="));
+        EXPECT_EQ(read_file(d + "/" + name),
+            "[InternetShortcut]\t\n" + c.written.substr(name.size() + 1) + "\t\n")
+            << name;
+        files.push_back(name);
+    }
+    std::sort(files.begin(), files.end());
+    EXPECT_EQ(folder_names(d), files);
+}
+
 TEST_F(Explorer, ExportThenImportGivesBackUrlAndTitle)
 {
     Add("Docs", "", true, 0);
@@ -243,20 +289,25 @@ TEST_F(Explorer, AnyPathTheFileSystemTakesIsWritten)
     EXPECT_TRUE(fAlerts.seen.empty());
     EXPECT_EQ(read_file(deep + "/F/x.url"), "[InternetShortcut]\t\nURL=http://x/\t\n");
 
-    // Past what one system call takes: the file system's own refusal is shown.
+    // Past what one system call takes: reached from the folder above, written all the same.
     std::string deepest = deep;
     while (deepest.size() < PATH_MAX - 60)
         deepest += "/" + std::string(40, 'c');
     make_dir(deepest);
     ClearRecords();
-    Add(std::string(53, 'F').c_str(), "", true, 0);
-    Add(std::string(53, 'y').c_str(), "http://y/", false, 0);
+    const std::string folder(53, 'F');
+    Add(folder.c_str(), "", true, 0);
+    Add(std::string(53, 'y').c_str(), "http://y/", false, 1);
     EXPECT_TRUE(Export(deepest));
-    ASSERT_EQ(fAlerts.seen.size(), 2u);
-    EXPECT_EQ(fAlerts.seen[0].text, "Error creating directory \"" + deepest + "/"
-            + std::string(53, 'F') + "\":\n" + strerror(ENAMETOOLONG));
-    EXPECT_EQ(fAlerts.seen[1].text, "An error occoured exporting " + deepest + "/"
-            + std::string(53, 'y') + ".url:\n" + strerror(ENAMETOOLONG));
+    EXPECT_TRUE(fAlerts.seen.empty()) << fAlerts.seen[0].text;
+    const int fd = open(deepest.c_str(), O_RDONLY | O_DIRECTORY);
+    ASSERT_GE(fd, 0);
+    const std::string file = folder + "/" + std::string(53, 'y') + ".url";
+    ASSERT_GT(deepest.size() + 1 + file.size(), static_cast<size_t>(PATH_MAX));
+    struct stat status;
+    EXPECT_EQ(fstatat(fd, file.c_str(), &status, 0), 0) << strerror(errno);
+    EXPECT_EQ(status.st_size, 35);
+    close(fd);
 }
 
 }  // namespace

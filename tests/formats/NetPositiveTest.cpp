@@ -101,7 +101,12 @@ TEST_F(NetPositive, ImportTakesUrlAndTitleFromTheAttributes)
     EXPECT_STREQ(Find("plain")->url, "");
     EXPECT_STREQ(Find("notes.txt")->url, "");
     EXPECT_STREQ(Find("A title")->url, "http://a.example/");
-    EXPECT_STREQ(Find("zero-title")->url, "");
+    // An attribute that is there is the title, even an empty one; the name
+    // stands in only for a missing one.
+    size_t emptyTitles = 0;
+    for (const Bookmark* record : Records())
+        emptyTitles += record->title[0] == '\0';
+    EXPECT_EQ(emptyTitles, 2u) << "nul-title and zero-title";
     EXPECT_STREQ(Find(std::string(53, 't').c_str())->url, std::string(255, 'u').c_str());
     EXPECT_TRUE(Find("F")->isDir);
     EXPECT_EQ(Find("F")->level, 0u);
@@ -111,18 +116,18 @@ TEST_F(NetPositive, ImportTakesUrlAndTitleFromTheAttributes)
     EXPECT_EQ(BookHandler->urlCount, 17);
     EXPECT_EQ(BookHandler->dirCount, 1);
 
-    // One trace per bookmark, in walk order, with no line feed after it.
-    const std::map<std::string, std::string> pathOf {
-        { "plain", s + "/plain" }, { "notes.txt", s + "/notes.txt" }, { "A title", s + "/full" },
-        { "", s + "/nul-title" }, { "zero-title", s + "/zero-title" },
-        { std::string(53, 't'), s + "/long" }, { "inner", s + "/F/inner" } };
+    // One trace per bookmark, in walk order (name order), with no line feed after it.
+    const std::vector<std::string> paths { s + "/F/inner", s + "/full", s + "/long",
+        s + "/notes.txt", s + "/nul-title", s + "/plain", s + "/zero-title" };
     std::string expected;
+    size_t next = 0;
     for (const Bookmark* record : Records()) {
         EXPECT_TRUE(record->IsSelected());
         EXPECT_STREQ(record->extra1, "");
         EXPECT_STREQ(record->extra5, "");
         if (!record->isDir) {
-            expected += "Adding Net+-Bookmark in " + pathOf.at(record->title) + ":\nUrl="
+            ASSERT_LT(next, paths.size());
+            expected += "Adding Net+-Bookmark in " + paths[next++] + ":\nUrl="
                 + record->url + "\ntitle=" + record->title;
         }
     }
@@ -232,21 +237,26 @@ TEST_F(NetPositive, FailedImportReportsTheCountsAsTheyStand)
     EXPECT_EQ(fAlerts.seen[1].text, "Error importing Bookmarks!\nGot 3 URLs and 1 dirs.");
 }
 
-TEST_F(NetPositive, FolderNameTakenByAFileFailsEachBookmarkInside)
+// A name taken by a file, or by a link (to a folder outside, too), moves the
+// folder on to the next free name, and its bookmarks go inside it.
+TEST_F(NetPositive, FolderNameTakenByAFileOrALinkTakesTheNextFreeName)
 {
-    make_dir(At("D"));
-    WriteBookmark(At("D/F"), "http://f/");
+    const std::string d = At("D");
+    make_dir(d);
+    make_dir(At("outside"));
+    WriteBookmark(d + "/F", "http://f/");
+    make_link("../outside", d + "/F 1");
     Add("F", "", true, 0);
     Add("x", "http://x/", false, 1);
     Add("y", "http://y/", false, 1);
 
-    EXPECT_TRUE(Export(At("D")));
-    ASSERT_EQ(fAlerts.seen.size(), 2u) << "no alert for the folder itself";
-    EXPECT_EQ(fAlerts.seen[0].title, "ERROR");
-    EXPECT_EQ(fAlerts.seen[0].text,
-        "Bookmark \"" + At("D/F/x") + "\" could not be created:\n" + strerror(ENOTDIR));
-    EXPECT_EQ(fAlerts.seen[1].text,
-        "Bookmark \"" + At("D/F/y") + "\" could not be created:\n" + strerror(ENOTDIR));
+    EXPECT_TRUE(Export(d));
+    EXPECT_TRUE(fAlerts.seen.empty()) << fAlerts.seen[0].text;
+    EXPECT_EQ(folder_names(d), (std::vector<std::string> { "F", "F 1", "F 2" }));
+    EXPECT_EQ(folder_names(d + "/F 2"), (std::vector<std::string> { "x", "y" }));
+    EXPECT_EQ(UrlOf(d + "/F 2/x"), Attr("http://x/\0"s));
+    EXPECT_TRUE(folder_names(At("outside")).empty());
+    EXPECT_EQ(UrlOf(d + "/F"), Attr("http://f/\0"s));
 }
 
 TEST_F(NetPositive, ClashingNamesNeverOverwriteAnotherBookmark)
@@ -278,6 +288,61 @@ TEST_F(NetPositive, ClashingNamesNeverOverwriteAnotherBookmark)
     EXPECT_EQ(read_file(d + "/N"), "not a bookmark");
     EXPECT_TRUE(list_xattrs(d + "/N").empty()) << "a file that is no bookmark is left alone";
     EXPECT_EQ(get_xattr(d + "/T 1", "haiku.META:title"), Attr("T\0"s));
+}
+
+// An existing URL longer than what an export writes is a different bookmark:
+// compared whole, and never cut in place.
+TEST_F(NetPositive, ALongExistingUrlIsComparedWholeAndNeverCut)
+{
+    const std::string d = At("D");
+    make_dir(d);
+    const std::string longUrl = "http://long.example/" + std::string(380, 'l');
+    WriteBookmark(d + "/Long", longUrl);
+    // The record as an import of that file gives it: the first 255 bytes.
+    Add("Long", longUrl.substr(0, 255).c_str(), false, 0);
+    EXPECT_TRUE(Export(d));
+    EXPECT_TRUE(fAlerts.seen.empty());
+    EXPECT_EQ(UrlOf(d + "/Long"), Attr(longUrl + '\0')) << "the stored URL is left whole";
+    EXPECT_EQ(UrlOf(d + "/Long 1"), Attr(longUrl.substr(0, 255)));
+
+    // Exporting it once more finds its own file: the same bookmark.
+    EXPECT_TRUE(Export(d));
+    EXPECT_EQ(folder_names(d), (std::vector<std::string> { "Long", "Long 1" }));
+}
+
+// The title is the attribute's value whatever its length, NUL or not; the
+// file's name stands in only when the attribute is missing.
+TEST_F(NetPositive, TheTitleIsTheAttributeNeverSplicedWithTheName)
+{
+    const std::string s = At("S");
+    make_dir(s);
+    const struct {
+        const char* name;
+        std::string attribute;  // "" for none
+        bool present;
+        std::string title;
+    } cases[] = {
+        { "Zzzzzz", "ab", true, "ab" },
+        { "Yyyyyy", "ab\0cd"s, true, "ab" },
+        { "Xxxxxx", "", false, "Xxxxxx" },
+        { "Wwwwww", std::string(60, 't'), true, std::string(53, 't') },
+    };
+    for (const auto& c : cases) {
+        write_file(s + "/" + c.name, "");
+        if (c.present)
+            set_xattr(s + "/" + c.name, "haiku.META:title", Attr(c.attribute));
+    }
+    CapturedStdout out;
+    EXPECT_TRUE(Import(s));
+    out.Take();
+    std::vector<std::string> titles, expected;
+    for (const Bookmark* record : Records())
+        titles.push_back(record->title);
+    for (const auto& c : cases)
+        expected.push_back(c.title);
+    std::sort(titles.begin(), titles.end());
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(titles, expected);
 }
 
 TEST_F(NetPositive, ManyEqualTitlesInOneFolderAllGetTheirOwnFile)

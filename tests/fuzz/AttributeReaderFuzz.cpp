@@ -1,6 +1,7 @@
 // Arbitrary "META:url" and "META:title" values, with and without NULs and of
 // any length the file system keeps, read by the NetPositive importer from real
-// extended attributes of a real file.
+// extended attributes of a real file: an attribute that is there is the
+// field's whole text (never spliced with the file's name), cut to the field.
 //
 // Input: one flag byte (bit 0: a url value, bit 1: a title value, bit 2: the
 // values are raw, type code included; otherwise 'CSTR' goes in front), two
@@ -18,6 +19,7 @@
 
 #include <Bookmark.h>
 #include <BookmarkHandler.h>
+#include <FieldText.h>
 #include <NetPositiveHandler.h>
 
 #include "FuzzKit.h"
@@ -46,20 +48,18 @@ bool Store(const std::string& path, const char* xname, bool present, const std::
     Fail("cannot set %s (%zu bytes): %s", xname, raw.size(), strerror(errno));
 }
 
-// A field of `width` bytes that held `initial`, after at most `limit` bytes of
-// the attribute's data were read over its start, as a C string.
-std::string ReadOver(const std::string& initial, size_t width, bool stored,
-    const std::string& raw, size_t limit)
+// The field's text after the read: the attribute's data up to its first NUL,
+// cut to `limit` bytes without splitting a UTF-8 character, when the
+// attribute is there; `initial` when it is missing (a value too short for its
+// type code holds no data and counts as missing).
+std::string Expected(const std::string& initial, bool stored, const std::string& raw,
+    size_t limit)
 {
-    std::string field(width, '\0');
-    std::memcpy(field.data(), initial.data(), std::min(initial.size(), width - 1));
-    // A value too short for its type code holds no data to read.
-    if (stored && raw.size() >= sizeof(type_code)) {
-        const std::string data = raw.substr(sizeof(type_code));
-        std::memcpy(field.data(), data.data(), std::min(data.size(), limit));
-    }
-    field[width - 1] = '\0';
-    return std::string(field.c_str());
+    if (!stored || raw.size() < sizeof(type_code))
+        return initial;
+    std::string text = raw.substr(sizeof(type_code));
+    text = text.substr(0, std::min(strnlen(text.c_str(), text.size()), limit + 3));
+    return text.substr(0, field_cut_length(text.c_str(), limit));
 }
 
 }  // namespace
@@ -103,9 +103,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         goOn = handler.ImportBookmark(&entry, false, kLevel);
     }
 
-    const std::string url = ReadOver("", sizeof(Bookmark::url), urlStored, urlRaw, kUrlRead);
-    const std::string title
-        = ReadOver(kLeaf, sizeof(Bookmark::title), titleStored, titleRaw, kTitleRead);
+    const std::string url = Expected("", urlStored, urlRaw, kUrlRead);
+    const std::string title = Expected(kLeaf, titleStored, titleRaw, kTitleRead);
 
     FUZZ_CHECK(goOn, "the attribute reader stopped the walk");
     FUZZ_CHECK(Alerts().empty(), "unexpected alert: %s", Alerts()[0].text.c_str());

@@ -1,14 +1,18 @@
 // Arbitrary titles, kinds, levels and selections exported through a real
-// handler into a real, empty folder. Whatever the titles hold ("/", "\\", ":",
-// "*", control bytes, "." and ".."), every name written stays inside the
-// destination, and every selected record lands exactly once where its level
-// puts it, or is reported because a bookmark file stands where its folder
-// should be.
+// handler into a real folder in which links and clashing names were planted
+// first. Whatever the titles hold ("/", "\\", ":", "*", control bytes, "."
+// and ".."), and whatever stands in the way, nothing outside the destination
+// changes, nothing planted changes, and every selected record lands exactly
+// once, in the folders its level puts it in (each under its name or the
+// store's next free one), without an alert.
 //
-// Input: one byte whose bit 0 picks the store (0 NetPositive, 1 Explorer),
-// then per record a header byte (bit 0 folder, bit 1 not selected, bits 2-3
-// level), a length byte (the title takes length % 64 bytes; a NUL counts as '.')
-// and the title's bytes. Every bookmark gets a URL of its own.
+// Input: one byte whose bit 0 picks the store (0 NetPositive, 1 Explorer) and
+// whose bits 1-6, two for each of the first three records, plant an entry of
+// that record's name in the destination (1 a link to a folder outside, 2 a
+// plain file, 3 a bookmark of the store with a URL of no record); then per
+// record a header byte (bit 0 folder, bit 1 not selected, bits 2-3 level), a
+// length byte (the title takes length % 64 bytes; a NUL counts as '.') and the
+// title's bytes. Every bookmark gets a URL of its own.
 
 #include <algorithm>
 #include <cerrno>
@@ -40,6 +44,7 @@ constexpr size_t kMaxRecords = 24;
 
 struct Input {
     bool explorer = false;
+    unsigned plants = 0;  // two bits per planted entry
     struct Record {
         std::string title;
         bool isDir;
@@ -55,6 +60,7 @@ Input Parse(const uint8_t* data, size_t size)
     if (size == 0)
         return input;
     input.explorer = data[0] & 1;
+    input.plants = (data[0] >> 1) & 0x3F;
     for (size_t at = 1; at + 1 < size && input.records.size() < kMaxRecords;) {
         const uint8_t header = data[at];
         const size_t length = std::min<size_t>(data[at + 1] % 64, size - at - 2);
@@ -93,21 +99,10 @@ std::string NameOf(const Bookmark* record, bool explorer)
     return name;
 }
 
-std::string Join(const std::vector<std::string>& names)
-{
-    std::string joined;
-    for (const std::string& name : names)
-        joined += (joined.empty() ? "" : "/") + name;
-    return joined;
-}
-
-std::string Below(const std::string& folder, const std::string& name)
-{
-    return folder.empty() ? name : folder + "/" + name;
-}
-
-// True when `name` is `base` or one of the store's next free names for it.
-bool InFamily(const std::string& name, const std::string& base, bool explorer)
+// True when `name` is `base` or one of the store's next free names for it
+// (a bookmark's names end in ".url" in Explorer; a folder's never do).
+bool InFamily(const std::string& name, const std::string& base, bool explorer,
+    bool folder = false)
 {
     auto number = [](const std::string& text, size_t from, size_t to, unsigned least) {
         if (to <= from || text[from] == '0')
@@ -120,7 +115,14 @@ bool InFamily(const std::string& name, const std::string& base, bool explorer)
         }
         return value >= least;
     };
-    if (!explorer) {
+    if (!explorer || folder) {
+        if (explorer) {
+            const std::string prefix = base + " (";
+            if (name == base)
+                return true;
+            return name.size() > prefix.size() + 1 && name.compare(0, prefix.size(), prefix) == 0
+                && name.back() == ')' && number(name, prefix.size(), name.size() - 1, 2);
+        }
         if (name == base)
             return true;
         const std::string prefix = base + " ";
@@ -158,7 +160,7 @@ std::string Typed(const std::string& text)
 // What the export left in the destination; aborts on anything that is neither
 // a folder nor a bookmark file as the store writes it.
 Tree Scan(const std::string& destination, bool explorer, const std::map<std::string,
-    const Bookmark*>& byUrl)
+    const Bookmark*>& byUrl, const std::set<std::string>& planted)
 {
     Tree tree;
     std::error_code error;
@@ -166,6 +168,10 @@ Tree Scan(const std::string& destination, bool explorer, const std::map<std::str
          it != std::filesystem::recursive_directory_iterator(); it.increment(error)) {
         const std::string full = it->path().string();
         const std::string relative = full.substr(destination.size() + 1);
+        if (planted.count(relative) != 0) {
+            it.disable_recursion_pending();
+            continue;
+        }
         struct stat status;
         FUZZ_CHECK(lstat(full.c_str(), &status) == 0, "cannot stat %s", full.c_str());
         if (S_ISDIR(status.st_mode)) {
@@ -210,20 +216,29 @@ Tree Scan(const std::string& destination, bool explorer, const std::map<std::str
     return tree;
 }
 
-// The first prefix of `folder` (a relative path) that is a file in the tree.
-const std::string* BlockingFile(const Tree& tree, const std::string& folder)
+// One entry as a line: its kind and size, its URL attribute and what a link points to.
+std::string EntryState(const std::string& path)
 {
-    for (size_t slash = 0;; slash++) {
-        slash = folder.find('/', slash);
-        const std::string prefix = folder.substr(0, slash);
-        const auto file = tree.files.find(prefix);
-        if (file != tree.files.end())
-            return &file->first;
-        FUZZ_CHECK(tree.folders.count(prefix) != 0,
-            "folder %s is missing, and no file stands in its way", prefix.c_str());
-        if (slash == std::string::npos)
-            return nullptr;
-    }
+    struct stat status;
+    if (lstat(path.c_str(), &status) != 0)
+        return path + " missing";
+    std::string line = path + " " + std::to_string(status.st_mode) + " "
+        + std::to_string(status.st_size) + " " + RawXattr(path, "user.haiku.META:url");
+    std::error_code error;
+    if (S_ISLNK(status.st_mode))
+        line += " -> " + std::filesystem::read_symlink(path, error).string();
+    return line;
+}
+
+// Every entry below folder (links not followed).
+std::set<std::string> Listing(const std::string& folder)
+{
+    std::set<std::string> lines;
+    std::error_code error;
+    for (auto it = std::filesystem::recursive_directory_iterator(folder, error);
+         it != std::filesystem::recursive_directory_iterator(); it.increment(error))
+        lines.insert(EntryState(it->path().string()));
+    return lines;
 }
 
 }  // namespace
@@ -233,6 +248,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     static const std::string destination = [] {
         const std::string made = ScratchFolder() + "/D";
         std::filesystem::create_directory(made);
+        return made;
+    }();
+    static const std::string outside = [] {
+        const std::string made = ScratchFolder() + "/outside";
+        std::filesystem::create_directory(made);
+        WriteWholeFile(made + "/keep", "kept", 4);
         return made;
     }();
     const Input input = Parse(data, size);
@@ -253,6 +274,37 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             byUrl[url] = record;
     }
 
+    // What stands in the way: entries of the first records' names at the top.
+    std::set<std::string> planted;
+    for (size_t i = 0; i < 3 && i < input.records.size(); i++) {
+        const unsigned kind = (input.plants >> (2 * i)) & 3;
+        const Bookmark* record = static_cast<const Bookmark*>(BookHandler->bookmarks.ItemAt(
+            static_cast<int32>(i)));
+        const std::string name = NameOf(record, input.explorer)
+            + (input.explorer && !record->isDir ? ".url" : "");
+        const std::string path = destination + "/" + name;
+        if (kind == 0 || planted.count(name) != 0)
+            continue;
+        planted.insert(name);
+        if (kind == 1) {
+            FUZZ_CHECK(symlink("../outside", path.c_str()) == 0, "cannot plant a link");
+        } else if (kind == 2) {
+            WriteWholeFile(path, "plain", 5);
+        } else if (input.explorer) {
+            const std::string content = "[InternetShortcut]\t\nURL=http://planted/\t\n";
+            WriteWholeFile(path, content.data(), content.size());
+        } else {
+            WriteWholeFile(path, "", 0);
+            const std::string url = Typed(std::string("http://planted/") + '\0');
+            FUZZ_CHECK(setxattr(path.c_str(), "user.haiku.META:url", url.data(), url.size(), 0)
+                    == 0, "cannot plant a bookmark");
+        }
+    }
+    std::set<std::string> plantedBefore;
+    for (const std::string& name : planted)
+        plantedBefore.insert(EntryState(destination + "/" + name));
+    const std::set<std::string> outsideBefore = Listing(outside);
+
     bool result;
     {
         BPath path(destination.c_str());
@@ -265,16 +317,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         }
     }
     FUZZ_CHECK(result, "the export failed");
-    FUZZ_CHECK(TakeOutput().empty(), "the export printed something");
+    const std::string output = TakeOutput();
+    FUZZ_CHECK(output.empty(), "the export printed \"%s\"", output.c_str());
 
-    // Nothing beside the destination, and no record changed.
-    size_t beside = 0;
+    // Nothing beside the destination, nothing outside it or planted changed, and no record changed.
     for (const auto& entry : std::filesystem::directory_iterator(ScratchFolder())) {
-        FUZZ_CHECK(entry.path().filename() == "D", "written outside the destination: %s",
-            entry.path().c_str());
-        beside++;
+        FUZZ_CHECK(entry.path().filename() == "D" || entry.path().filename() == "outside",
+            "written beside the destination: %s", entry.path().c_str());
     }
-    FUZZ_CHECK(beside == 1, "the destination itself is gone");
+    FUZZ_CHECK(Listing(outside) == outsideBefore, "something outside the destination changed");
+    std::set<std::string> plantedAfter;
+    for (const std::string& name : planted)
+        plantedAfter.insert(EntryState(destination + "/" + name));
+    FUZZ_CHECK(plantedAfter == plantedBefore, "a planted entry changed");
     for (size_t i = 0; i < input.records.size(); i++) {
         const Bookmark* record = static_cast<const Bookmark*>(BookHandler->bookmarks.ItemAt(i));
         FUZZ_CHECK(record->IsSelected() == input.records[i].selected
@@ -282,12 +337,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             "record %zu changed", i);
     }
 
-    const Tree tree = Scan(destination, input.explorer, byUrl);
+    const Tree tree = Scan(destination, input.explorer, byUrl, planted);
 
-    // The walk again, as the records' levels and the names say it goes.
+    // The walk again, as the records' levels say it goes: each selected
+    // bookmark in the folders of the selected folder records open above it,
+    // each folder under its name or the next free one.
     std::vector<std::string> open;
-    std::set<std::string> expectedFolders;
-    std::vector<std::string> expectedAlerts;
     std::set<std::string> claimed;
     for (size_t i = 0; i < input.records.size(); i++) {
         const Bookmark* record = static_cast<const Bookmark*>(BookHandler->bookmarks.ItemAt(i));
@@ -295,67 +350,44 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             open.pop_back();
         if (!record->IsSelected())
             continue;
-        const std::string folder = Join(open);
         const std::string name = NameOf(record, input.explorer);
-        const std::string absolute = destination + "/" + Below(folder, name);
-        const std::string* blocker = folder.empty() ? nullptr : BlockingFile(tree, folder);
-
         if (record->isDir) {
-            const std::string mine = Below(folder, name);
-            expectedFolders.insert(mine);
-            if (blocker != nullptr) {
-                expectedAlerts.push_back("Error creating directory \"" + absolute
-                    + "\":\n" + strerror(ENOTDIR));
-            } else if (tree.folders.count(mine) == 0) {
-                FUZZ_CHECK(tree.files.count(mine) != 0,
-                    "folder %s was not made, and no file stands in its way", mine.c_str());
-            }
             open.push_back(name);
             continue;
         }
-
         const std::string url = UrlOf(i);
         std::vector<std::string> where;
         for (const auto& [path, identity] : tree.files) {
             if (identity == url)
                 where.push_back(path);
         }
-        if (blocker != nullptr) {
-            FUZZ_CHECK(where.empty(), "record %zu written below the file %s", i,
-                blocker->c_str());
-            expectedAlerts.push_back(input.explorer
-                    ? "An error occoured exporting " + absolute + ".url:\n" + strerror(ENOTDIR)
-                    : "Bookmark \"" + absolute + "\" could not be created:\n"
-                        + strerror(ENOTDIR));
-            continue;
-        }
         FUZZ_CHECK(where.size() == 1, "record %zu (\"%s\") landed %zu times", i, record->title,
             where.size());
-        const std::string& landed = where[0];
-        const size_t slash = landed.rfind('/');
-        const std::string landedFolder = slash == std::string::npos ? "" : landed.substr(0, slash);
-        const std::string landedName = slash == std::string::npos ? landed : landed.substr(slash + 1);
-        FUZZ_CHECK(landedFolder == folder, "record %zu landed in \"%s\", not in \"%s\"", i,
-            landedFolder.c_str(), folder.c_str());
-        FUZZ_CHECK(InFamily(landedName, name, input.explorer),
-            "record %zu landed as \"%s\" for the name \"%s\"", i, landedName.c_str(),
+        std::vector<std::string> parts;
+        for (size_t from = 0;;) {
+            const size_t slash = where[0].find('/', from);
+            parts.push_back(where[0].substr(from, slash == std::string::npos ? slash : slash - from));
+            if (slash == std::string::npos)
+                break;
+            from = slash + 1;
+        }
+        FUZZ_CHECK(parts.size() == open.size() + 1, "record %zu landed at \"%s\", %zu folders deep",
+            i, where[0].c_str(), open.size());
+        for (size_t k = 0; k < open.size(); k++) {
+            FUZZ_CHECK(InFamily(parts[k], open[k], input.explorer, true),
+                "record %zu landed in \"%s\" for the folder \"%s\"", i, parts[k].c_str(),
+                open[k].c_str());
+        }
+        FUZZ_CHECK(InFamily(parts.back(), name, input.explorer),
+            "record %zu landed as \"%s\" for the name \"%s\"", i, parts.back().c_str(),
             name.c_str());
-        claimed.insert(landed);
+        claimed.insert(where[0]);
     }
 
     FUZZ_CHECK(claimed.size() == tree.files.size(), "%zu files, %zu of them selected records",
         tree.files.size(), claimed.size());
-    for (const std::string& folder : tree.folders)
-        FUZZ_CHECK(expectedFolders.count(folder) != 0, "unexpected folder %s", folder.c_str());
-
     const auto& alerts = Alerts();
-    FUZZ_CHECK(alerts.size() == expectedAlerts.size(), "%zu alerts, expected %zu%s%s",
-        alerts.size(), expectedAlerts.size(), alerts.empty() ? "" : "; first: ",
+    FUZZ_CHECK(alerts.empty(), "%zu alerts; first: \"%s\"", alerts.size(),
         alerts.empty() ? "" : alerts[0].text.c_str());
-    for (size_t i = 0; i < alerts.size(); i++) {
-        FUZZ_CHECK(alerts[i].title == "ERROR" && alerts[i].text == expectedAlerts[i],
-            "alert %zu: \"%s\", expected \"%s\"", i, alerts[i].text.c_str(),
-            expectedAlerts[i].c_str());
-    }
     return 0;
 }

@@ -4,10 +4,13 @@
 #include <algorithm>
 #include <cstring>
 #include <dirent.h>
+#include <fcntl.h>
+#include <unistd.h>
 #include <string>
 #include <sys/resource.h>
 #include <vector>
 
+#include "Beneath.h"
 #include "ScratchTree.h"
 
 namespace {
@@ -43,7 +46,7 @@ std::vector<std::string> ListedNames(BDirectory* dir)
 
 } // namespace
 
-TEST_F(DirectoryTest, ListsInTheFoldersOwnOrderWithoutDotEntries)
+TEST_F(DirectoryTest, ListsInTheByteOrderOfTheNamesWithoutDotEntries)
 {
     MakeDir("list");
     // Enough names that a hash-ordered folder shows an order of its own.
@@ -54,8 +57,9 @@ TEST_F(DirectoryTest, ListsInTheFoldersOwnOrderWithoutDotEntries)
 
     BDirectory dir(At("list").c_str());
     ASSERT_EQ(dir.InitCheck(), B_OK);
-    const std::vector<std::string> expected = ReaddirOrder(At("list"));
+    std::vector<std::string> expected = ReaddirOrder(At("list"));
     ASSERT_EQ(expected.size(), 62u);
+    std::sort(expected.begin(), expected.end());
     EXPECT_EQ(ListedNames(&dir), expected);
     // The end stays the end.
     BEntry entry;
@@ -64,13 +68,31 @@ TEST_F(DirectoryTest, ListsInTheFoldersOwnOrderWithoutDotEntries)
 
     ASSERT_EQ(dir.Rewind(), B_OK);
     ASSERT_EQ(dir.GetNextEntry(&entry), B_OK);
-    EXPECT_STREQ(entry.Path(), At("list/" + expected[0]).c_str());
+    EXPECT_STREQ(entry.Path(), At("list/.hidden").c_str());
 
     // An entry comes back with its folder's real path, not the link's.
     MakeLink("listlink", "list");
     BDirectory viaLink(At("listlink").c_str());
     ASSERT_EQ(viaLink.GetNextEntry(&entry), B_OK);
-    EXPECT_STREQ(entry.Path(), At("list/" + expected[0]).c_str());
+    EXPECT_STREQ(entry.Path(), At("list/.hidden").c_str());
+}
+
+// Bytes compare unsigned: capitals before small letters, and every byte from
+// 0x80 up after all of ASCII, whatever order the file system keeps.
+TEST_F(DirectoryTest, ByteOrderIsUnsignedAndTheSameOnEveryCopy)
+{
+    const std::vector<std::string> names { "Suggested Sites (35)", "Suggested Sites", "(37)",
+        "(26)", "b", "B", "\xc3\xa9t\xc3\xa9", "\xff", "a", "~" };
+    const std::vector<std::string> expected { "(26)", "(37)", "B", "Suggested Sites",
+        "Suggested Sites (35)", "a", "b", "~", "\xc3\xa9t\xc3\xa9", "\xff" };
+    for (const char* copy : { "one", "two" }) {
+        MakeDir(copy);
+        // The second copy is made in the opposite order.
+        for (size_t i = 0; i < names.size(); i++)
+            MakeFile(std::string(copy) + "/" + names[copy[0] == 'o' ? i : names.size() - 1 - i], "");
+        BDirectory dir(At(copy).c_str());
+        EXPECT_EQ(ListedNames(&dir), expected) << copy;
+    }
 }
 
 TEST_F(DirectoryTest, TraversingListingGivesTargets)
@@ -216,7 +238,9 @@ int WalkDepth(BDirectory* dir)
     while ((status = dir->GetNextEntry(&entry)) == B_OK) {
         if (!entry.IsDirectory())
             continue;
-        BDirectory sub(&entry);
+        char name[B_FILE_NAME_LENGTH];
+        entry.GetName(name);
+        BDirectory sub(dir, name);
         if (sub.InitCheck() != B_OK) {
             ADD_FAILURE() << entry.Path() << ": " << strerror(sub.InitCheck());
             return -1;
@@ -235,7 +259,9 @@ int WalkDepth(BDirectory* dir)
 
 } // namespace
 
-TEST_F(DirectoryTest, ThousandLevelsWalkWithinFewDescriptors)
+// Each level holds the one descriptor that its subfolders are opened
+// through, and no more: a thousand levels fit a limit a little above that.
+TEST_F(DirectoryTest, ThousandLevelsWalkWithOneDescriptorPerLevel)
 {
     constexpr int kLevels = 1000;
     std::string path = Root();
@@ -244,10 +270,9 @@ TEST_F(DirectoryTest, ThousandLevelsWalkWithinFewDescriptors)
         path += "/d";
         ASSERT_EQ(unset.CreateDirectory(path.c_str(), nullptr), B_OK) << i;
     }
-    // A handful of descriptors beyond what the process has open already.
     int result = RunInChild(
         [&] {
-            struct rlimit limit = {64, 64};
+            struct rlimit limit = { kLevels + 64, kLevels + 64 };
             if (setrlimit(RLIMIT_NOFILE, &limit) != 0)
                 return 3;
             BDirectory top(Root().c_str());
@@ -255,4 +280,39 @@ TEST_F(DirectoryTest, ThousandLevelsWalkWithinFewDescriptors)
         },
         60);
     EXPECT_EQ(result, 0) << "a 1000-level walk ran out of descriptors or lost its way";
+}
+
+// Below a folder nothing is reached through a link or out of it, by openat2
+// and by the per-component fallback alike.
+TEST_F(DirectoryTest, OpeningBelowAFolderNeverFollowsALinkNorLeavesIt)
+{
+    for (const char* folder : { "top", "top/a", "top/a/b" })
+        MakeDir(folder);
+    MakeFile("top/a/b/file", "x");
+    MakeDir("outside");
+    MakeFile("outside/file", "o");
+    MakeLink("top/a/up", "../..");
+    MakeLink("top/a/out", "../../outside");
+    MakeLink("top/a/filelink", "b/file");
+    const struct {
+        const char* relative;
+        bool opens;
+    } cases[] = {
+        { "a/b/file", true }, { "a//b/./file", true }, { "a/b/", true },
+        { "a/out/file", false }, { "a/up/outside/file", false }, { "a/filelink", false },
+        { "a/out", false }, { "../outside/file", false }, { "a/b/../../..", false },
+        { "/etc/hostname", false }, { "missing", false },
+    };
+    const int top = open(At("top").c_str(), O_RDONLY | O_DIRECTORY);
+    ASSERT_GE(top, 0);
+    for (const auto& c : cases) {
+        for (bool fallback : { false, true }) {
+            const int fd = fallback ? storage_fd::OpenBeneathByComponents(top, c.relative, O_RDONLY)
+                                    : storage_fd::OpenBeneath(top, c.relative, O_RDONLY);
+            EXPECT_EQ(fd >= 0, c.opens) << c.relative << (fallback ? " (per component)" : "");
+            if (fd >= 0)
+                close(fd);
+        }
+    }
+    close(top);
 }

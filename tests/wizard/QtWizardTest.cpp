@@ -401,9 +401,13 @@ TEST(QtWizard, AUserConvertsNetPositiveBookmarksToFavoritesByClicksAndTyping)
             auto selection = [&] {
                 return user.Read<int32>([](Win_Bookmarks* w) { return w->bookmarkList->FullListCurrentSelection(0); });
             };
-            // A click on a title (the first ticked row's) gives the list the keys.
-            Point ticked = tickOf("Home page", kTickGreen);
-            ASSERT_GE(ticked.x, 0);
+            // A click on a title (the last row's, in name order "Home page"
+            // below the crossed "Mail") gives the list the keys.
+            ASSERT_EQ(shownTitles().back(), "Home page");
+            const std::vector<Point> ticks = user.FindColour(user.ScreenRect(listArea),
+                kTickGreen[0], kTickGreen[1], kTickGreen[2]);
+            ASSERT_EQ(ticks.size(), 3u) << "Work, Wiki and Home page are ticked";
+            const Point ticked = ticks.back();
             user.ClickAt(ticked.x + 120, ticked.y);
             const int32 selectedRow = selection();
             ASSERT_GT(selectedRow, 0);
