@@ -59,12 +59,14 @@ bool ImportExportHandler::ImportFolderTree(BPath* path)
 
 bool ImportExportHandler::ExportFolderTree(BPath* path)
 {
-    // Opened once: a destination that is not there, or is no folder, is told
-    // once, and nothing is written.
+    // Opened once: a destination that is not there, is no folder or may not
+    // be written is told once, and nothing is written.
     BDirectory destination(path->Path());
-    if (destination.InitCheck() != B_OK) {
+    const status_t status = destination.InitCheck() != B_OK ? destination.InitCheck()
+                                                             : destination.CheckWritable();
+    if (status != B_OK) {
         ThrowError(FormatMessage("Could not open the destination \"%s\":\n%s", path->Path(),
-            strerror(destination.InitCheck())));
+            strerror(status)));
         return false;
     }
     if (!ExportDir(path, this, destination)) {

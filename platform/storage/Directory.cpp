@@ -249,6 +249,15 @@ status_t BDirectory::Resolve(const char* path, std::string* full) const
     return B_OK;
 }
 
+status_t BDirectory::CheckWritable() const
+{
+    if (InitCheck() != B_OK)
+        return InitCheck();
+    // The effective ids, as the writes will be made with them; a read-only
+    // mount refuses root too.
+    return faccessat(Descriptor(), ".", W_OK | X_OK, AT_EACCESS) == 0 ? B_OK : errno;
+}
+
 status_t BDirectory::GetStatFor(const char* path, struct stat* st) const
 {
     if (st == nullptr || path == nullptr)

@@ -45,6 +45,10 @@ public:
     // The folder itself as an entry, by its real path.
     status_t GetEntry(BEntry* entry) const;
 
+    // B_OK when this process may make entries in the folder; otherwise why
+    // not (a read-only file system, no write permission).
+    status_t CheckWritable() const;
+
     // Status of the entry itself (a link, not its target).
     status_t GetStatFor(const char* path, struct stat* st) const;
 

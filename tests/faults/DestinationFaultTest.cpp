@@ -1,8 +1,9 @@
 // Export into destinations that refuse: read-only, full (no space, no inodes),
 // without user attributes, a folder that is a file (from the start or made one
-// during the export), and names the file system will not take. Each time the
-// user is told per entry, the walk goes on, and nothing outside the
-// destination (the source included) changes.
+// during the export), and names the file system will not take. A destination
+// that cannot be written at all is told once; otherwise the user is told per
+// entry and the walk goes on. Nothing outside the destination (the source
+// included) ever changes.
 
 #include <cerrno>
 #include <cstring>
@@ -129,7 +130,7 @@ protected:
     std::vector<ScopedMount> fMounts;
 };
 
-TEST_F(DestinationFault, ReadOnlyDestinationIsToldPerEntryAndStaysAsItWas)
+TEST_F(DestinationFault, ReadOnlyDestinationIsToldOnceAndStaysAsItWas)
 {
     // Root writes through permission bits, so for root the folder is a read-only mount.
     const int refusal = is_root() ? EROFS : EACCES;
@@ -138,13 +139,7 @@ TEST_F(DestinationFault, ReadOnlyDestinationIsToldPerEntryAndStaysAsItWas)
         ImportSource(to);
         const std::string name = std::string("D-") + store_name(to);
         const std::string backing = At(name + "-backing");
-        // Already there: the folder F, and the very bookmark "top".
         make_dir(backing + "/F");
-        if (to == Store::NetPositive)
-            WriteNetPositiveBookmark(backing + "/top", "http://top.example/", "top");
-        else
-            WriteFavorite(backing + "/top.url", "http://top.example/");
-
         std::string d = backing;
         std::optional<ScopedMount> readOnly;
         if (is_root()) {
@@ -153,27 +148,56 @@ TEST_F(DestinationFault, ReadOnlyDestinationIsToldPerEntryAndStaysAsItWas)
             readOnly.emplace(ScopedMount::ReadOnlyBind(backing, d));
             ASSERT_EQ(readOnly->Failure(), "");
         } else {
-            const std::string top = backing + (to == Store::NetPositive ? "/top" : "/top.url");
-            ASSERT_EQ(chmod(top.c_str(), 0444), 0);
-            for (const std::string& folder : { backing + "/F", backing })
-                ASSERT_EQ(chmod(folder.c_str(), 0555), 0);
+            ASSERT_EQ(chmod(backing.c_str(), 0555), 0);
         }
-        const TreeState before = snapshot(backing);
+        const TreeState before = snapshot(At());
+
+        CapturedStdout out;
+        EXPECT_FALSE(export_store(to, d));
+        EXPECT_EQ(out.Take(), "");
+        // One alert for the folder, not one for every entry that would go into it.
+        EXPECT_EQ(alert_lines(fAlerts.seen),
+            (Lines { "ERROR: Could not open the destination \"" + d + "\":\n" + Reason(refusal) }));
+        EXPECT_EQ(changes(before, snapshot(At())), "");
+        if (!is_root())
+            chmod(backing.c_str(), 0755);
+    }
+}
+
+TEST_F(DestinationFault, ReadOnlyFolderInsideIsToldPerEntryAndStaysAsItWas)
+{
+    const int refusal = is_root() ? EROFS : EACCES;
+    for (Store to : kStores) {
+        SCOPED_TRACE(store_name(to));
+        ImportSource(to);
+        const std::string d = At(std::string("D-inside-") + store_name(to));
+        // Already there: the folder F, which may not be written, and the very bookmark "top".
+        make_dir(d + "/F");
+        if (to == Store::NetPositive)
+            WriteNetPositiveBookmark(d + "/top", "http://top.example/", "top");
+        else
+            WriteFavorite(d + "/top.url", "http://top.example/");
+        std::optional<ScopedMount> readOnly;
+        if (is_root()) {
+            const std::string backing = At(std::string("F-backing-") + store_name(to));
+            make_dir(backing);
+            readOnly.emplace(ScopedMount::ReadOnlyBind(backing, d + "/F"));
+            ASSERT_EQ(readOnly->Failure(), "");
+        } else {
+            ASSERT_EQ(chmod((d + "/F").c_str(), 0555), 0);
+        }
+        // "top" is the same bookmark and has its attributes written again; F stays as it was.
+        const TreeState before = snapshot(d + "/F");
 
         const std::string trace = Export(to, d);
-        // F is there and is reused; what would go into it, or be made, is refused.
-        if (to == Store::NetPositive) {
-            EXPECT_EQ(alert_lines(fAlerts.seen), Alerts(to, d, 0, refusal, refusal, ENOENT, refusal));
-            EXPECT_EQ(trace, "");
-        } else {
-            EXPECT_EQ(alert_lines(fAlerts.seen), Alerts(to, d, 0, refusal, refusal, ENOENT, 0));
-            EXPECT_EQ(trace, "Updating bookmarks not yet supported.\nSkipping " + d + "/top.url.");
-        }
-        EXPECT_EQ(changes(before, snapshot(backing)), "");
-        if (!is_root()) {
-            chmod(backing.c_str(), 0755);
-            chmod((backing + "/F").c_str(), 0755);
-        }
+        // F is there and is reused; what would go into it is refused, entry by entry.
+        EXPECT_EQ(alert_lines(fAlerts.seen), Alerts(to, d, 0, refusal, refusal, ENOENT, 0));
+        EXPECT_EQ(trace,
+            to == Store::Explorer ? "Updating bookmarks not yet supported.\nSkipping " + d + "/top.url."
+                                  : "");
+        EXPECT_EQ(changes(before, snapshot(d + "/F")), "");
+        if (!is_root())
+            chmod((d + "/F").c_str(), 0755);
     }
 }
 
