@@ -16,6 +16,10 @@ declare -A corpus=(
   [fuzz_export_naming]=naming
   [fuzz_netscape_reader]=netscape
 )
+# Seed folders besides corpus/<name>, relative to this folder.
+declare -A moreSeeds=(
+  [fuzz_netscape_reader]=../formats/netscape
+)
 # Favorites files are read no further than 1024 bytes: longer inputs still matter.
 declare -A maxlen=(
   [fuzz_favorites_reader]=3000
@@ -35,6 +39,9 @@ for target in "${targets[@]}"; do
   rm -rf "$work" "$logs" "$findings"
   mkdir -p "$work" "$findings" "$logs"
   cp "$here/corpus/${corpus[$target]}"/* "$work/"
+  if [ -n "${moreSeeds[$target]:-}" ]; then
+    cp "$here/${moreSeeds[$target]}"/* "$work/"
+  fi
   (
     cd "$logs"
     args=(-max_total_time="$seconds" -max_len="${maxlen[$target]}" -dict="$here/gleanfold.dict"
