@@ -30,145 +30,26 @@
 #include <App_Bookmarks.h>
 
 #include "WizardFixture.h"
+#include "XUser.h"
 
 namespace fs = std::filesystem;
 using namespace wizard_test;
 
 namespace {
 
-bool Shell(const std::string& command) { return std::system(command.c_str()) == 0; }
-
-bool WaitUntil(const std::function<bool()>& condition, int milliseconds = 10000)
-{
-    for (int waited = 0; waited < milliseconds; waited += 20) {
-        if (condition())
-            return true;
-        snooze(20000);
-    }
-    return condition();
-}
-
-class ObservedApp : public App_Bookmarks {
-public:
-    int32 Step()
-    {
-        Lock();
-        const int32 value = step;
-        Unlock();
-        return value;
-    }
-    bool Chosen(bool source)
-    {
-        Lock();
-        const bool value = source ? sourceChosen : destinationChosen;
-        Unlock();
-        return value;
-    }
-};
-
-// Reads the window under its lock.
-template <typename T>
-T Read(const std::function<T(Win_Bookmarks*)>& f)
-{
-    T value {};
-    if (Win_Bookmarks::LockMain()) {
-        value = f(Win_Main);
-        Win_Bookmarks::UnlockMain();
-    }
-    return value;
-}
-
-BRect ScreenRect(BView* view)
-{
-    return Read<BRect>([view](Win_Bookmarks* window) {
-        BRect rect = view->ConvertToWindow(view->Bounds());
-        const BRect frame = window->Frame();
-        rect.OffsetBy(frame.left, frame.top);
-        return rect;
-    });
-}
-
-void Click(BView* view)
-{
-    const BRect rect = ScreenRect(view);
-    EXPECT_TRUE(Shell("xdotool mousemove " + std::to_string(static_cast<int>((rect.left + rect.right) / 2)) + " "
-        + std::to_string(static_cast<int>((rect.top + rect.bottom) / 2)) + " click 1"));
-    snooze(150000);
-}
-
-// Right after a dialog closes the first click may go nowhere; a user clicks again.
-void ClickUntil(BView* view, const std::function<bool()>& condition)
-{
-    for (int attempt = 0; attempt < 3; attempt++) {
-        Click(view);
-        if (WaitUntil(condition, 3000))
-            return;
-    }
-    ADD_FAILURE() << "the click had no effect";
-}
-
-void ClickRadio(MRadioGroup* group, int32 index)
-{
-    const BRect rect = ScreenRect(group);
-    const float row = (rect.Height() + 1) / group->CountButtons();
-    EXPECT_TRUE(Shell("xdotool mousemove " + std::to_string(static_cast<int>(rect.left + 10)) + " "
-        + std::to_string(static_cast<int>(rect.top + row * (index + 0.5f))) + " click 1"));
-    snooze(150000);
-}
-
-// Qt's file dialogs by their window titles, open and save.
-const char kDialogs[] = "xdotool search --onlyvisible --name '^(Open|Save As|Find Directory|Gleanfold: )'";
-
-// Opens the dialog with the button and types the text into its name field, as
-// a user does; a save dialog's field starts with its offered name, which is replaced.
-void TypeIntoDialog(BView* button, const std::string& text)
-{
-    ASSERT_TRUE(WaitUntil([] { return !Shell(std::string(kDialogs) + " >/dev/null 2>&1"); }))
-        << "an earlier file dialog is still open";
-    bool opened = false;
-    for (int attempt = 0; attempt < 3 && !opened; attempt++) {
-        Click(button);
-        opened = WaitUntil([] { return Shell(std::string(kDialogs) + " >/dev/null 2>&1"); }, 3000);
-    }
-    ASSERT_TRUE(opened) << "no file dialog";
-    snooze(300000);
-    ASSERT_TRUE(Shell(std::string(kDialogs) + " windowfocus --sync"));
-    ASSERT_TRUE(Shell("xdotool key ctrl+a && xdotool type --delay 15 '" + text + "' && xdotool key Return"));
-}
-
-int32 Page()
-{
-    return Read<int32>([](Win_Bookmarks* w) { return w->pages->ActiveLayer(); });
-}
-
 bool ListReady()
 {
-    return Page() == 2 && Read<std::string>([](Win_Bookmarks* w) { return std::string(w->listBorder->Label()); }) == "Ready.";
+    return Page() == 2 && ReadWindow<std::string>([](Win_Bookmarks* w) { return std::string(w->listBorder->Label()); }) == "Ready.";
 }
 
 std::vector<std::string> ShownTitles()
 {
-    return Read<std::vector<std::string>>([](Win_Bookmarks* w) {
+    return ReadWindow<std::vector<std::string>>([](Win_Bookmarks* w) {
         std::vector<std::string> titles;
         for (int32 i = 0; i < w->bookmarkList->CountItems(); i++)
             titles.push_back(static_cast<BookmarkItem*>(w->bookmarkList->ItemAt(i))->GetColumnContentText(kTitleColumn));
         return titles;
     });
-}
-
-void Screenshot(const std::string& path)
-{
-    snooze(400000);
-    const BRect frame = Read<BRect>([](Win_Bookmarks* window) { return window->Frame(); });
-    EXPECT_TRUE(Shell("import -window root -crop " + std::to_string(static_cast<int>(frame.Width()) + 1) + "x"
-        + std::to_string(static_cast<int>(frame.Height()) + 1) + "+" + std::to_string(static_cast<int>(frame.left))
-        + "+" + std::to_string(static_cast<int>(frame.top)) + " +repage '" + path + "'"));
-}
-
-bool HaveTools()
-{
-    return std::getenv("DISPLAY") != nullptr && Shell("command -v xdotool >/dev/null")
-        && Shell("command -v import >/dev/null");
 }
 
 std::string Root(const char* name)
@@ -188,7 +69,7 @@ void RunWizard(const std::function<void(ObservedApp*)>& steps)
     ObservedApp* app = new ObservedApp();
     bool stuck = false;
     std::thread user([&] {
-        if (WaitUntil([] { return Read<bool>([](Win_Bookmarks* w) { return !w->IsHidden(); }); })) {
+        if (WaitUntil([] { return ReadWindow<bool>([](Win_Bookmarks* w) { return !w->IsHidden(); }); })) {
             snooze(800000);
             steps(app);
         }
@@ -221,7 +102,7 @@ std::vector<std::string> FileOutline(const std::string& path)
 
 TEST(QtWizardNetscape, AUserExportsFavoritesIntoABookmarkFileNamedInTheSaveDialog)
 {
-    if (!HaveTools())
+    if (!HaveXTools())
         GTEST_SKIP() << "needs an X server (DISPLAY), xdotool and ImageMagick's import";
     const std::string root = Root("QtWizardNetscapeExport");
     const std::string favorites = root + "/Favorites";
@@ -241,7 +122,7 @@ TEST(QtWizardNetscape, AUserExportsFavoritesIntoABookmarkFileNamedInTheSaveDialo
         // The save dialog names a file that does not exist yet.
         TypeIntoDialog(window->destinationButton, file);
         ASSERT_TRUE(WaitUntil([&] { return app->Chosen(false); }));
-        ASSERT_TRUE(WaitUntil([] { return Read<bool>([](Win_Bookmarks* w) { return w->forwardButton->IsEnabled(); }); }));
+        ASSERT_TRUE(WaitUntil([] { return ReadWindow<bool>([](Win_Bookmarks* w) { return w->forwardButton->IsEnabled(); }); }));
         ClickUntil(window->forwardButton, [] { return Page() == 2; });
         ASSERT_TRUE(WaitUntil(ListReady));
         Click(window->forwardButton);
@@ -259,7 +140,7 @@ TEST(QtWizardNetscape, AUserExportsFavoritesIntoABookmarkFileNamedInTheSaveDialo
 
 TEST(QtWizardNetscape, AUserImportsABookmarkFileIntoFavorites)
 {
-    if (!HaveTools())
+    if (!HaveXTools())
         GTEST_SKIP() << "needs an X server (DISPLAY), xdotool and ImageMagick's import";
     const std::string root = Root("QtWizardNetscapeImport");
     const std::string file = root + "/bookmarks.html";
@@ -291,7 +172,7 @@ TEST(QtWizardNetscape, AUserImportsABookmarkFileIntoFavorites)
         ASSERT_TRUE(WaitUntil([&] { return app->Chosen(true); }));
         TypeIntoDialog(window->destinationButton, favorites);
         ASSERT_TRUE(WaitUntil([&] { return app->Chosen(false); }));
-        ASSERT_TRUE(WaitUntil([] { return Read<bool>([](Win_Bookmarks* w) { return w->forwardButton->IsEnabled(); }); }));
+        ASSERT_TRUE(WaitUntil([] { return ReadWindow<bool>([](Win_Bookmarks* w) { return w->forwardButton->IsEnabled(); }); }));
         ClickUntil(window->forwardButton, [] { return Page() == 2; });
         ASSERT_TRUE(WaitUntil(ListReady));
         EXPECT_EQ(ShownTitles(), (std::vector<std::string> { "Bookmarks bar", "Reading", "News" }));
@@ -299,8 +180,8 @@ TEST(QtWizardNetscape, AUserImportsABookmarkFileIntoFavorites)
         // Open both folders by keys for the picture: a click on a title gives the list the keys.
         ASSERT_TRUE(Shell("xdotool search --onlyvisible --name '^Gleanfold$' windowsize --sync 560 470"));
         snooze(500000);
-        const BRect list = ScreenRect(Read<BView*>([](Win_Bookmarks* w) -> BView* { return w->listContainer; }));
-        const BRect first = Read<BRect>([](Win_Bookmarks* w) { return w->bookmarkList->ItemFrame(0); });
+        const BRect list = ScreenRect(ReadWindow<BView*>([](Win_Bookmarks* w) -> BView* { return w->listContainer; }));
+        const BRect first = ReadWindow<BRect>([](Win_Bookmarks* w) { return w->bookmarkList->ItemFrame(0); });
         const BRect listView = ScreenRect(window->bookmarkList);
         EXPECT_TRUE(Shell("xdotool mousemove " + std::to_string(static_cast<int>(list.left + list.Width() / 2)) + " "
             + std::to_string(static_cast<int>(listView.top + (first.top + first.bottom) / 2)) + " click 1"));
@@ -310,7 +191,7 @@ TEST(QtWizardNetscape, AUserImportsABookmarkFileIntoFavorites)
         EXPECT_TRUE(WaitUntil([] { return ShownTitles().size() == 6; }));
         EXPECT_EQ(ShownTitles(), (std::vector<std::string> { "Bookmarks bar", "Mail", "Team wiki", "Reading",
             "A paper on cafés", "News" }));
-        Screenshot(shots + "/wizard-netscape-list.png");
+        SaveWindowPicture(shots + "/wizard-netscape-list.png");
 
         Click(window->forwardButton);
         ASSERT_TRUE(WaitUntil([&] { return Page() == 3 && app->Step() == 4; }));

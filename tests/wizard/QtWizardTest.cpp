@@ -38,62 +38,12 @@
 #include <App_Bookmarks.h>
 
 #include "WizardFixture.h"
+#include "XUser.h"
 
 namespace fs = std::filesystem;
 using namespace wizard_test;
 
 namespace {
-
-std::string Capture(const std::string& command)
-{
-    std::string output;
-    if (FILE* pipe = popen(command.c_str(), "r")) {
-        std::array<char, 4096> buffer;
-        size_t count;
-        while ((count = fread(buffer.data(), 1, buffer.size(), pipe)) > 0)
-            output.append(buffer.data(), count);
-        pclose(pipe);
-    }
-    return output;
-}
-
-bool Shell(const std::string& command) { return std::system(command.c_str()) == 0; }
-
-bool WaitUntil(const std::function<bool()>& condition, int milliseconds = 10000)
-{
-    for (int waited = 0; waited < milliseconds; waited += 20) {
-        if (condition())
-            return true;
-        snooze(20000);
-    }
-    return condition();
-}
-
-// The application as the program makes it, with a look at its state.
-class ObservedApp : public App_Bookmarks {
-public:
-    int32 Step()
-    {
-        Lock();
-        const int32 value = step;
-        Unlock();
-        return value;
-    }
-    bool DestinationChosen()
-    {
-        Lock();
-        const bool value = destinationChosen;
-        Unlock();
-        return value;
-    }
-    std::string SourcePath()
-    {
-        Lock();
-        const std::string value = BookHandler->sourcePath.Path() != nullptr ? BookHandler->sourcePath.Path() : "";
-        Unlock();
-        return value;
-    }
-};
 
 struct Point {
     int x, y;
@@ -105,84 +55,13 @@ class User {
 public:
     explicit User(ObservedApp* app, std::string shots) : fApp(app), fShots(std::move(shots)) { }
 
-    // Where a view is on the screen.
-    BRect ScreenRect(BView* view)
-    {
-        BRect rect;
-        if (Win_Bookmarks::LockMain()) {
-            rect = view->ConvertToWindow(view->Bounds());
-            const BRect frame = Win_Main->Frame();
-            rect.OffsetBy(frame.left, frame.top);
-            Win_Bookmarks::UnlockMain();
-        }
-        return rect;
-    }
-    void ClickAt(int x, int y)
-    {
-        ASSERT_TRUE(Shell("xdotool mousemove " + std::to_string(x) + " " + std::to_string(y)
-            + " click 1"));
-        snooze(150000);
-    }
-    void Click(BView* view)
-    {
-        const BRect rect = ScreenRect(view);
-        ClickAt(static_cast<int>((rect.left + rect.right) / 2),
-            static_cast<int>((rect.top + rect.bottom) / 2));
-    }
-    // Radio buttons stand one above another, filling the group's height.
-    void ClickRadio(MRadioGroup* group, int32 index)
-    {
-        const BRect rect = ScreenRect(group);
-        const float row = (rect.Height() + 1) / group->CountButtons();
-        ClickAt(static_cast<int>(rect.left + 10), static_cast<int>(rect.top + row * (index + 0.5f)));
-    }
-    int32 Page()
-    {
-        int32 page = -1;
-        if (Win_Bookmarks::LockMain()) {
-            page = Win_Main->pages->ActiveLayer();
-            Win_Bookmarks::UnlockMain();
-        }
-        return page;
-    }
-    template <typename T>
-    T Read(const std::function<T(Win_Bookmarks*)>& f)
-    {
-        T value {};
-        if (Win_Bookmarks::LockMain()) {
-            value = f(Win_Main);
-            Win_Bookmarks::UnlockMain();
-        }
-        return value;
-    }
-
-    // Types a path into the open file dialog as a user would, and confirms it.
-    void ChooseInDialog(BView* button, const std::string& path)
-    {
-        const std::string dialogs = "xdotool search --onlyvisible --name '^Gleanfold: ' >/dev/null 2>&1";
-        ASSERT_TRUE(WaitUntil([&] { return !Shell(dialogs); })) << "an earlier file dialog is still open";
-        // Right after a dialog closes the first click may go nowhere; a user clicks again.
-        bool opened = false;
-        for (int attempt = 0; attempt < 3 && !opened; attempt++) {
-            Click(button);
-            opened = WaitUntil([&] { return Shell(dialogs); }, 3000);
-        }
-        ASSERT_TRUE(opened) << "no file dialog";
-        snooze(300000);
-        // Keys go where the keyboard focus is: the dialog, with its name field focused.
-        ASSERT_TRUE(Shell("xdotool search --onlyvisible --name '^Gleanfold: ' windowfocus --sync"));
-        ASSERT_TRUE(Shell("xdotool key ctrl+a && xdotool type --delay 15 '" + path + "' && xdotool key Return"));
-    }
-
     // Centres of the pixels of exactly this colour in the screen rectangle,
     // one per band of rows (the check boxes of the shown rows, top to bottom).
     std::vector<Point> FindColour(BRect rect, uint8 r, uint8 g, uint8 b)
     {
         const int left = static_cast<int>(rect.left), top = static_cast<int>(rect.top);
         const int width = static_cast<int>(rect.Width()) + 1, height = static_cast<int>(rect.Height()) + 1;
-        const std::string pixels = Capture("import -window root -crop " + std::to_string(width) + "x"
-            + std::to_string(height) + "+" + std::to_string(left) + "+" + std::to_string(top)
-            + " +repage -depth 8 rgb:-");
+        const std::string pixels = GrabScreen(rect);
         std::vector<Point> centres;
         if (pixels.size() < static_cast<size_t>(width * height * 3))
             return centres;
@@ -227,19 +106,11 @@ public:
         snooze(300000);
     }
 
-    // The window's pixels as they are on the screen.
-    std::string GrabWindow(BRect frame)
-    {
-        return Capture("import -window root -crop " + std::to_string(static_cast<int>(frame.Width()) + 1) + "x"
-            + std::to_string(static_cast<int>(frame.Height()) + 1) + "+" + std::to_string(static_cast<int>(frame.left))
-            + "+" + std::to_string(static_cast<int>(frame.top)) + " +repage -depth 8 rgb:-");
-    }
-
     // Presses Tab `presses` times in the window and returns the views whose
     // look changed on the way: each one that took the keyboard focus shows it.
     std::vector<BView*> TabThrough(const std::vector<BView*>& views, int presses)
     {
-        const BRect frame = Read<BRect>([](Win_Bookmarks* window) { return window->Frame(); });
+        const BRect frame = ReadWindow<BRect>([](Win_Bookmarks* window) { return window->Frame(); });
         const int width = static_cast<int>(frame.Width()) + 1;
         std::vector<BRect> rects;
         for (BView* view : views) {
@@ -249,11 +120,11 @@ public:
         }
         FocusWindow();
         std::vector<bool> changed(views.size(), false);
-        std::string before = GrabWindow(frame);
+        std::string before = GrabScreen(frame);
         for (int press = 0; press < presses; press++) {
             EXPECT_TRUE(Shell("xdotool key Tab"));
             snooze(250000);
-            const std::string after = GrabWindow(frame);
+            const std::string after = GrabScreen(frame);
             if (after.size() != before.size())
                 continue;
             for (size_t v = 0; v < views.size(); v++) {
@@ -273,14 +144,7 @@ public:
         return reached;
     }
 
-    void Screenshot(const std::string& name)
-    {
-        snooze(400000);
-        const BRect frame = Read<BRect>([](Win_Bookmarks* window) { return window->Frame(); });
-        EXPECT_TRUE(Shell("import -window root -crop " + std::to_string(static_cast<int>(frame.Width()) + 1) + "x"
-            + std::to_string(static_cast<int>(frame.Height()) + 1) + "+" + std::to_string(static_cast<int>(frame.left))
-            + "+" + std::to_string(static_cast<int>(frame.top)) + " +repage '" + fShots + "/" + name + "'"));
-    }
+    void Screenshot(const std::string& name) { SaveWindowPicture(fShots + "/" + name); }
 
     ObservedApp* fApp;
     std::string fShots;
@@ -290,15 +154,9 @@ public:
 constexpr uint8 kTickGreen[3] = { 0, 204, 0 };
 constexpr uint8 kCrossRed[3] = { 255, 0, 0 };
 
-bool HaveTools()
-{
-    return std::getenv("DISPLAY") != nullptr && Shell("command -v xdotool >/dev/null")
-        && Shell("command -v import >/dev/null");
-}
-
 TEST(QtWizard, AUserConvertsNetPositiveBookmarksToFavoritesByClicksAndTyping)
 {
-    if (!HaveTools())
+    if (!HaveXTools())
         GTEST_SKIP() << "needs an X server (DISPLAY), xdotool and ImageMagick's import";
 
     // Screenshots for the documentation read better with short paths: $GLEANFOLD_STORES.
@@ -326,45 +184,45 @@ TEST(QtWizard, AUserConvertsNetPositiveBookmarksToFavoritesByClicksAndTyping)
 
     std::thread driver([&] {
         auto drive = [&] {
-            ASSERT_TRUE(WaitUntil([&] { return user.Read<bool>([](Win_Bookmarks* w) { return !w->IsHidden(); }); }));
+            ASSERT_TRUE(WaitUntil([&] { return ReadWindow<bool>([](Win_Bookmarks* w) { return !w->IsHidden(); }); }));
             snooze(800000);
             Win_Bookmarks* window = Win_Main;
 
             // Page 1: the browsers.
-            user.ClickRadio(window->importFrom, BROWSER_NETPOSITIVE);
-            user.ClickRadio(window->exportTo, BROWSER_EXPLORER);
-            EXPECT_EQ(user.Read<int32>([](Win_Bookmarks* w) { return w->importFrom->SelectedIndex(); }), BROWSER_NETPOSITIVE);
-            EXPECT_EQ(user.Read<int32>([](Win_Bookmarks* w) { return w->exportTo->SelectedIndex(); }), BROWSER_EXPLORER);
+            ClickRadio(window->importFrom, BROWSER_NETPOSITIVE);
+            ClickRadio(window->exportTo, BROWSER_EXPLORER);
+            EXPECT_EQ(ReadWindow<int32>([](Win_Bookmarks* w) { return w->importFrom->SelectedIndex(); }), BROWSER_NETPOSITIVE);
+            EXPECT_EQ(ReadWindow<int32>([](Win_Bookmarks* w) { return w->exportTo->SelectedIndex(); }), BROWSER_EXPLORER);
             // Tab reaches every enabled control of the page (the back button is disabled).
             const std::vector<BView*> firstPage { window->importFrom, window->exportTo,
                 window->quitButton, window->forwardButton };
             EXPECT_EQ(user.TabThrough(firstPage, 6), firstPage);
             user.Screenshot("wizard-1-browsers.png");
-            user.Click(window->forwardButton);
-            ASSERT_TRUE(WaitUntil([&] { return user.Page() == 1; }));
+            Click(window->forwardButton);
+            ASSERT_TRUE(WaitUntil([&] { return Page() == 1; }));
 
             // Page 2: the locations, typed into the file dialogs.
-            user.ChooseInDialog(window->sourceButton, source);
+            TypeIntoDialog(window->sourceButton, source);
             ASSERT_TRUE(WaitUntil([&] { return app->SourcePath() == source; })) << app->SourcePath();
-            user.ChooseInDialog(window->destinationButton, destination);
-            ASSERT_TRUE(WaitUntil([&] { return app->DestinationChosen(); }));
-            ASSERT_TRUE(WaitUntil([&] { return user.Read<bool>([](Win_Bookmarks* w) { return w->forwardButton->IsEnabled(); }); }));
-            EXPECT_EQ(user.Read<std::string>([](Win_Bookmarks* w) { return std::string(w->sourceControl->Text()); }), source);
+            TypeIntoDialog(window->destinationButton, destination);
+            ASSERT_TRUE(WaitUntil([&] { return app->Chosen(false); }));
+            ASSERT_TRUE(WaitUntil([&] { return ReadWindow<bool>([](Win_Bookmarks* w) { return w->forwardButton->IsEnabled(); }); }));
+            EXPECT_EQ(ReadWindow<std::string>([](Win_Bookmarks* w) { return std::string(w->sourceControl->Text()); }), source);
             const std::vector<BView*> secondPage { window->sourceControl, window->sourceButton,
                 window->destinationControl, window->destinationButton, window->quitButton,
                 window->backButton, window->forwardButton };
             EXPECT_EQ(user.TabThrough(secondPage, 9), secondPage);
             user.Screenshot("wizard-2-locations.png");
-            user.Click(window->forwardButton);
+            Click(window->forwardButton);
 
             // Page 3: the list. Open "Work", uncheck "Mail" and the folder "Reading".
             ASSERT_TRUE(WaitUntil([&] {
-                return user.Page() == 2
-                    && user.Read<std::string>([](Win_Bookmarks* w) { return std::string(w->listBorder->Label()); }) == "Ready.";
+                return Page() == 2
+                    && ReadWindow<std::string>([](Win_Bookmarks* w) { return std::string(w->listBorder->Label()); }) == "Ready.";
             }));
-            BView* listArea = user.Read<BView*>([](Win_Bookmarks* w) -> BView* { return w->listContainer; });
+            BView* listArea = ReadWindow<BView*>([](Win_Bookmarks* w) -> BView* { return w->listContainer; });
             auto shownTitles = [&] {
-                return user.Read<std::vector<std::string>>([](Win_Bookmarks* w) {
+                return ReadWindow<std::vector<std::string>>([](Win_Bookmarks* w) {
                     std::vector<std::string> titles;
                     for (int32 i = 0; i < w->bookmarkList->CountItems(); i++)
                         titles.push_back(static_cast<BookmarkItem*>(w->bookmarkList->ItemAt(i))->GetColumnContentText(kTitleColumn));
@@ -373,7 +231,7 @@ TEST(QtWizard, AUserConvertsNetPositiveBookmarksToFavoritesByClicksAndTyping)
             };
             auto tickOf = [&](const std::string& title, const uint8* colour) -> Point {
                 std::vector<std::string> titles = shownTitles();
-                std::vector<Point> marks = user.FindColour(user.ScreenRect(listArea), colour[0], colour[1], colour[2]);
+                std::vector<Point> marks = user.FindColour(ScreenRect(listArea), colour[0], colour[1], colour[2]);
                 // The marks of the shown rows, from the top; the last rows may be out of view.
                 const auto at = std::find(titles.begin(), titles.end(), title);
                 const size_t index = static_cast<size_t>(at - titles.begin());
@@ -383,36 +241,36 @@ TEST(QtWizard, AUserConvertsNetPositiveBookmarksToFavoritesByClicksAndTyping)
             };
             Point work = tickOf("Work", kTickGreen);
             ASSERT_GE(work.x, 0) << "the ticks of the three top rows are not where they are drawn";
-            user.ClickAt(work.x - 20, work.y);  // the expander, one column to the left
+            ClickAt(work.x - 20, work.y);  // the expander, one column to the left
             ASSERT_TRUE(WaitUntil([&] { return shownTitles().size() == 5; }));
             snooze(300000);
             Point mail = tickOf("Mail", kTickGreen);
             ASSERT_GE(mail.x, 0);
-            user.ClickAt(mail.x, mail.y);
+            ClickAt(mail.x, mail.y);
             Point reading = tickOf("Reading", kTickGreen);
             ASSERT_GE(reading.x, 0);
-            user.ClickAt(reading.x, reading.y);
-            EXPECT_EQ(user.FindColour(user.ScreenRect(listArea), kCrossRed[0], kCrossRed[1], kCrossRed[2]).size(), 2u);
+            ClickAt(reading.x, reading.y);
+            EXPECT_EQ(user.FindColour(ScreenRect(listArea), kCrossRed[0], kCrossRed[1], kCrossRed[2]).size(), 2u);
             const std::vector<BView*> thirdPage { window->quitButton, window->backButton,
                 window->forwardButton };
             EXPECT_EQ(user.TabThrough(thirdPage, 6), thirdPage);
             // Once clicked, the list is worked by keys: arrows move the selection,
             // Space works the selected row's check box.
             auto selection = [&] {
-                return user.Read<int32>([](Win_Bookmarks* w) { return w->bookmarkList->FullListCurrentSelection(0); });
+                return ReadWindow<int32>([](Win_Bookmarks* w) { return w->bookmarkList->FullListCurrentSelection(0); });
             };
             // A click on a title (the last row's, in name order "Home page"
             // below the crossed "Mail") gives the list the keys.
             ASSERT_EQ(shownTitles().back(), "Home page");
-            const std::vector<Point> ticks = user.FindColour(user.ScreenRect(listArea),
+            const std::vector<Point> ticks = user.FindColour(ScreenRect(listArea),
                 kTickGreen[0], kTickGreen[1], kTickGreen[2]);
             ASSERT_EQ(ticks.size(), 3u) << "Work, Wiki and Home page are ticked";
             const Point ticked = ticks.back();
-            user.ClickAt(ticked.x + 120, ticked.y);
+            ClickAt(ticked.x + 120, ticked.y);
             const int32 selectedRow = selection();
             ASSERT_GT(selectedRow, 0);
             auto crosses = [&] {
-                return user.FindColour(user.ScreenRect(listArea), kCrossRed[0], kCrossRed[1], kCrossRed[2]).size();
+                return user.FindColour(ScreenRect(listArea), kCrossRed[0], kCrossRed[1], kCrossRed[2]).size();
             };
             ASSERT_TRUE(Shell("xdotool key Home"));  // to Reading, unchecked
             snooze(300000);
@@ -437,10 +295,10 @@ TEST(QtWizard, AUserConvertsNetPositiveBookmarksToFavoritesByClicksAndTyping)
             });
 
             // Page 4: the export runs and the final page says where it went.
-            user.Click(window->forwardButton);
-            ASSERT_TRUE(WaitUntil([&] { return user.Page() == 3 && app->Step() == 4; }));
+            Click(window->forwardButton);
+            ASSERT_TRUE(WaitUntil([&] { return Page() == 3 && app->Step() == 4; }));
             user.Screenshot("wizard-4-finished.png");
-            user.Click(window->quitButton);
+            Click(window->quitButton);
         };
         drive();
         // Whatever failed, the application must end for the test to end.
@@ -471,7 +329,7 @@ TEST(QtWizard, AUserConvertsNetPositiveBookmarksToFavoritesByClicksAndTyping)
 // tree in pre-order (in the order of the folder listing).
 TEST(QtWizard, TheSampleFavoritesTreeShowsOnTheListPageWithEveryFolderOpen)
 {
-    if (!HaveTools())
+    if (!HaveXTools())
         GTEST_SKIP() << "needs an X server (DISPLAY) and ImageMagick's import";
     const char* storesVariable = std::getenv("GLEANFOLD_STORES");
     const std::string root = storesVariable != nullptr ? storesVariable : std::string(GLEANFOLD_TEST_TMP) + "/QtSample";
@@ -497,7 +355,7 @@ TEST(QtWizard, TheSampleFavoritesTreeShowsOnTheListPageWithEveryFolderOpen)
     std::vector<std::pair<std::string, uint32>> rows;
     std::thread driver([&] {
         auto drive = [&] {
-            ASSERT_TRUE(WaitUntil([&] { return user.Read<bool>([](Win_Bookmarks* w) { return !w->IsHidden(); }); }));
+            ASSERT_TRUE(WaitUntil([&] { return ReadWindow<bool>([](Win_Bookmarks* w) { return !w->IsHidden(); }); }));
             auto choose = [&](uint32 what, const std::string& path) {
                 BMessage answer(what);
                 entry_ref ref(path.c_str());
@@ -509,8 +367,8 @@ TEST(QtWizard, TheSampleFavoritesTreeShowsOnTheListPageWithEveryFolderOpen)
             choose(MSG_DST_REFS, destination);
             app->PostMessage(MSG_FWD);
             ASSERT_TRUE(WaitUntil([&] {
-                return user.Page() == 2
-                    && user.Read<std::string>([](Win_Bookmarks* w) { return std::string(w->listBorder->Label()); }) == "Ready.";
+                return Page() == 2
+                    && ReadWindow<std::string>([](Win_Bookmarks* w) { return std::string(w->listBorder->Label()); }) == "Ready.";
             }));
             Win_Main->RunOnWindowThreadAndWait([&] {
                 BookmarkCLV* list = Win_Main->bookmarkList;
