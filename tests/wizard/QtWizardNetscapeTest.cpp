@@ -52,15 +52,6 @@ std::vector<std::string> ShownTitles()
     });
 }
 
-std::string Root(const char* name)
-{
-    const char* stores = std::getenv("GLEANFOLD_STORES");
-    const std::string root = stores != nullptr ? stores : std::string(GLEANFOLD_TEST_TMP) + "/" + name;
-    fs::remove_all(root);
-    fs::create_directories(root);
-    return root;
-}
-
 // Runs the application on this thread and the user's steps on another; the
 // application is made to end whatever the steps did.
 void RunWizard(const std::function<void(ObservedApp*)>& steps)
@@ -104,7 +95,7 @@ TEST(QtWizardNetscape, AUserExportsFavoritesIntoABookmarkFileNamedInTheSaveDialo
 {
     if (!HaveXTools())
         GTEST_SKIP() << "needs an X server (DISPLAY), xdotool and ImageMagick's import";
-    const std::string root = Root("QtWizardNetscapeExport");
+    const std::string root = FreshStoreFolder("QtWizardNetscapeExport");
     const std::string favorites = root + "/Favorites";
     MakeFolder(favorites + "/Work");
     MakeExplorerBookmark(favorites + "/Home page.url", "http://home.example/");
@@ -142,7 +133,7 @@ TEST(QtWizardNetscape, AUserImportsABookmarkFileIntoFavorites)
 {
     if (!HaveXTools())
         GTEST_SKIP() << "needs an X server (DISPLAY), xdotool and ImageMagick's import";
-    const std::string root = Root("QtWizardNetscapeImport");
+    const std::string root = FreshStoreFolder("QtWizardNetscapeImport");
     const std::string file = root + "/bookmarks.html";
     std::ofstream(file) << "<!DOCTYPE NETSCAPE-Bookmark-file-1>\n"
                            "<META HTTP-EQUIV=\"Content-Type\" CONTENT=\"text/html; charset=UTF-8\">\n"
@@ -158,9 +149,7 @@ TEST(QtWizardNetscape, AUserImportsABookmarkFileIntoFavorites)
                            "</DL><p>\n";
     const std::string favorites = root + "/Favorites";
     MakeFolder(favorites);
-    const char* shotsVariable = std::getenv("GLEANFOLD_SCREENSHOTS");
-    const std::string shots = shotsVariable != nullptr ? shotsVariable : root;
-    fs::create_directories(shots);
+    const std::string shots = PictureFolder(root);
 
     RunWizard([&](ObservedApp* app) {
         Win_Bookmarks* window = Win_Main;

@@ -159,10 +159,7 @@ TEST(QtWizard, AUserConvertsNetPositiveBookmarksToFavoritesByClicksAndTyping)
     if (!HaveXTools())
         GTEST_SKIP() << "needs an X server (DISPLAY), xdotool and ImageMagick's import";
 
-    // Screenshots for the documentation read better with short paths: $GLEANFOLD_STORES.
-    const char* storesVariable = std::getenv("GLEANFOLD_STORES");
-    const std::string root = storesVariable != nullptr ? storesVariable : std::string(GLEANFOLD_TEST_TMP) + "/QtWizard";
-    fs::remove_all(root);
+    const std::string root = FreshStoreFolder("QtWizard");
     const std::string source = root + "/NetPositive";
     const std::string destination = root + "/Favorites";
     MakeFolder(source + "/Work");
@@ -172,9 +169,7 @@ TEST(QtWizard, AUserConvertsNetPositiveBookmarksToFavoritesByClicksAndTyping)
     MakeNetPositiveBookmark(source + "/Work/wiki", "Wiki", "http://wiki.example/");
     MakeNetPositiveBookmark(source + "/Work/mail", "Mail", "http://mail.example/");
     MakeNetPositiveBookmark(source + "/Reading/paper", "Paper", "http://paper.example/");
-    const char* shotsVariable = std::getenv("GLEANFOLD_SCREENSHOTS");
-    const std::string shots = shotsVariable != nullptr ? shotsVariable : root;
-    fs::create_directories(shots);
+    const std::string shots = PictureFolder(root);
 
     use_qt_window_system();
     ObservedApp* app = new ObservedApp();
@@ -326,14 +321,12 @@ TEST(QtWizard, AUserConvertsNetPositiveBookmarksToFavoritesByClicksAndTyping)
 // The sample Favorites tree of scripts/make-samples.sh on the list page, every
 // folder open, for the documentation (wizard-5-sample-tree.png). The locations
 // are answered as their file panels would answer; the rows are those of the
-// tree in pre-order (in the order of the folder listing).
+// tree in pre-order, each folder's entries in the order of their names.
 TEST(QtWizard, TheSampleFavoritesTreeShowsOnTheListPageWithEveryFolderOpen)
 {
     if (!HaveXTools())
         GTEST_SKIP() << "needs an X server (DISPLAY) and ImageMagick's import";
-    const char* storesVariable = std::getenv("GLEANFOLD_STORES");
-    const std::string root = storesVariable != nullptr ? storesVariable : std::string(GLEANFOLD_TEST_TMP) + "/QtSample";
-    fs::remove_all(root);
+    const std::string root = FreshStoreFolder("QtSample");
     const std::string source = root + "/Favorites";
     const std::string destination = root + "/Converted";
     MakeFolder(source + "/News");
@@ -345,9 +338,7 @@ TEST(QtWizard, TheSampleFavoritesTreeShowsOnTheListPageWithEveryFolderOpen)
     MakeExplorerBookmark(source + "/Work/Wiki.url", "https://wiki.example/");
     MakeExplorerBookmark(source + "/Work/Mail.url", "https://mail.example/");
     MakeExplorerBookmark(source + "/Work/Projects/Gleanfold.url", "https://gleanfold.example/");
-    const char* shotsVariable = std::getenv("GLEANFOLD_SCREENSHOTS");
-    const std::string shots = shotsVariable != nullptr ? shotsVariable : root;
-    fs::create_directories(shots);
+    const std::string shots = PictureFolder(root);
 
     use_qt_window_system();
     ObservedApp* app = new ObservedApp();

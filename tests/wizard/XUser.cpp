@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 
 #include <gtest/gtest.h>
 
@@ -141,6 +142,23 @@ void TypeIntoDialog(BView* button, const std::string& text)
     // Keys go where the keyboard focus is: the dialog, with its name field focused.
     ASSERT_TRUE(Shell(std::string(kDialogs) + " windowfocus --sync"));
     ASSERT_TRUE(Shell("xdotool key ctrl+a && xdotool type --delay 15 '" + text + "' && xdotool key Return"));
+}
+
+std::string FreshStoreFolder(const char* name)
+{
+    const char* stores = std::getenv("GLEANFOLD_STORES");
+    const std::string root = stores != nullptr ? stores : std::string(GLEANFOLD_TEST_TMP) + "/" + name;
+    std::filesystem::remove_all(root);
+    std::filesystem::create_directories(root);
+    return root;
+}
+
+std::string PictureFolder(const std::string& fallback)
+{
+    const char* shots = std::getenv("GLEANFOLD_SCREENSHOTS");
+    const std::string folder = shots != nullptr ? shots : fallback;
+    std::filesystem::create_directories(folder);
+    return folder;
 }
 
 std::string GrabScreen(BRect rect)

@@ -56,6 +56,13 @@ void ClickRadio(MRadioGroup* group, int32 index);
 // as a user does (a save dialog's offered name is replaced), and confirms it.
 void TypeIntoDialog(BView* button, const std::string& text);
 
+// A fresh, empty folder for a test's stores: $GLEANFOLD_STORES when set (the
+// documentation's pictures read better with short paths), else one of the
+// test's own named `name`.
+std::string FreshStoreFolder(const char* name);
+// Where pictures go: $GLEANFOLD_SCREENSHOTS when set, else `fallback`; made if needed.
+std::string PictureFolder(const std::string& fallback);
+
 // The pixels of a screen rectangle, 8-bit RGB, row by row.
 std::string GrabScreen(BRect rect);
 // The wizard window as it is on the screen, saved as a picture at path.
