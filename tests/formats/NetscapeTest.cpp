@@ -3,6 +3,7 @@
 #include <csignal>
 #include <cstring>
 #include <filesystem>
+#include <pthread.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -179,6 +180,52 @@ TEST_F(Netscape, ExportMergesIntoAnExistingFileAndKeepsItsEntriesAsWritten)
     // The same export again adds nothing.
     ASSERT_TRUE(Export(At("bookmarks.html")));
     EXPECT_EQ(read_file(At("bookmarks.html")), text);
+}
+
+// Runs work on a thread with a stack far smaller than the main thread's, so
+// that a pass recursing once per folder level overflows it at a depth the
+// HTML parser still reads in a moment.
+template <typename Work>
+void OnSmallStack(Work work)
+{
+    pthread_attr_t attributes;
+    ASSERT_EQ(pthread_attr_init(&attributes), 0);
+    ASSERT_EQ(pthread_attr_setstacksize(&attributes, 256 * 1024), 0);
+    pthread_t thread;
+    const auto run = [](void* argument) -> void* {
+        (*static_cast<Work*>(argument))();
+        return nullptr;
+    };
+    ASSERT_EQ(pthread_create(&thread, &attributes, run, &work), 0);
+    pthread_join(thread, nullptr);
+    pthread_attr_destroy(&attributes);
+}
+
+// Every pass over the file's tree (build, merge, write, destroy) goes without
+// recursion, so a hostilely deep file is merged like any other.
+TEST_F(Netscape, ExportMergesIntoAFileNestedFarDeeperThanTheStackHolds)
+{
+    constexpr size_t kDepth = 10000;
+    std::string existing = "<!DOCTYPE NETSCAPE-Bookmark-file-1>\n<DL><p>";
+    for (size_t level = 0; level < kDepth; level++)
+        existing += "<DT><H3>a</H3><DL><p>";
+    write_file(At("bookmarks.html"), existing);
+    Add("a", "", true, 0);
+    Add("Inside", "http://inside/", false, 1);
+    Add("New", "http://new/", false, 0);
+    bool exported = false;
+    OnSmallStack([&] { exported = Export(At("bookmarks.html")); });
+    ASSERT_TRUE(exported);
+    EXPECT_TRUE(fAlerts.seen.empty());
+
+    const std::string text = read_file(At("bookmarks.html"));
+    EXPECT_LT(text.size(), 1000 * kDepth) << "the indentation stops growing somewhere";
+    std::vector<NetscapeEntry> entries;
+    ASSERT_TRUE(ReadNetscapeEntries(text, &entries));
+    ASSERT_EQ(entries.size(), kDepth + 2);
+    EXPECT_EQ(Outline({ entries[kDepth - 1] }), Lines { std::string(2 * (kDepth - 1), ' ') + "D a" });
+    EXPECT_EQ(Outline({ entries[kDepth], entries[kDepth + 1] }),
+        (Lines { "  B Inside <http://inside/>", "B New <http://new/>" }));
 }
 
 TEST_F(Netscape, AnExistingFileThatIsNoBookmarkFileIsNeverTouched)
