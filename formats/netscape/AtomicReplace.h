@@ -1,7 +1,9 @@
 #pragma once
 // Replaces a file so that a reader, or a stop at any moment, sees either the
 // old file or the new one, whole: the content is written beside the target
-// under a temporary name, flushed to the disk and renamed over it.
+// under a temporary name, flushed to the disk and renamed over it. The
+// temporary files that killed replaces of the same target left behind are
+// removed first; those of replaces still at work are not.
 
 #include <string>
 #include <string_view>

@@ -1,9 +1,12 @@
 // The Netscape handler as the step driver calls it: Import from a file into
 // the records, Export of the selected records into a file.
+#include <algorithm>
 #include <csignal>
 #include <cstring>
+#include <fcntl.h>
 #include <filesystem>
 #include <pthread.h>
+#include <sys/file.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -284,6 +287,82 @@ TEST_F(Netscape, AKillInTheMiddleOfAnExportLeavesTheOldFileWhole)
         }
     }
     EXPECT_GT(killedWhileWriting, 0) << "no kill landed while the new file was being written";
+}
+
+// A process that holds a temporary file of an export into At("bookmarks.html")
+// as a writer does, locked, until it is killed; the file is named for the
+// process itself unless namedFor is given.
+pid_t HoldTemporary(const std::string& folder, pid_t namedFor, int count, std::string* name)
+{
+    int ready[2];
+    if (pipe(ready) != 0)
+        return -1;
+    const pid_t child = fork();
+    if (child < 0)
+        return -1;
+    // The child's id as each side sees it.
+    *name = ".bookmarks.html." + std::to_string(namedFor > 0 ? namedFor : child > 0 ? child : getpid())
+        + "." + std::to_string(count) + ".tmp";
+    if (child == 0) {
+        const int fd = open((folder + "/" + *name).c_str(), O_WRONLY | O_CREAT | O_EXCL, 0666);
+        const bool locked = fd >= 0 && flock(fd, LOCK_EX) == 0 && write(fd, "<DL>", 4) == 4;
+        if (write(ready[1], locked ? "y" : "n", 1) != 1 || !locked)
+            _exit(1);
+        for (;;)
+            pause();
+    }
+    close(ready[1]);
+    char answer = 'n';
+    const bool held = read(ready[0], &answer, 1) == 1 && answer == 'y';
+    close(ready[0]);
+    if (!held) {
+        kill(child, SIGKILL);
+        waitpid(child, nullptr, 0);
+        return -1;
+    }
+    return child;
+}
+
+void Kill(pid_t child)
+{
+    kill(child, SIGKILL);
+    waitpid(child, nullptr, 0);
+}
+
+// What a killed export left beside the file goes with the next export into
+// it; what a live one is writing, or anything else, stays.
+TEST_F(Netscape, AnExportRemovesTheTemporaryFilesOfKilledExportsOnly)
+{
+    std::string killedName, liveName, lockedName;
+    const pid_t killed = HoldTemporary(At(), 0, 0, &killedName);
+    ASSERT_GT(killed, 0);
+    Kill(killed);
+    const pid_t live = HoldTemporary(At(), 0, 0, &liveName);
+    ASSERT_GT(live, 0);
+    // Named for a dead process but locked: a writer whose process id this
+    // process cannot see (another pid namespace).
+    const pid_t locked = HoldTemporary(At(), killed, 1, &lockedName);
+    ASSERT_GT(locked, 0);
+    const std::string deadPid = std::to_string(killed);
+    const Lines others = { ".bookmarks.html." + deadPid + ".x.tmp", ".bookmarks.html." + deadPid + ".0.tmp~",
+        "bookmarks.html." + deadPid + ".0.tmp", ".other.html." + deadPid + ".0.tmp",
+        ".bookmarks.html." + deadPid + ".tmp" };
+    for (const std::string& other : others)
+        write_file(At(other), "x");
+    Add("A", "http://a/", false, 0);
+
+    ASSERT_TRUE(Export(At("bookmarks.html")));
+    Lines expected = others;
+    expected.push_back(liveName);
+    expected.push_back(lockedName);
+    expected.push_back("bookmarks.html");
+    std::sort(expected.begin(), expected.end());
+    Lines names = folder_names(At());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, expected);
+    Kill(live);
+    Kill(locked);
+    EXPECT_EQ(FileOutline(At("bookmarks.html")), Lines { "B A <http://a/>" });
 }
 
 TEST_F(Netscape, ImportBookmarkOnlyTraces)
