@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <climits>
 #include <csignal>
 #include <dirent.h>
 #include <fcntl.h>
@@ -28,13 +29,30 @@ status_t WriteAll(int fd, std::string_view content)
     return B_OK;
 }
 
+// Room for ".", ".<pid>", ".<count>" and ".tmp" around the target's name in a
+// temporary name, each number at its longest.
+constexpr size_t kTemporaryRoom = 1 + 11 + 11 + 4;
+
+// The target's name as its temporary names hold it: cut, never inside a
+// character, so that the longest of them is still a name the folder takes.
+std::string TemporaryStem(const std::string& leaf)
+{
+    constexpr size_t kLongest = NAME_MAX - kTemporaryRoom;
+    if (leaf.size() <= kLongest)
+        return leaf;
+    size_t end = kLongest;
+    while (end > 0 && (static_cast<unsigned char>(leaf[end]) & 0xC0) == 0x80)
+        end--;
+    return leaf.substr(0, end);
+}
+
 bool IsDigits(std::string_view text)
 {
     return !text.empty() && text.find_first_not_of("0123456789") == std::string_view::npos;
 }
 
 // The writer's process id when name is one of the temporary names below for
-// this leaf (".<leaf>.<pid>.<count>.tmp"), else 0.
+// this stem (".<stem>.<pid>.<count>.tmp"), else 0.
 pid_t WriterOfTemporary(std::string_view name, const std::string& leaf)
 {
     constexpr std::string_view kSuffix = ".tmp";
@@ -46,9 +64,10 @@ pid_t WriterOfTemporary(std::string_view name, const std::string& leaf)
         = name.substr(leaf.size() + 2, name.size() - leaf.size() - 2 - kSuffix.size());
     const size_t dot = middle.find('.');
     if (dot == std::string_view::npos || !IsDigits(middle.substr(0, dot))
-        || !IsDigits(middle.substr(dot + 1)) || dot > 9)
+        || !IsDigits(middle.substr(dot + 1)) || dot > 10)
         return 0;
-    return static_cast<pid_t>(std::stol(std::string(middle.substr(0, dot))));
+    const long long pid = std::stoll(std::string(middle.substr(0, dot)));
+    return pid <= INT_MAX ? static_cast<pid_t>(pid) : 0;
 }
 
 // Removes the temporary file name in the folder if its writer is gone: a file
@@ -127,10 +146,11 @@ status_t ReplaceFileAtomically(const std::string& path, std::string_view content
     const std::string leaf = slash == std::string::npos ? path : path.substr(slash + 1);
     struct stat existing;
     const bool replaces = stat(path.c_str(), &existing) == 0;
-    RemoveLeftOverTemporaries(folder, leaf);
+    const std::string stem = TemporaryStem(leaf);
+    RemoveLeftOverTemporaries(folder, stem);
 
     std::string temporary;
-    const int fd = CreateTemporary(folder, leaf, &temporary);
+    const int fd = CreateTemporary(folder, stem, &temporary);
     if (fd < 0)
         return errno;
     status_t status = WriteAll(fd, content);
