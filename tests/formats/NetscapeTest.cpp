@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <pthread.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -363,6 +364,46 @@ TEST_F(Netscape, AnExportRemovesTheTemporaryFilesOfKilledExportsOnly)
     Kill(live);
     Kill(locked);
     EXPECT_EQ(FileOutline(At("bookmarks.html")), Lines { "B A <http://a/>" });
+}
+
+// A file whose name is as long as a name can be is still exported into: the
+// temporary name beside it is cut to fit.
+TEST_F(Netscape, AnExportIntoAFileWithTheLongestNameWorks)
+{
+    std::string accented = "a";
+    while (accented.size() < 255)
+        accented += "\xC3\xA9";
+    for (const std::string& name : { std::string(250, 'b') + ".html", accented }) {
+        SCOPED_TRACE(name.size());
+        ClearRecords();
+        std::filesystem::remove_all(At());
+        make_dir(At());
+        Add("A", "http://a/", false, 0);
+        ASSERT_TRUE(Export(At(name)));
+        EXPECT_TRUE(fAlerts.seen.empty());
+        EXPECT_EQ(folder_names(At()), Lines { name });
+        EXPECT_EQ(FileOutline(At(name)), Lines { "B A <http://a/>" });
+    }
+}
+
+// A FIFO or a device is no bookmark file: it is neither read (which would
+// wait for a writer for ever) nor written.
+TEST_F(Netscape, ASpecialFileIsNeitherImportedNorExportedInto)
+{
+    ASSERT_EQ(mkfifo(At("pipe.html").c_str(), 0644), 0);
+    Add("A", "http://a/", false, 0);
+    alarm(20);
+    EXPECT_FALSE(Export(At("pipe.html")));
+    EXPECT_FALSE(Import(At("pipe.html")));
+    EXPECT_FALSE(Import("/dev/null"));
+    alarm(0);
+    Lines alerts;
+    for (const auto& alert : fAlerts.seen)
+        alerts.push_back(alert.text);
+    EXPECT_EQ(alerts, (Lines { At("pipe.html") + " is not a Netscape bookmark file.",
+        At("pipe.html") + " is not a Netscape bookmark file.", "/dev/null is not a Netscape bookmark file." }));
+    EXPECT_TRUE(Records().empty());
+    EXPECT_TRUE(std::filesystem::is_fifo(At("pipe.html")));
 }
 
 TEST_F(Netscape, ImportBookmarkOnlyTraces)
