@@ -154,6 +154,12 @@ status_t ReplaceFileAtomically(const std::string& path, std::string_view content
     if (fd < 0)
         return errno;
     status_t status = WriteAll(fd, content);
+    // The replaced file's owner stays where this process may keep it (root
+    // exporting into a user's file, which the user could not read otherwise);
+    // anyone else's replace is theirs, as an editor's save is.
+    if (status == B_OK && replaces && (existing.st_uid != geteuid() || existing.st_gid != getegid())
+        && fchown(fd, existing.st_uid, existing.st_gid) != 0 && errno != EPERM)
+        status = errno;
     if (status == B_OK && replaces && fchmod(fd, existing.st_mode & 07777) != 0)
         status = errno;
     if (status == B_OK && fsync(fd) != 0)

@@ -12,5 +12,5 @@
 
 // B_OK, or the error that stopped it; the temporary file is then gone and the
 // target untouched. A new file gets mode 0666 less the umask, a replaced one
-// keeps its mode.
+// keeps its mode, and its owner where this process may give it.
 status_t ReplaceFileAtomically(const std::string& path, std::string_view content);

@@ -366,6 +366,24 @@ TEST_F(Netscape, AnExportRemovesTheTemporaryFilesOfKilledExportsOnly)
     EXPECT_EQ(FileOutline(At("bookmarks.html")), Lines { "B A <http://a/>" });
 }
 
+// Root exporting into a user's file leaves it the user's, else the user's
+// browser could no longer read its own bookmarks.
+TEST_F(Netscape, AReplacedFileKeepsItsOwner)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "only root can give a file another owner";
+    write_file(At("bookmarks.html"), Fixture("chrome.html"));
+    ASSERT_EQ(chown(At("bookmarks.html").c_str(), 4321, 4322), 0);
+    ASSERT_EQ(chmod(At("bookmarks.html").c_str(), 0600), 0);
+    Add("A", "http://a/", false, 0);
+    ASSERT_TRUE(Export(At("bookmarks.html")));
+    struct stat status;
+    ASSERT_EQ(stat(At("bookmarks.html").c_str(), &status), 0);
+    EXPECT_EQ(status.st_uid, 4321u);
+    EXPECT_EQ(status.st_gid, 4322u);
+    EXPECT_EQ(status.st_mode & 07777, 0600u);
+}
+
 // A file whose name is as long as a name can be is still exported into: the
 // temporary name beside it is cut to fit.
 TEST_F(Netscape, AnExportIntoAFileWithTheLongestNameWorks)
