@@ -60,14 +60,19 @@ std::string UrlKey(const NetscapeEntry& entry)
 
 NetscapeNode::~NetscapeNode()
 {
-    // Each node below is taken out of its folder before it is freed, so none is
-    // freed with entries of its own and the frees never nest more than twice.
-    std::vector<NetscapeNode> pending = std::move(children);
+    if (children.empty())
+        return;
+    // Each folder's list is taken out of it before the folder is freed, so no
+    // node is freed holding entries and the frees never nest.
+    std::vector<std::vector<NetscapeNode>> pending;
+    pending.push_back(std::move(children));
     while (!pending.empty()) {
-        NetscapeNode node = std::move(pending.back());
+        std::vector<NetscapeNode> list = std::move(pending.back());
         pending.pop_back();
-        for (NetscapeNode& child : node.children)
-            pending.push_back(std::move(child));
+        for (NetscapeNode& node : list) {
+            if (!node.children.empty())
+                pending.push_back(std::move(node.children));
+        }
     }
 }
 
