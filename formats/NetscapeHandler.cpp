@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <sys/stat.h>
 
 #include <Entry.h>
 #include <File.h>
@@ -77,6 +78,13 @@ bool NetscapeHandler::Import(BPath* path)
 
 bool NetscapeHandler::ReadFile(const char* path)
 {
+    // A FIFO would hold the open until something writes to it, and a device
+    // is no file of bookmarks; a folder gets the open's own error.
+    struct stat kind;
+    if (stat(path, &kind) == 0 && !S_ISREG(kind.st_mode) && !S_ISDIR(kind.st_mode)) {
+        ThrowError(FormatMessage("%s is not a Netscape bookmark file.", path));
+        return false;
+    }
     file->SetTo(path, B_READ_ONLY);
     status_t status = file->InitCheck();
     off_t size = 0;

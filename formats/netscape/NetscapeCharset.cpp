@@ -79,6 +79,16 @@ bool ConvertToUtf8(std::string_view bytes, const char* charset, std::string* out
     return true;
 }
 
+// True when the charset reads ASCII markup as ASCII, as every charset a browser
+// takes from a META does. iconv knows more (UTF-32, UCS-2, UTF-7, EBCDIC), and
+// these would read the file's own markup, its URLs' '+' among it, as other text.
+bool ReadsAsciiAsAscii(const char* charset)
+{
+    constexpr std::string_view kProbe = "<DT><A HREF=\"http://a/?q=a+b-c&d=~e_f\">Az 09</A>\n";
+    std::string out;
+    return ConvertToUtf8(kProbe, charset, &out) && out == kProbe;
+}
+
 std::string Lower(std::string_view text)
 {
     std::string lower(text);
@@ -180,8 +190,14 @@ std::string IconvName(const std::string& label)
         return "UTF-8";
     if (label == "x-mac-roman" || label == "mac")
         return "MACINTOSH";
-    if (label == "x-sjis")
-        return "SHIFT_JIS";
+    // Browsers' Shift_JIS is Windows' code page 932, which keeps '\\' and '~';
+    // iconv's SHIFT_JIS reads them as yen sign and overline, breaking URLs.
+    static const char* const kShiftJis[] = { "shift_jis", "shift-jis", "sjis", "x-sjis", "csshiftjis",
+        "ms932", "ms_kanji", "windows-31j" };
+    for (const char* name : kShiftJis) {
+        if (label == name)
+            return "CP932";
+    }
     return label;
 }
 
@@ -269,7 +285,7 @@ std::string DecodeBookmarkBytes(std::string_view bytes)
     // What browsers write today needs no conversion.
     if ((declared.empty() || declared == "utf-8" || declared == "UTF-8") && IsValidUtf8(bytes))
         return std::string(bytes);
-    if (!declared.empty() && ConvertToUtf8(bytes, declared.c_str(), &out))
+    if (!declared.empty() && ReadsAsciiAsAscii(declared.c_str()) && ConvertToUtf8(bytes, declared.c_str(), &out))
         return out;
     if (IsValidUtf8(bytes))
         return std::string(bytes);

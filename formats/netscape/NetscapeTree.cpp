@@ -56,16 +56,25 @@ std::string UrlKey(const NetscapeEntry& entry)
     return ValidUtf8(AsCut(entry.url, sizeof(Bookmark::url)));
 }
 
-void Flatten(const NetscapeNode& folder, uint32 level, std::vector<NetscapeEntry>* entries)
+}  // namespace
+
+NetscapeNode::~NetscapeNode()
 {
-    for (const NetscapeNode& child : folder.children) {
-        entries->push_back(child.entry);
-        entries->back().level = level;
-        Flatten(child, level + 1, entries);
+    if (children.empty())
+        return;
+    // Each folder's list is taken out of it before the folder is freed, so no
+    // node is freed holding entries and the frees never nest.
+    std::vector<std::vector<NetscapeNode>> pending;
+    pending.push_back(std::move(children));
+    while (!pending.empty()) {
+        std::vector<NetscapeNode> list = std::move(pending.back());
+        pending.pop_back();
+        for (NetscapeNode& node : list) {
+            if (!node.children.empty())
+                pending.push_back(std::move(node.children));
+        }
     }
 }
-
-}  // namespace
 
 NetscapeNode BuildNetscapeTree(const std::vector<NetscapeEntry>& entries)
 {
@@ -74,7 +83,7 @@ NetscapeNode BuildNetscapeTree(const std::vector<NetscapeEntry>& entries)
     for (const NetscapeEntry& entry : entries) {
         const size_t depth = std::min<size_t>(entry.level, open.size() - 1);
         open.resize(depth + 1);
-        open.back()->children.push_back({ entry, {} });
+        open.back()->children.emplace_back(entry);
         if (entry.kind == NetscapeEntry::kFolder)
             open.push_back(&open.back()->children.back());
     }
@@ -84,7 +93,20 @@ NetscapeNode BuildNetscapeTree(const std::vector<NetscapeEntry>& entries)
 std::vector<NetscapeEntry> FlattenNetscapeTree(const NetscapeNode& root)
 {
     std::vector<NetscapeEntry> entries;
-    Flatten(root, 0, &entries);
+    // The folders being gone through, from the root down, each with its next child.
+    std::vector<std::pair<const NetscapeNode*, size_t>> open { { &root, 0 } };
+    while (!open.empty()) {
+        auto& [folder, next] = open.back();
+        if (next == folder->children.size()) {
+            open.pop_back();
+            continue;
+        }
+        const NetscapeNode& child = folder->children[next++];
+        entries.push_back(child.entry);
+        entries.back().level = static_cast<uint32>(open.size() - 1);
+        if (!child.children.empty())
+            open.emplace_back(&child, 0);
+    }
     return entries;
 }
 
@@ -169,7 +191,7 @@ void NetscapeMerge::Place(uint32 depth, const Bookmark& record)
     if (at == static_cast<size_t>(-1)) {
         at = siblings.size();
         parent.Add(entry.kind, key, at);
-        siblings.push_back({ std::move(entry), {} });
+        siblings.emplace_back(std::move(entry));
     }
     if (record.isDir)
         Open(&siblings[at]);

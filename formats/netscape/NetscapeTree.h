@@ -5,13 +5,29 @@
 
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "NetscapeEntry.h"
 
 struct Bookmark;
 
+// A file may nest folders far deeper than a stack holds frames for, so no
+// pass over a tree recurses once per level, its destruction included; and a
+// tree is never copied whole.
 struct NetscapeNode {
+    NetscapeNode() = default;
+    NetscapeNode(NetscapeEntry what, std::vector<NetscapeNode> below = {})
+        : entry(std::move(what))
+        , children(std::move(below))
+    {
+    }
+    NetscapeNode(NetscapeNode&&) noexcept = default;
+    NetscapeNode& operator=(NetscapeNode&&) noexcept = default;
+    NetscapeNode(const NetscapeNode&) = delete;
+    NetscapeNode& operator=(const NetscapeNode&) = delete;
+    ~NetscapeNode();
+
     NetscapeEntry entry;                 // its level is not used in a tree
     std::vector<NetscapeNode> children;  // a folder's entries; the root's is the top list
 };

@@ -1,5 +1,9 @@
 #include "NetscapeWriter.h"
 
+#include <algorithm>
+#include <utility>
+#include <vector>
+
 #include "NetscapeCharset.h"
 
 namespace {
@@ -24,17 +28,35 @@ void AppendEscaped(std::string_view text, std::string* out)
     out->append(text.substr(start));
 }
 
-// About what the folder's entries take written, a little more than less.
-size_t EstimatedSize(const NetscapeNode& folder, size_t depth)
+// Lines are indented four spaces a level down to this depth and no further: a
+// file nested thousands of folders deep would otherwise grow with the square
+// of its depth.
+constexpr size_t kDeepestIndent = 16;
+
+size_t IndentOf(size_t depth)
 {
-    size_t size = 8 * depth + 32;
-    for (const NetscapeNode& child : folder.children) {
-        const NetscapeEntry& entry = child.entry;
-        size += 4 * depth + 48 + entry.title.size() + entry.url.size() + entry.description.size();
-        for (const auto& [name, value] : entry.attributes)
-            size += name.size() + value.size() + 4;
-        if (!child.children.empty())
-            size += EstimatedSize(child, depth + 1);
+    return 4 * std::min(depth, kDeepestIndent);
+}
+
+// About what the tree takes written, a little more than less.
+size_t EstimatedSize(const NetscapeNode& root)
+{
+    size_t size = 0;
+    // Folders in any order, each with the depth of its list.
+    std::vector<std::pair<const NetscapeNode*, size_t>> pending { { &root, 0 } };
+    while (!pending.empty()) {
+        const auto [folder, depth] = pending.back();
+        pending.pop_back();
+        size += 2 * IndentOf(depth) + 32;
+        for (const NetscapeNode& child : folder->children) {
+            const NetscapeEntry& entry = child.entry;
+            size += IndentOf(depth + 1) + 48 + entry.title.size() + entry.url.size()
+                + entry.description.size();
+            for (const auto& [name, value] : entry.attributes)
+                size += name.size() + value.size() + 4;
+            if (entry.kind == NetscapeEntry::kFolder)
+                pending.emplace_back(&child, depth + 1);
+        }
     }
     return size + size / 16;
 }
@@ -54,17 +76,39 @@ public:
     {
     }
 
-    void List(const NetscapeNode& folder, size_t depth)
+    // The root's list and, in document order, every folder's list inside it.
+    void Lists(const NetscapeNode& root)
     {
-        Indent(depth);
-        *fOut += "<DL><p>\n";
-        for (const NetscapeNode& child : folder.children)
+        // The lists open from the root down, each with its next entry; the
+        // last one's depth is the count of those above it.
+        std::vector<std::pair<const NetscapeNode*, size_t>> open;
+        OpenList(&root, &open);
+        while (!open.empty()) {
+            auto& [folder, next] = open.back();
+            const size_t depth = open.size() - 1;
+            if (next == folder->children.size()) {
+                open.pop_back();
+                Indent(depth);
+                *fOut += "</DL><p>\n";
+                continue;
+            }
+            const NetscapeNode& child = folder->children[next++];
             Entry(child, depth + 1);
-        Indent(depth);
-        *fOut += "</DL><p>\n";
+            // A folder's list follows its heading, at the heading's indentation.
+            if (child.entry.kind == NetscapeEntry::kFolder)
+                OpenList(&child, &open);
+        }
     }
 
 private:
+    void OpenList(const NetscapeNode* folder, std::vector<std::pair<const NetscapeNode*, size_t>>* open)
+    {
+        Indent(open->size());
+        *fOut += "<DL><p>\n";
+        open->emplace_back(folder, 0);
+    }
+
+    // The entry's own lines; a folder's list is the caller's.
     void Entry(const NetscapeNode& node, size_t depth)
     {
         const NetscapeEntry& entry = node.entry;
@@ -80,7 +124,6 @@ private:
             Text(entry.title);
             *fOut += "</H3>\n";
             Description(entry, depth);
-            List(node, depth);
             return;
         case NetscapeEntry::kBookmark:
             *fOut += "<DT><A HREF=\"";
@@ -124,7 +167,7 @@ private:
             AppendEscaped(ValidUtf8(text), fOut);
     }
 
-    void Indent(size_t depth) { fOut->append(4 * depth, ' '); }
+    void Indent(size_t depth) { fOut->append(IndentOf(depth), ' '); }
 
     std::string* fOut;
 };
@@ -143,8 +186,8 @@ std::string WriteNetscapeFile(const NetscapeNode& root)
 {
     std::string out;
     // Room for the whole file at once: a large file is not copied as it grows.
-    out.reserve(sizeof(kHeader) + EstimatedSize(root, 0));
+    out.reserve(sizeof(kHeader) + EstimatedSize(root));
     out = kHeader;
-    Writer(&out).List(root, 0);
+    Writer(&out).Lists(root);
     return out;
 }

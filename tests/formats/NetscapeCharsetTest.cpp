@@ -24,9 +24,16 @@ TEST(NetscapeCharset, ByteOrderMarkThenDeclarationThenTheBytesThemselves)
         { "declared Latin-1 is read as windows-1252", "<meta charset='ISO-8859-1'>\x96",
             "<meta charset='ISO-8859-1'>\xE2\x80\x93" },
         { "declared Shift_JIS", "<meta charset=\"shift_jis\">\x93\xfa", "<meta charset=\"shift_jis\">\xE6\x97\xA5" },
+        { "declared Shift_JIS keeps a URL's ~ and \\", "<meta charset=sjis>http://a/~b\\c",
+            "<meta charset=sjis>http://a/~b\\c" },
         { "undeclared valid UTF-8", "caf\xC3\xA9 \xE2\x98\xBA", "caf\xC3\xA9 \xE2\x98\xBA" },
         { "undeclared, not UTF-8: windows-1252", "caf\xE9 \x80", "caf\xC3\xA9 \xE2\x82\xAC" },
         { "an unknown label: the bytes decide", "<meta charset=\"x-no-such\">\xE9", "<meta charset=\"x-no-such\">\xC3\xA9" },
+        // Labels iconv knows but browsers do not, as they would read the
+        // file's own markup as something else.
+        { "declared UTF-32: the bytes decide", "<meta charset=\"utf-32\">caf\xC3\xA9", "<meta charset=\"utf-32\">caf\xC3\xA9" },
+        { "declared UCS-2: the bytes decide", "<meta charset=ucs-2>caf\xE9", "<meta charset=ucs-2>caf\xC3\xA9" },
+        { "declared UTF-7: the bytes decide", "<meta charset=utf-7>?q=a+b-c", "<meta charset=utf-7>?q=a+b-c" },
         { "declared UTF-8, a stray byte", "<meta charset=utf-8>a\xFF" "b", "<meta charset=utf-8>a\xEF\xBF\xBD" "b" },
     };
     for (const DecodeCase& c : cases)

@@ -1,8 +1,13 @@
 // The Netscape handler as the step driver calls it: Import from a file into
 // the records, Export of the selected records into a file.
+#include <algorithm>
 #include <csignal>
 #include <cstring>
+#include <fcntl.h>
 #include <filesystem>
+#include <pthread.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -181,6 +186,52 @@ TEST_F(Netscape, ExportMergesIntoAnExistingFileAndKeepsItsEntriesAsWritten)
     EXPECT_EQ(read_file(At("bookmarks.html")), text);
 }
 
+// Runs work on a thread with a stack far smaller than the main thread's, so
+// that a pass recursing once per folder level overflows it at a depth the
+// HTML parser still reads in a moment.
+template <typename Work>
+void OnSmallStack(Work work)
+{
+    pthread_attr_t attributes;
+    ASSERT_EQ(pthread_attr_init(&attributes), 0);
+    ASSERT_EQ(pthread_attr_setstacksize(&attributes, 256 * 1024), 0);
+    pthread_t thread;
+    const auto run = [](void* argument) -> void* {
+        (*static_cast<Work*>(argument))();
+        return nullptr;
+    };
+    ASSERT_EQ(pthread_create(&thread, &attributes, run, &work), 0);
+    pthread_join(thread, nullptr);
+    pthread_attr_destroy(&attributes);
+}
+
+// Every pass over the file's tree (build, merge, write, destroy) goes without
+// recursion, so a hostilely deep file is merged like any other.
+TEST_F(Netscape, ExportMergesIntoAFileNestedFarDeeperThanTheStackHolds)
+{
+    constexpr size_t kDepth = 10000;
+    std::string existing = "<!DOCTYPE NETSCAPE-Bookmark-file-1>\n<DL><p>";
+    for (size_t level = 0; level < kDepth; level++)
+        existing += "<DT><H3>a</H3><DL><p>";
+    write_file(At("bookmarks.html"), existing);
+    Add("a", "", true, 0);
+    Add("Inside", "http://inside/", false, 1);
+    Add("New", "http://new/", false, 0);
+    bool exported = false;
+    OnSmallStack([&] { exported = Export(At("bookmarks.html")); });
+    ASSERT_TRUE(exported);
+    EXPECT_TRUE(fAlerts.seen.empty());
+
+    const std::string text = read_file(At("bookmarks.html"));
+    EXPECT_LT(text.size(), 1000 * kDepth) << "the indentation stops growing somewhere";
+    std::vector<NetscapeEntry> entries;
+    ASSERT_TRUE(ReadNetscapeEntries(text, &entries));
+    ASSERT_EQ(entries.size(), kDepth + 2);
+    EXPECT_EQ(Outline({ entries[kDepth - 1] }), Lines { std::string(2 * (kDepth - 1), ' ') + "D a" });
+    EXPECT_EQ(Outline({ entries[kDepth], entries[kDepth + 1] }),
+        (Lines { "  B Inside <http://inside/>", "B New <http://new/>" }));
+}
+
 TEST_F(Netscape, AnExistingFileThatIsNoBookmarkFileIsNeverTouched)
 {
     const std::string page = "<html><body><p>My own page</p></body></html>\n";
@@ -237,6 +288,140 @@ TEST_F(Netscape, AKillInTheMiddleOfAnExportLeavesTheOldFileWhole)
         }
     }
     EXPECT_GT(killedWhileWriting, 0) << "no kill landed while the new file was being written";
+}
+
+// A process that holds a temporary file of an export into At("bookmarks.html")
+// as a writer does, locked, until it is killed; the file is named for the
+// process itself unless namedFor is given.
+pid_t HoldTemporary(const std::string& folder, pid_t namedFor, int count, std::string* name)
+{
+    int ready[2];
+    if (pipe(ready) != 0)
+        return -1;
+    const pid_t child = fork();
+    if (child < 0)
+        return -1;
+    // The child's id as each side sees it.
+    *name = ".bookmarks.html." + std::to_string(namedFor > 0 ? namedFor : child > 0 ? child : getpid())
+        + "." + std::to_string(count) + ".tmp";
+    if (child == 0) {
+        const int fd = open((folder + "/" + *name).c_str(), O_WRONLY | O_CREAT | O_EXCL, 0666);
+        const bool locked = fd >= 0 && flock(fd, LOCK_EX) == 0 && write(fd, "<DL>", 4) == 4;
+        if (write(ready[1], locked ? "y" : "n", 1) != 1 || !locked)
+            _exit(1);
+        for (;;)
+            pause();
+    }
+    close(ready[1]);
+    char answer = 'n';
+    const bool held = read(ready[0], &answer, 1) == 1 && answer == 'y';
+    close(ready[0]);
+    if (!held) {
+        kill(child, SIGKILL);
+        waitpid(child, nullptr, 0);
+        return -1;
+    }
+    return child;
+}
+
+void Kill(pid_t child)
+{
+    kill(child, SIGKILL);
+    waitpid(child, nullptr, 0);
+}
+
+// What a killed export left beside the file goes with the next export into
+// it; what a live one is writing, or anything else, stays.
+TEST_F(Netscape, AnExportRemovesTheTemporaryFilesOfKilledExportsOnly)
+{
+    std::string killedName, liveName, lockedName;
+    const pid_t killed = HoldTemporary(At(), 0, 0, &killedName);
+    ASSERT_GT(killed, 0);
+    Kill(killed);
+    const pid_t live = HoldTemporary(At(), 0, 0, &liveName);
+    ASSERT_GT(live, 0);
+    // Named for a dead process but locked: a writer whose process id this
+    // process cannot see (another pid namespace).
+    const pid_t locked = HoldTemporary(At(), killed, 1, &lockedName);
+    ASSERT_GT(locked, 0);
+    const std::string deadPid = std::to_string(killed);
+    const Lines others = { ".bookmarks.html." + deadPid + ".x.tmp", ".bookmarks.html." + deadPid + ".0.tmp~",
+        "bookmarks.html." + deadPid + ".0.tmp", ".other.html." + deadPid + ".0.tmp",
+        ".bookmarks.html." + deadPid + ".tmp" };
+    for (const std::string& other : others)
+        write_file(At(other), "x");
+    Add("A", "http://a/", false, 0);
+
+    ASSERT_TRUE(Export(At("bookmarks.html")));
+    Lines expected = others;
+    expected.push_back(liveName);
+    expected.push_back(lockedName);
+    expected.push_back("bookmarks.html");
+    std::sort(expected.begin(), expected.end());
+    Lines names = folder_names(At());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, expected);
+    Kill(live);
+    Kill(locked);
+    EXPECT_EQ(FileOutline(At("bookmarks.html")), Lines { "B A <http://a/>" });
+}
+
+// Root exporting into a user's file leaves it the user's, else the user's
+// browser could no longer read its own bookmarks.
+TEST_F(Netscape, AReplacedFileKeepsItsOwner)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "only root can give a file another owner";
+    write_file(At("bookmarks.html"), Fixture("chrome.html"));
+    ASSERT_EQ(chown(At("bookmarks.html").c_str(), 4321, 4322), 0);
+    ASSERT_EQ(chmod(At("bookmarks.html").c_str(), 0600), 0);
+    Add("A", "http://a/", false, 0);
+    ASSERT_TRUE(Export(At("bookmarks.html")));
+    struct stat status;
+    ASSERT_EQ(stat(At("bookmarks.html").c_str(), &status), 0);
+    EXPECT_EQ(status.st_uid, 4321u);
+    EXPECT_EQ(status.st_gid, 4322u);
+    EXPECT_EQ(status.st_mode & 07777, 0600u);
+}
+
+// A file whose name is as long as a name can be is still exported into: the
+// temporary name beside it is cut to fit.
+TEST_F(Netscape, AnExportIntoAFileWithTheLongestNameWorks)
+{
+    std::string accented = "a";
+    while (accented.size() < 255)
+        accented += "\xC3\xA9";
+    for (const std::string& name : { std::string(250, 'b') + ".html", accented }) {
+        SCOPED_TRACE(name.size());
+        ClearRecords();
+        std::filesystem::remove_all(At());
+        make_dir(At());
+        Add("A", "http://a/", false, 0);
+        ASSERT_TRUE(Export(At(name)));
+        EXPECT_TRUE(fAlerts.seen.empty());
+        EXPECT_EQ(folder_names(At()), Lines { name });
+        EXPECT_EQ(FileOutline(At(name)), Lines { "B A <http://a/>" });
+    }
+}
+
+// A FIFO or a device is no bookmark file: it is neither read (which would
+// wait for a writer for ever) nor written.
+TEST_F(Netscape, ASpecialFileIsNeitherImportedNorExportedInto)
+{
+    ASSERT_EQ(mkfifo(At("pipe.html").c_str(), 0644), 0);
+    Add("A", "http://a/", false, 0);
+    alarm(20);
+    EXPECT_FALSE(Export(At("pipe.html")));
+    EXPECT_FALSE(Import(At("pipe.html")));
+    EXPECT_FALSE(Import("/dev/null"));
+    alarm(0);
+    Lines alerts;
+    for (const auto& alert : fAlerts.seen)
+        alerts.push_back(alert.text);
+    EXPECT_EQ(alerts, (Lines { At("pipe.html") + " is not a Netscape bookmark file.",
+        At("pipe.html") + " is not a Netscape bookmark file.", "/dev/null is not a Netscape bookmark file." }));
+    EXPECT_TRUE(Records().empty());
+    EXPECT_TRUE(std::filesystem::is_fifo(At("pipe.html")));
 }
 
 TEST_F(Netscape, ImportBookmarkOnlyTraces)

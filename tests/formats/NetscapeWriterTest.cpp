@@ -30,8 +30,8 @@ TEST(NetscapeWriter, TheStandardShape)
     link.entry.SetAttribute("ADD_DATE", "1700000001");
     link.entry.SetAttribute("SHORTCUTURL", "w");
     link.entry.description = "The team's";
-    folder.children.push_back(link);
-    root.children.push_back(folder);
+    folder.children.push_back(std::move(link));
+    root.children.push_back(std::move(folder));
     root.children.push_back({ Entry(NetscapeEntry::kSeparator, ""), {} });
     root.children.push_back({ Entry(NetscapeEntry::kBookmark, "Top", "http://top/"), {} });
 
