@@ -49,3 +49,9 @@ ExportWalkTarget export_walk_target();
 // hidden files of a killed export, which the handler removes
 // (BDirectory::RemoveUnpublished); the walk does so for the destination.
 void export_walk_enter(BDirectory* made, status_t failure);
+
+// Worker threads the walks read and write bookmark files on, beside the
+// thread that walks; 0 does all the work on the walking thread. The cores
+// the process may use (at most 8) unless set.
+int32 walk_threads();
+void set_walk_threads(int32 threads);

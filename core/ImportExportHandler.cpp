@@ -22,6 +22,19 @@ ImportExportHandler::ImportExportHandler()
 
 ImportExportHandler::~ImportExportHandler() = default;
 
+BookmarkRead::~BookmarkRead() = default;
+
+std::unique_ptr<BookmarkRead> ImportExportHandler::ReadBookmark(const BDirectory*, const char*,
+    const char*) const
+{
+    return nullptr;
+}
+
+bool ImportExportHandler::TakeBookmark(BPath*, uint32, BookmarkRead&)
+{
+    return true;
+}
+
 bool ImportExportHandler::ImportBookmark(BPath*, bool, uint32)
 {
     printf("Abstract Method BookmarkHandler invoked!\n");

@@ -69,13 +69,8 @@ std::string Beside(const BPath* path, const std::string& name)
 ExplorerHandler::ExplorerHandler()
     : file(nullptr)
     , directory(nullptr)
-    , cursor(nullptr)
-    , byteCount(0)
     , freeNames(ExplorerName)
 {
-    contentBuffer[0] = '\0';
-    titleBuffer[0] = '\0';
-    urlBuffer[0] = '\0';
     file = new BFile();
     directory = new BDirectory();
 }
@@ -86,10 +81,43 @@ ExplorerHandler::~ExplorerHandler()
     delete directory;
 }
 
+namespace {
+
+// The first bytes of a Favorites file, or why it could not be opened.
+struct ContentRead : BookmarkRead {
+    status_t openStatus = B_OK;
+    ssize_t byteCount = 0;
+    char content[1024];
+};
+
+// Copies the URL after the first "URL=" among the byteCount bytes of content
+// into url, which holds urlSize bytes; false when there is none.
+bool TakeUrl(const char* content, size_t byteCount, char* url, size_t urlSize)
+{
+    // Anywhere in the bytes read, NULs included: the data is not taken as text.
+    const char* key = static_cast<const char*>(memmem(content, byteCount, kUrlKey, kUrlKeyLength));
+    if (key == nullptr)
+        return false;
+    const char* const end = content + byteCount;
+    size_t length = 0;
+    for (const char* cursor = key + kUrlKeyLength;
+         cursor < end && IsUrlByte(*cursor) && length < urlSize - 1; cursor++)
+        url[length++] = *cursor;
+    url[length] = '\0';
+    return true;
+}
+
+}  // namespace
+
 bool ExplorerHandler::ImportBookmark(BPath* path, bool isDir, uint32 level)
 {
-    if (!isDir)
-        return ImportFile(path->Path(), path->Leaf(), level);
+    if (!isDir) {
+        // Through the folder the walk holds open: no link followed, no FIFO waited on.
+        const ImportWalkEntry entry = import_walk_entry();
+        const std::unique_ptr<BookmarkRead> read
+            = ReadBookmark(entry.folder, entry.name, path->Path());
+        return TakeBookmark(path, level, *read);
+    }
 
     BookHandler->bookmarks.AddItem(
         new Bookmark("", path->Leaf(), "", "", "", "", "", true, level));
@@ -97,61 +125,50 @@ bool ExplorerHandler::ImportBookmark(BPath* path, bool isDir, uint32 level)
     return true;
 }
 
-bool ExplorerHandler::ImportFile(const char* path, const char* leaf, uint32 level)
+std::unique_ptr<BookmarkRead> ExplorerHandler::ReadBookmark(const BDirectory* folder,
+    const char* name, const char* path) const
 {
-    // Through the folder the walk holds open: no link followed, no FIFO waited on.
-    const ImportWalkEntry entry = import_walk_entry();
-    if (entry.folder != nullptr)
-        file->SetTo(entry.folder, entry.name, B_READ_ONLY);
+    auto read = std::make_unique<ContentRead>();
+    BFile file;
+    if (folder != nullptr)
+        file.SetTo(folder, name, B_READ_ONLY);
     else
-        file->SetTo(path, B_READ_ONLY);
-    const status_t status = file->InitCheck();
-    if (status != B_OK) {
-        ThrowError(FormatMessage("Error opening file %s:\n%s\n", path, strerror(status)));
+        file.SetTo(path, B_READ_ONLY);
+    read->openStatus = file.InitCheck();
+    if (read->openStatus == B_OK)
+        read->byteCount = file.Read(read->content, sizeof(read->content));
+    return read;
+}
+
+bool ExplorerHandler::TakeBookmark(BPath* path, uint32 level, BookmarkRead& read)
+{
+    const ContentRead& file = static_cast<const ContentRead&>(read);
+    if (file.openStatus != B_OK) {
+        ThrowError(FormatMessage("Error opening file %s:\n%s\n", path->Path(),
+            strerror(file.openStatus)));
         return true;
     }
 
-    std::memset(contentBuffer, 0, sizeof(contentBuffer));
-    std::memset(titleBuffer, 0, sizeof(titleBuffer));
-    std::memset(urlBuffer, 0, sizeof(urlBuffer));
-    byteCount = 0;
-    cursor = nullptr;
-
     // The leaf name less its last four characters (".url" as a rule), or all of a shorter one.
+    const char* leaf = path->Leaf();
     size_t titleLength = std::strlen(leaf);
     if (titleLength >= 4)
         titleLength -= 4;
     const std::string title(leaf, titleLength);
-    set_field_text(titleBuffer, title.c_str());
+    char titleText[sizeof(Bookmark::title)] = {};
+    set_field_text(titleText, title.c_str());
 
-    byteCount = static_cast<int32>(file->Read(contentBuffer, sizeof(contentBuffer)));
-    if (byteCount <= 0) {
-        ThrowError(FormatMessage("Error reading Favorit \"%s\".", path));
+    if (file.byteCount <= 0) {
+        ThrowError(FormatMessage("Error reading Favorit \"%s\".", path->Path()));
         return false;
     }
-    if (!TakeUrl())
+    char url[sizeof(Bookmark::url)] = {};
+    if (!TakeUrl(file.content, static_cast<size_t>(file.byteCount), url, sizeof(url)))
         return true;
-    file->Unset();
 
     BookHandler->bookmarks.AddItem(
-        new Bookmark(urlBuffer, titleBuffer, " ", " ", " ", " ", " ", false, level));
+        new Bookmark(url, titleText, " ", " ", " ", " ", " ", false, level));
     BookHandler->urlCount++;
-    return true;
-}
-
-bool ExplorerHandler::TakeUrl()
-{
-    // Anywhere in the bytes read, NULs included: the data is not taken as text.
-    char* key = static_cast<char*>(
-        memmem(contentBuffer, static_cast<size_t>(byteCount), kUrlKey, kUrlKeyLength));
-    if (key == nullptr)
-        return false;
-    char* const end = contentBuffer + byteCount;
-    size_t length = 0;
-    for (cursor = key + kUrlKeyLength;
-         cursor < end && IsUrlByte(*cursor) && length < sizeof(urlBuffer) - 1; cursor++)
-        urlBuffer[length++] = *cursor;
-    urlBuffer[length] = '\0';
     return true;
 }
 
@@ -236,8 +253,8 @@ void ExplorerHandler::ExportFile(BPath* path, const Bookmark* bookmark)
                     return folder->GetStatFor(candidate.c_str(), &taken) == B_OK ? B_FILE_EXISTS
                                                                                 : status;
                 }
-                byteCount = static_cast<int32>(file->Write(content.data(), content.size()));
-                if (byteCount < static_cast<int32>(content.size())) {
+                const ssize_t byteCount = file->Write(content.data(), content.size());
+                if (byteCount < static_cast<ssize_t>(content.size())) {
                     writeFailed = true;
                     return byteCount < 0 ? static_cast<status_t>(-byteCount) : B_ERROR;
                 }

@@ -90,28 +90,57 @@ NetPositiveHandler::~NetPositiveHandler()
     delete node;
 }
 
+namespace {
+
+// The two attributes of a NetPositive bookmark file, as far as they are there.
+struct AttributesRead : BookmarkRead {
+    bool hasUrl = false;
+    std::string url;
+    bool hasTitle = false;
+    std::string title;
+};
+
+}  // namespace
+
 bool NetPositiveHandler::ImportBookmark(BPath* path, bool isDir, uint32 level)
 {
-    Bookmark* bookmark = new Bookmark("", path->Leaf(), "", "", "", "", "", isDir, level);
     if (isDir) {
+        Bookmark* bookmark = new Bookmark("", path->Leaf(), "", "", "", "", "", true, level);
         BookHandler->bookmarks.AddItem(bookmark);
         BookHandler->dirCount++;
         return true;
     }
-
     // Through the folder the walk holds open, and never through a link swapped in meanwhile.
     const ImportWalkEntry entry = import_walk_entry();
-    if (entry.folder != nullptr)
-        node->SetTo(entry.folder, entry.name);
+    const std::unique_ptr<BookmarkRead> read = ReadBookmark(entry.folder, entry.name, path->Path());
+    return TakeBookmark(path, level, *read);
+}
+
+std::unique_ptr<BookmarkRead> NetPositiveHandler::ReadBookmark(const BDirectory* folder,
+    const char* name, const char* path) const
+{
+    BNode file;
+    if (folder != nullptr)
+        file.SetTo(folder, name);
     else
-        node->SetTo(path->Path());
+        file.SetTo(path);
     // A node that cannot be opened makes the reads fail: the leaf name stays as the title.
-    std::string text;
-    if (ReadText(node, "META:url", kMaxValue + kCharacterSlack, &text))
-        set_field_text(bookmark->url, kMaxValue + 1, text.c_str());
+    auto read = std::make_unique<AttributesRead>();
+    read->hasUrl = ReadText(&file, "META:url", kMaxValue + kCharacterSlack, &read->url);
+    read->hasTitle = ReadText(&file, "META:title", sizeof(Bookmark::title) - 1 + kCharacterSlack,
+        &read->title);
+    return read;
+}
+
+bool NetPositiveHandler::TakeBookmark(BPath* path, uint32 level, BookmarkRead& read)
+{
+    const AttributesRead& attributes = static_cast<const AttributesRead&>(read);
+    Bookmark* bookmark = new Bookmark("", path->Leaf(), "", "", "", "", "", false, level);
+    if (attributes.hasUrl)
+        set_field_text(bookmark->url, kMaxValue + 1, attributes.url.c_str());
     // The attribute's own value, or the file's name only when there is none.
-    if (ReadText(node, "META:title", sizeof(bookmark->title) - 1 + kCharacterSlack, &text))
-        set_field_text(bookmark->title, text.c_str());
+    if (attributes.hasTitle)
+        set_field_text(bookmark->title, attributes.title.c_str());
 
     BookHandler->bookmarks.AddItem(bookmark);
     BookHandler->urlCount++;

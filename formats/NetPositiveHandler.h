@@ -18,6 +18,9 @@ public:
     ~NetPositiveHandler() override;
 
     bool ImportBookmark(BPath* path, bool isDir, uint32 level) override;
+    std::unique_ptr<BookmarkRead> ReadBookmark(const BDirectory* folder, const char* name,
+        const char* path) const override;
+    bool TakeBookmark(BPath* path, uint32 level, BookmarkRead& read) override;
     bool ExportBookmark(BPath* path, bool isDir, Bookmark* bookmark) override;
     bool Import(BPath* path) override;
     bool Export(BPath* path) override;
