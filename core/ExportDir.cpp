@@ -46,9 +46,10 @@ void ShowProgress(int32 index, int32 count)
 struct OpenFolder {
     std::unique_ptr<BDirectory> folder;
     status_t failure;
+    std::unique_ptr<ExportFolderNames> names;
 };
 
-ExportWalkTarget currentTarget = { nullptr, B_NO_INIT };
+ExportWalkTarget currentTarget = { nullptr, B_NO_INIT, nullptr };
 // What the handler of a folder record handed back, while the walk waits for it.
 bool entered = false;
 OpenFolder enteredFolder;
@@ -67,7 +68,7 @@ bool ExportDir(BPath* path, ImportExportHandler* handler, BDirectory& destinatio
     char name[kNameSize];
     // open[0] is the destination; open[k] the k-th folder name the walk added to path.
     std::vector<OpenFolder> open;
-    open.push_back({ nullptr, destination.InitCheck() });
+    open.push_back({ nullptr, destination.InitCheck(), handler->NewFolderNames() });
     BDirectory* root = destination.InitCheck() == B_OK ? &destination : nullptr;
     // A killed export may have left one hidden, unnamed bookmark in a folder it wrote.
     if (root != nullptr)
@@ -92,7 +93,8 @@ bool ExportDir(BPath* path, ImportExportHandler* handler, BDirectory& destinatio
         MakeEntryName(record, name);
         path->Append(name, false);
         const size_t here = open.size() - 1;
-        currentTarget = { folderAt(here), folderAt(here) != nullptr ? B_OK : open[here].failure };
+        currentTarget = { folderAt(here), folderAt(here) != nullptr ? B_OK : open[here].failure,
+            open[here].names.get() };
         if (record->isDir) {
             entered = false;
             handler->ExportBookmark(path, true, record);
@@ -111,12 +113,13 @@ bool ExportDir(BPath* path, ImportExportHandler* handler, BDirectory& destinatio
             // Inside a folder that is not there, nothing is either.
             if (next.folder == nullptr)
                 next.failure = B_ENTRY_NOT_FOUND;
+            next.names = handler->NewFolderNames();
             open.push_back(std::move(next));
         } else {
             handler->ExportBookmark(path, false, record);
             path->GetParent(path);
         }
-        currentTarget = { nullptr, B_NO_INIT };
+        currentTarget = { nullptr, B_NO_INIT, nullptr };
     }
     return true;
 }

@@ -12,6 +12,7 @@
 class BDirectory;
 class BPath;
 class ImportExportHandler;
+struct ExportFolderNames;
 
 // Walks the folder tree at `path` in pre-order, handing every folder and file
 // to the handler. False when the folder cannot be read or the handler refuses
@@ -36,10 +37,12 @@ bool ExportDir(BPath* path, ImportExportHandler* handler);
 bool ExportDir(BPath* path, ImportExportHandler* handler, BDirectory& destination);
 
 // While ExportDir hands a record to ExportBookmark: the open folder the entry
-// goes into, or null with the reason when that folder could not be made.
+// goes into, or null with the reason when that folder could not be made; and
+// the handler's memory of that folder's names (ImportExportHandler::NewFolderNames).
 struct ExportWalkTarget {
     BDirectory* folder;
     status_t failure;
+    ExportFolderNames* names;
 };
 ExportWalkTarget export_walk_target();
 // A folder record's handler hands the walk the folder it made, or nullptr and

@@ -66,20 +66,9 @@ std::string Beside(const BPath* path, const std::string& name)
 
 }  // namespace
 
-ExplorerHandler::ExplorerHandler()
-    : file(nullptr)
-    , directory(nullptr)
-    , freeNames(ExplorerName)
-{
-    file = new BFile();
-    directory = new BDirectory();
-}
+ExplorerHandler::ExplorerHandler() = default;
 
-ExplorerHandler::~ExplorerHandler()
-{
-    delete file;
-    delete directory;
-}
+ExplorerHandler::~ExplorerHandler() = default;
 
 namespace {
 
@@ -174,6 +163,26 @@ bool ExplorerHandler::TakeBookmark(BPath* path, uint32 level, BookmarkRead& read
 
 bool ExplorerHandler::ExportBookmark(BPath* path, bool isDir, Bookmark* bookmark)
 {
+    NameExportEntry(path);
+    const ExportWalkTarget target = export_walk_target();
+    if (isDir) {
+        std::unique_ptr<BDirectory> made;
+        Tell(MakeFolder(target.folder, target.failure, path, &made));
+        BDirectory* folder = made.release();
+        export_walk_enter(folder, folder != nullptr ? B_OK : B_ENTRY_NOT_FOUND);
+    } else {
+        Tell(WriteBookmark(target.folder, target.failure, *path, *bookmark, target.names));
+    }
+    return true;
+}
+
+std::unique_ptr<ExportFolderNames> ExplorerHandler::NewFolderNames() const
+{
+    return std::make_unique<FreeNames>(ExplorerName);
+}
+
+void ExplorerHandler::NameExportEntry(BPath* path) const
+{
     // Only in the names made below the destination: the folder the user chose keeps its own.
     if (std::strchr(path->Leaf(), '*') != nullptr) {
         std::string name = path->Leaf();
@@ -184,106 +193,95 @@ bool ExplorerHandler::ExportBookmark(BPath* path, bool isDir, Bookmark* bookmark
         path->GetParent(path);
         path->Append(name.c_str(), false);
     }
-
-    if (isDir)
-        ExportFolder(path);
-    else
-        ExportFile(path, bookmark);
-    return true;
 }
 
-void ExplorerHandler::ExportFolder(BPath* path)
+ExportOutcome ExplorerHandler::MakeFolder(BDirectory* parent, status_t parentFailure,
+    BPath* path, std::unique_ptr<BDirectory>* made)
 {
-    const ExportWalkTarget target = export_walk_target();
-    status_t status = target.failure;
-    if (target.folder != nullptr) {
+    status_t status = parentFailure;
+    if (parent != nullptr) {
         const std::string base = path->Leaf();
         // An entry of that name is reused only when it is a real folder; a
         // file or a link moves the folder on to the next free name.
         for (uint32 index = 0;; index++) {
             const std::string name = ExplorerFolderName(base, index);
-            BDirectory* made = new BDirectory();
-            status = target.folder->CreateDirectory(name.c_str(), made);
+            auto folder = std::make_unique<BDirectory>();
+            status = parent->CreateDirectory(name.c_str(), folder.get());
             if (status == B_FILE_EXISTS) {
-                status = made->SetTo(target.folder, name.c_str());
+                status = folder->SetTo(parent, name.c_str());
                 // A folder written before may hold what a killed export left.
                 if (status == B_OK)
-                    made->RemoveUnpublished();
+                    folder->RemoveUnpublished();
             }
             if (status == B_OK) {
                 if (index > 0) {
                     path->GetParent(path);
                     path->Append(name.c_str(), false);
                 }
-                export_walk_enter(made, B_OK);
-                return;
+                *made = std::move(folder);
+                return {};
             }
-            delete made;
             if (status != B_NOT_A_DIRECTORY && status != B_LINK_LIMIT)
                 break;
         }
     }
-    ThrowError(FormatMessage("Error creating directory \"%s\":\n%s", path->Path(),
-        strerror(status)));
-    export_walk_enter(nullptr, status);
+    return Outcome(ExportOutcome::Tell::Alert, "Error creating directory \"%s\":\n%s",
+        path->Path(), strerror(status));
 }
 
-void ExplorerHandler::ExportFile(BPath* path, const Bookmark* bookmark)
+ExportOutcome ExplorerHandler::WriteBookmark(BDirectory* folder, status_t folderFailure,
+    const BPath& path, const Bookmark& bookmark, ExportFolderNames* names) const
 {
-    const ExportWalkTarget target = export_walk_target();
-    if (target.folder == nullptr) {
-        ThrowError(FormatMessage("An error occoured exporting %s.url:\n%s", path->Path(),
-            strerror(target.failure)));
-        return;
+    if (folder == nullptr) {
+        return Outcome(ExportOutcome::Tell::Alert, "An error occoured exporting %s.url:\n%s",
+            path.Path(), strerror(folderFailure));
     }
-    BDirectory* folder = target.folder;
-    const std::string url = UrlAsWritten(bookmark->url);
+    const std::string url = UrlAsWritten(bookmark.url);
     const std::string content = "[InternetShortcut]\t\nURL=" + url + "\t\n";
 
     // Written whole without a name, then named: under its name there is never
     // a Favorites file with only part of its content.
+    BFile file;
     bool made = false;
     bool writeFailed = false;
-    const FreeNames::Placement placement = freeNames.Place(path->Leaf(), url,
+    const FreeNames::Placement placement = static_cast<FreeNames*>(names)->Place(path.Leaf(), url,
         [&](const std::string& candidate) -> status_t {
             if (!made) {
                 // A name that is taken counts before a folder that refuses new files.
-                if (status_t status = file->SetToUnnamed(folder); status != B_OK) {
+                if (status_t status = file.SetToUnnamed(folder); status != B_OK) {
                     struct stat taken;
                     return folder->GetStatFor(candidate.c_str(), &taken) == B_OK ? B_FILE_EXISTS
                                                                                 : status;
                 }
-                const ssize_t byteCount = file->Write(content.data(), content.size());
+                const ssize_t byteCount = file.Write(content.data(), content.size());
                 if (byteCount < static_cast<ssize_t>(content.size())) {
                     writeFailed = true;
                     return byteCount < 0 ? static_cast<status_t>(-byteCount) : B_ERROR;
                 }
                 made = true;
             }
-            return file->Publish(candidate.c_str());
+            return file.Publish(candidate.c_str());
         },
         [&](const std::string& candidate, std::string* existing) {
             return ReadExistingUrl(folder, candidate, existing);
         });
     if (writeFailed) {
-        file->Unset();
-        ThrowError(FormatMessage("Error writing Favorit %s", Beside(path, placement.path).c_str()));
-        return;
+        return Outcome(ExportOutcome::Tell::Alert, "Error writing Favorit %s",
+            Beside(&path, placement.path).c_str());
     }
     if (placement.status != B_OK) {
-        file->Unset();
-        ThrowError(FormatMessage("An error occoured exporting %s:\n%s",
-            Beside(path, placement.path).c_str(), strerror(placement.status)));
-        return;
+        return Outcome(ExportOutcome::Tell::Alert, "An error occoured exporting %s:\n%s",
+            Beside(&path, placement.path).c_str(), strerror(placement.status));
     }
     if (placement.sameBookmark) {
-        file->Unset();
-        printf("Updating bookmarks not yet supported.\nSkipping %s.",
-            Beside(path, placement.path).c_str());
+        return Outcome(ExportOutcome::Tell::Trace,
+            "Updating bookmarks not yet supported.\nSkipping %s.",
+            Beside(&path, placement.path).c_str());
     }
+    return {};
 }
 
-bool ExplorerHandler::ReadExistingUrl(BDirectory* folder, const std::string& name,
+bool ExplorerHandler::ReadExistingUrl(const BDirectory* folder, const std::string& name,
     std::string* url)
 {
     // Opened without following a link or waiting on a FIFO; only a plain file is a Favorite.

@@ -25,15 +25,16 @@ public:
     bool Import(BPath* path) override;
     bool Export(BPath* path) override;
 
+    std::unique_ptr<ExportFolderNames> NewFolderNames() const override;
+    void NameExportEntry(BPath* path) const override;
+    ExportOutcome MakeFolder(BDirectory* parent, status_t parentFailure, BPath* path,
+        std::unique_ptr<BDirectory>* made) override;
+    ExportOutcome WriteBookmark(BDirectory* folder, status_t folderFailure, const BPath& path,
+        const Bookmark& bookmark, ExportFolderNames* names) const override;
+
 private:
-    // Both write into the folder that the export walk has open; the path names it for alerts.
-    void ExportFolder(BPath* path);
-    void ExportFile(BPath* path, const Bookmark* bookmark);
     // True when the entry `name` in folder is a Favorites file; the exact value
     // of its "URL=" line goes to *url.
-    bool ReadExistingUrl(BDirectory* folder, const std::string& name, std::string* url);
-
-    BFile* file;
-    BDirectory* directory;
-    FreeNames freeNames;
+    static bool ReadExistingUrl(const BDirectory* folder, const std::string& name,
+        std::string* url);
 };
