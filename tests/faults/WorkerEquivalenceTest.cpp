@@ -337,18 +337,25 @@ TEST_F(WorkerEquivalence, NoThreadOutlivesAConversion)
             count++;
         return count;
     };
-    const size_t before = threads();
     const std::string s = At("s");
     MakeStore(Store::NetPositive, s);
     set_walk_threads(4);
+    auto import = [&] {
+        CapturedStdout out;
+        return import_store(Store::NetPositive, s);
+    };
+    // After a first conversion: a sanitizer's runtime starts a thread of its own with the first.
+    ASSERT_TRUE(import());
+    const size_t before = threads();
+    ClearRecords();
+    ASSERT_TRUE(import());
+    EXPECT_EQ(threads(), before) << "after the import";
+    make_dir(At("d"));
     {
         CapturedStdout out;
-        ASSERT_TRUE(import_store(Store::NetPositive, s));
-        EXPECT_EQ(threads(), before) << "after the import";
-        make_dir(At("d"));
         ASSERT_TRUE(export_store(Store::Explorer, At("d")));
-        EXPECT_EQ(threads(), before) << "after the export";
     }
+    EXPECT_EQ(threads(), before) << "after the export";
     EXPECT_EQ(record_lines().size(), 5u);
 }
 
