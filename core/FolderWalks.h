@@ -55,6 +55,9 @@ void export_walk_enter(BDirectory* made, status_t failure);
 
 // Worker threads the walks read and write bookmark files on, beside the
 // thread that walks; 0 does all the work on the walking thread. The cores
-// the process may use (at most 8) unless set.
+// the process may use (at most 8) unless set; -1 goes back to that.
 int32 walk_threads();
 void set_walk_threads(int32 threads);
+// The import's workers: those set, or none unless set. Handed one entry at a
+// time, reading ahead cost more than it saved (bench/README.md).
+int32 import_walk_threads();

@@ -118,7 +118,7 @@ class Walk {
 public:
     explicit Walk(ImportExportHandler* handler) : fHandler(handler)
     {
-        if (int32 threads = walk_threads(); threads > 0)
+        if (int32 threads = import_walk_threads(); threads > 0)
             fPool.emplace(threads);
     }
 

@@ -24,3 +24,9 @@ void set_walk_threads(int32 threads)
 {
     chosenThreads.store(threads < 0 ? -1 : threads);
 }
+
+int32 import_walk_threads()
+{
+    const int32 chosen = chosenThreads.load();
+    return chosen >= 0 ? chosen : 0;
+}

@@ -249,7 +249,7 @@ int main(int argc, char** argv)
     std::vector<double> wizard, handler, sequential, bareOne, bareMany;
     for (int run = 0; run < runs; run++) {
         wizard.push_back(WizardImport(system, source, destination, expected));
-        handler.push_back(HandlerImport(source, expected, walk_threads()));
+        handler.push_back(HandlerImport(source, expected, TaskPool::DefaultThreadCount()));
         sequential.push_back(HandlerImport(source, expected, 0));
         bareOne.push_back(BareRead(source, 1, shape));
         bareMany.push_back(BareRead(source, threads, shape));
@@ -261,13 +261,13 @@ int main(int argc, char** argv)
     std::fprintf(gReport, "%d bookmarks in %d folders, median of %d runs, seconds\n",
         shape.bookmarks, shape.folders, runs);
     std::fprintf(gReport, "wizard, forward press to \"Ready.\": %.3f\n", Median(wizard));
-    std::fprintf(gReport, "handler import without the window: %.3f (%d workers)\n",
-        Median(handler), walk_threads());
+    std::fprintf(gReport, "handler import on %d workers:       %.3f\n", threads,
+        Median(handler));
     std::fprintf(gReport, "the same without workers:          %.3f\n", Median(sequential));
     std::fprintf(gReport, "bare reader, 1 thread:             %.3f\n", Median(bareOne));
     std::fprintf(gReport, "bare reader, %d threads:            %.3f\n", threads,
         Median(bareMany));
-    std::fprintf(gReport, "wizard / bare reader on %d threads: %.2f; wizard / handler import: %.2f\n",
+    std::fprintf(gReport, "wizard / bare reader on %d threads: %.2f; wizard / import on workers: %.2f\n",
         threads, Median(wizard) / Median(bareMany), Median(wizard) / Median(handler));
     std::fprintf(gReport, "wizard / import without workers: %.2f\n",
         Median(wizard) / Median(sequential));
