@@ -7,48 +7,21 @@
 
 #include "Bookmark.h"
 #include "BookmarkHandler.h"
-#include "ExportProgress.h"
+#include "ExportAhead.h"
+#include "ExportNames.h"
 #include "FolderWalks.h"
 #include "ImportExportHandler.h"
-#include "strmod.h"
 
 namespace {
-
-// A title of at most 53 bytes, a possible '_' in front, and the NUL.
-constexpr size_t kNameSize = sizeof(Bookmark::title) + 1;
-
-// The record's title made usable as one file name in the current folder.
-void MakeEntryName(const Bookmark* record, char* name)
-{
-    const size_t length = strnlen(record->title, sizeof(record->title) - 1);
-    std::memcpy(name, record->title, length);
-    name[length] = '\0';
-    strmod(name, '/', '%');
-    strmod(name, '\\', '`');
-    strmod(name, ':', ';');
-    // "", "." and ".." would name the folder itself or its parent.
-    if (name[0] == '\0' || std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0) {
-        std::memmove(name + 1, name, length + 1);
-        name[0] = '_';
-    }
-}
-
-void ShowProgress(int32 index, int32 count)
-{
-    ExportProgress* progress = export_progress();
-    if (progress == nullptr || !progress->Lock())
-        return;
-    progress->SetProgress(static_cast<float>((100.0 * index / count) / 100.0));
-    progress->Unlock();
-}
 
 // One folder the walk writes into: open below the destination, or missing with the reason.
 struct OpenFolder {
     std::unique_ptr<BDirectory> folder;
     status_t failure;
+    std::unique_ptr<ExportFolderNames> names;
 };
 
-ExportWalkTarget currentTarget = { nullptr, B_NO_INIT };
+ExportWalkTarget currentTarget = { nullptr, B_NO_INIT, nullptr };
 // What the handler of a folder record handed back, while the walk waits for it.
 bool entered = false;
 OpenFolder enteredFolder;
@@ -63,11 +36,15 @@ bool ExportDir(BPath* path, ImportExportHandler* handler)
 
 bool ExportDir(BPath* path, ImportExportHandler* handler, BDirectory& destination)
 {
+    // A handler that exports in halves has its bookmarks written on the workers.
+    if (const int32 threads = walk_threads(); threads > 0 && handler->NewFolderNames() != nullptr)
+        return ExportAhead(path, handler, &destination, threads);
+
     BList& records = BookHandler->bookmarks;
-    char name[kNameSize];
+    char name[kExportNameSize];
     // open[0] is the destination; open[k] the k-th folder name the walk added to path.
     std::vector<OpenFolder> open;
-    open.push_back({ nullptr, destination.InitCheck() });
+    open.push_back({ nullptr, destination.InitCheck(), handler->NewFolderNames() });
     BDirectory* root = destination.InitCheck() == B_OK ? &destination : nullptr;
     // A killed export may have left one hidden, unnamed bookmark in a folder it wrote.
     if (root != nullptr)
@@ -77,7 +54,7 @@ bool ExportDir(BPath* path, ImportExportHandler* handler, BDirectory& destinatio
     };
 
     for (int32 i = 0; i < records.CountItems(); i++) {
-        ShowProgress(i, records.CountItems());
+        show_export_progress(i, records.CountItems());
         Bookmark* record = static_cast<Bookmark*>(records.ItemAt(i));
 
         // Closing the open folders first, even for a record that is skipped,
@@ -89,10 +66,11 @@ bool ExportDir(BPath* path, ImportExportHandler* handler, BDirectory& destinatio
         if (!record->IsSelected())
             continue;
 
-        MakeEntryName(record, name);
+        make_export_name(record, name);
         path->Append(name, false);
         const size_t here = open.size() - 1;
-        currentTarget = { folderAt(here), folderAt(here) != nullptr ? B_OK : open[here].failure };
+        currentTarget = { folderAt(here), folderAt(here) != nullptr ? B_OK : open[here].failure,
+            open[here].names.get() };
         if (record->isDir) {
             entered = false;
             handler->ExportBookmark(path, true, record);
@@ -111,12 +89,13 @@ bool ExportDir(BPath* path, ImportExportHandler* handler, BDirectory& destinatio
             // Inside a folder that is not there, nothing is either.
             if (next.folder == nullptr)
                 next.failure = B_ENTRY_NOT_FOUND;
+            next.names = handler->NewFolderNames();
             open.push_back(std::move(next));
         } else {
             handler->ExportBookmark(path, false, record);
             path->GetParent(path);
         }
-        currentTarget = { nullptr, B_NO_INIT };
+        currentTarget = { nullptr, B_NO_INIT, nullptr };
     }
     return true;
 }

@@ -12,6 +12,7 @@
 class BDirectory;
 class BPath;
 class ImportExportHandler;
+struct ExportFolderNames;
 
 // Walks the folder tree at `path` in pre-order, handing every folder and file
 // to the handler. False when the folder cannot be read or the handler refuses
@@ -36,10 +37,12 @@ bool ExportDir(BPath* path, ImportExportHandler* handler);
 bool ExportDir(BPath* path, ImportExportHandler* handler, BDirectory& destination);
 
 // While ExportDir hands a record to ExportBookmark: the open folder the entry
-// goes into, or null with the reason when that folder could not be made.
+// goes into, or null with the reason when that folder could not be made; and
+// the handler's memory of that folder's names (ImportExportHandler::NewFolderNames).
 struct ExportWalkTarget {
     BDirectory* folder;
     status_t failure;
+    ExportFolderNames* names;
 };
 ExportWalkTarget export_walk_target();
 // A folder record's handler hands the walk the folder it made, or nullptr and
@@ -49,3 +52,12 @@ ExportWalkTarget export_walk_target();
 // hidden files of a killed export, which the handler removes
 // (BDirectory::RemoveUnpublished); the walk does so for the destination.
 void export_walk_enter(BDirectory* made, status_t failure);
+
+// Worker threads the walks read and write bookmark files on, beside the
+// thread that walks; 0 does all the work on the walking thread. The cores
+// the process may use (at most 8) unless set; -1 goes back to that.
+int32 walk_threads();
+void set_walk_threads(int32 threads);
+// The import's workers: those set, or none unless set. Handed one entry at a
+// time, reading ahead cost more than it saved (bench/README.md).
+int32 import_walk_threads();

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <linux/magic.h>
 #include <memory>
+#include <optional>
 #include <string>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -17,6 +18,8 @@
 #include "DirList.h"
 #include "FolderWalks.h"
 #include "ImportExportHandler.h"
+#include "OrderedTasks.h"
+#include "TaskPool.h"
 
 namespace {
 
@@ -34,11 +37,32 @@ public:
     HandingOver& operator=(const HandingOver&) = delete;
 };
 
+// Entries of one folder whose files are read ahead of the walk; enough to keep
+// the workers busy, few enough that a folder of any size costs little memory.
+constexpr size_t kReadAhead = 64;
+
+// One entry of a folder's listing, with its lstat and, for a plain file, what
+// the handler read of it; or the listing's failure at that place.
+struct Listed {
+    status_t listing = B_OK;
+    std::string name;
+    std::string path;
+    status_t statResult = B_OK;
+    struct stat status {};
+    std::unique_ptr<BookmarkRead> read;
+};
+
 // One folder being walked: open, with its listing and the level of its entries.
 struct Frame {
     std::unique_ptr<BDirectory> folder;
     std::string path;  // its real path
     uint32 level;
+    // With worker threads: the entries listed and handed to them, taken back
+    // in the listing's order. Last, so that it lets go of them before the
+    // folder closes.
+    bool listed = false;
+    std::optional<Listed> taken;
+    std::unique_ptr<OrderedTasks<Listed>> ahead;
 };
 
 // A walk this deep holds one descriptor per level: the soft limit goes up to the hard one.
@@ -92,7 +116,11 @@ bool IsAncestorOrSelf(const std::string& folder, const std::string& root)
 
 class Walk {
 public:
-    explicit Walk(ImportExportHandler* handler) : fHandler(handler) {}
+    explicit Walk(ImportExportHandler* handler) : fHandler(handler)
+    {
+        if (int32 threads = import_walk_threads(); threads > 0)
+            fPool.emplace(threads);
+    }
 
     bool Run(BPath* path);
 
@@ -100,6 +128,11 @@ private:
     enum class Step { Handled, Finished, Failed };
 
     Step HandleNext(Frame& frame);
+    // The folder's next entry, B_ENTRY_NOT_FOUND after the last.
+    status_t NextEntry(Frame& frame, Listed* next);
+    // Lists the folder ahead and hands its entries to the workers.
+    void ListAhead(Frame& frame);
+    void PushFrame(std::unique_ptr<BDirectory> folder, std::string path, uint32 level);
     // Walks the folder next, unless it was walked already or leads back above the start.
     void Enter(std::unique_ptr<BDirectory> folder, std::string path, uint32 level,
         bool throughLink);
@@ -107,6 +140,8 @@ private:
     void Fail(const char* format, ...) __attribute__((format(printf, 2, 3)));
 
     ImportExportHandler* fHandler;
+    // Before the frames: they let go of their work before the workers end.
+    std::optional<TaskPool> fPool;
     std::vector<std::unique_ptr<Frame>> fFrames;
     std::string fRootPath;
     AlertText fText;
@@ -145,7 +180,7 @@ bool Walk::Run(BPath* path)
     AllowManyDescriptors();
     directoryList->depth = level + 1;
     directoryList->AddFolder(fRootPath.c_str(), level, status.st_dev, status.st_ino);
-    fFrames.push_back(std::make_unique<Frame>(Frame { std::move(root), fRootPath, level }));
+    PushFrame(std::move(root), fRootPath, level);
 
     bool result = true;
     while (!fFrames.empty()) {
@@ -173,7 +208,8 @@ void Walk::Fail(const char* format, ...)
 
 Walk::Step Walk::HandleNext(Frame& frame)
 {
-    status_t result = frame.folder->GetNextEntry(&fEntry, false);
+    Listed next;
+    status_t result = NextEntry(frame, &next);
     if (result == B_ENTRY_NOT_FOUND)
         return Step::Finished;
     if (result != B_OK) {
@@ -181,25 +217,24 @@ Walk::Step Walk::HandleNext(Frame& frame)
         Fail("Could not get directory:\n%s", strerror(result));
         return Step::Failed;
     }
-    char name[B_FILE_NAME_LENGTH];
-    fEntry.GetName(name);
-    // One lstat, relative to the open folder, tells both whether the entry
-    // still exists and what it is.
-    struct stat status;
-    result = frame.folder->GetStatFor(name, &status);
+    const char* name = next.name.c_str();
+    struct stat& status = next.status;
+    result = next.statResult;
     if (result == B_ENTRY_NOT_FOUND)
         return Step::Handled;
     if (result != B_OK) {
         Fail("Could not get stat for %s: %s", name, strerror(result));
         return Step::Failed;
     }
-    fWorking.SetTo(fEntry.Path());
+    fWorking.SetTo(next.path.c_str());
 
     if (!S_ISLNK(status.st_mode)) {
         if (S_ISREG(status.st_mode)) {
             HandingOver handing(frame.folder.get(), name);
-            return fHandler->ImportBookmark(&fWorking, false, frame.level) ? Step::Handled
-                                                                            : Step::Failed;
+            const bool taken = next.read != nullptr
+                ? fHandler->TakeBookmark(&fWorking, frame.level, *next.read)
+                : fHandler->ImportBookmark(&fWorking, false, frame.level);
+            return taken ? Step::Handled : Step::Failed;
         }
         if (!S_ISDIR(status.st_mode))
             return Step::Handled;
@@ -266,8 +301,77 @@ void Walk::Enter(std::unique_ptr<BDirectory> folder, std::string path, uint32 le
     }
     directoryList->depth = level + 2;
     directoryList->AddFolder(path.c_str(), level + 1, status.st_dev, status.st_ino);
-    fFrames.push_back(std::make_unique<Frame>(Frame { std::move(folder), std::move(path),
-        level + 1 }));
+    PushFrame(std::move(folder), std::move(path), level + 1);
+}
+
+void Walk::PushFrame(std::unique_ptr<BDirectory> folder, std::string path, uint32 level)
+{
+    auto frame = std::make_unique<Frame>();
+    frame->folder = std::move(folder);
+    frame->path = std::move(path);
+    frame->level = level;
+    if (fPool)
+        frame->ahead = std::make_unique<OrderedTasks<Listed>>(*fPool, kReadAhead + 1);
+    fFrames.push_back(std::move(frame));
+}
+
+void Walk::ListAhead(Frame& frame)
+{
+    Frame* const taker = &frame;
+    auto take = [taker](Listed& listed) { taker->taken = std::move(listed); };
+    while (!frame.listed && frame.ahead->CountOutstanding() < kReadAhead) {
+        const status_t result = frame.folder->GetNextEntry(&fEntry, false);
+        if (result == B_ENTRY_NOT_FOUND) {
+            frame.listed = true;
+            break;
+        }
+        if (result != B_OK) {
+            // Told when the walk reaches it, after the entries listed before.
+            frame.listed = true;
+            Listed failed;
+            failed.listing = result;
+            frame.ahead->SubmitResult(std::move(failed), take);
+            break;
+        }
+        char name[B_FILE_NAME_LENGTH];
+        fEntry.GetName(name);
+        const BDirectory* folder = frame.folder.get();
+        const ImportExportHandler* handler = fHandler;
+        frame.ahead->Submit(
+            [folder, handler, name = std::string(name), path = std::string(fEntry.Path())] {
+                Listed listed;
+                listed.name = name;
+                listed.path = path;
+                listed.statResult = folder->GetStatFor(name.c_str(), &listed.status);
+                if (listed.statResult == B_OK && S_ISREG(listed.status.st_mode))
+                    listed.read = handler->ReadBookmark(folder, name.c_str(), path.c_str());
+                return listed;
+            },
+            take);
+    }
+}
+
+status_t Walk::NextEntry(Frame& frame, Listed* next)
+{
+    if (frame.ahead != nullptr) {
+        ListAhead(frame);
+        if (!frame.ahead->Finish())
+            return B_ENTRY_NOT_FOUND;
+        *next = std::move(*frame.taken);
+        frame.taken.reset();
+        return next->listing;
+    }
+    const status_t result = frame.folder->GetNextEntry(&fEntry, false);
+    if (result != B_OK)
+        return result;
+    char name[B_FILE_NAME_LENGTH];
+    fEntry.GetName(name);
+    next->name = name;
+    next->path = fEntry.Path();
+    // One lstat, relative to the open folder, tells both whether the entry
+    // still exists and what it is.
+    next->statResult = frame.folder->GetStatFor(name, &next->status);
+    return B_OK;
 }
 
 }  // namespace

@@ -22,6 +22,58 @@ ImportExportHandler::ImportExportHandler()
 
 ImportExportHandler::~ImportExportHandler() = default;
 
+BookmarkRead::~BookmarkRead() = default;
+
+ExportFolderNames::~ExportFolderNames() = default;
+
+std::unique_ptr<ExportFolderNames> ImportExportHandler::NewFolderNames() const
+{
+    return nullptr;
+}
+
+void ImportExportHandler::NameExportEntry(BPath*) const {}
+
+ExportOutcome ImportExportHandler::MakeFolder(BDirectory*, status_t parentFailure, BPath*,
+    std::unique_ptr<BDirectory>*)
+{
+    return Outcome(ExportOutcome::Tell::Alert, "%s", strerror(parentFailure));
+}
+
+ExportOutcome ImportExportHandler::WriteBookmark(BDirectory*, status_t folderFailure,
+    const BPath&, const Bookmark&, ExportFolderNames*) const
+{
+    return Outcome(ExportOutcome::Tell::Alert, "%s", strerror(folderFailure));
+}
+
+void ImportExportHandler::Tell(const ExportOutcome& outcome)
+{
+    if (outcome.tell == ExportOutcome::Tell::Alert)
+        ThrowError(outcome.text.c_str());
+    else if (outcome.tell == ExportOutcome::Tell::Trace)
+        printf("%s", outcome.text.c_str());
+}
+
+ExportOutcome ImportExportHandler::Outcome(ExportOutcome::Tell tell, const char* format, ...)
+{
+    char text[sizeof(message)];
+    va_list arguments;
+    va_start(arguments, format);
+    vsnprintf(text, sizeof(text), format, arguments);
+    va_end(arguments);
+    return { tell, text };
+}
+
+std::unique_ptr<BookmarkRead> ImportExportHandler::ReadBookmark(const BDirectory*, const char*,
+    const char*) const
+{
+    return nullptr;
+}
+
+bool ImportExportHandler::TakeBookmark(BPath*, uint32, BookmarkRead&)
+{
+    return true;
+}
+
 bool ImportExportHandler::ImportBookmark(BPath*, bool, uint32)
 {
     printf("Abstract Method BookmarkHandler invoked!\n");

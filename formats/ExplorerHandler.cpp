@@ -66,30 +66,47 @@ std::string Beside(const BPath* path, const std::string& name)
 
 }  // namespace
 
-ExplorerHandler::ExplorerHandler()
-    : file(nullptr)
-    , directory(nullptr)
-    , cursor(nullptr)
-    , byteCount(0)
-    , freeNames(ExplorerName)
+ExplorerHandler::ExplorerHandler() = default;
+
+ExplorerHandler::~ExplorerHandler() = default;
+
+namespace {
+
+// The first bytes of a Favorites file, or why it could not be opened.
+struct ContentRead : BookmarkRead {
+    status_t openStatus = B_OK;
+    ssize_t byteCount = 0;
+    char content[1024];
+};
+
+// Copies the URL after the first "URL=" among the byteCount bytes of content
+// into url, which holds urlSize bytes; false when there is none.
+bool TakeUrl(const char* content, size_t byteCount, char* url, size_t urlSize)
 {
-    contentBuffer[0] = '\0';
-    titleBuffer[0] = '\0';
-    urlBuffer[0] = '\0';
-    file = new BFile();
-    directory = new BDirectory();
+    // Anywhere in the bytes read, NULs included: the data is not taken as text.
+    const char* key = static_cast<const char*>(memmem(content, byteCount, kUrlKey, kUrlKeyLength));
+    if (key == nullptr)
+        return false;
+    const char* const end = content + byteCount;
+    size_t length = 0;
+    for (const char* cursor = key + kUrlKeyLength;
+         cursor < end && IsUrlByte(*cursor) && length < urlSize - 1; cursor++)
+        url[length++] = *cursor;
+    url[length] = '\0';
+    return true;
 }
 
-ExplorerHandler::~ExplorerHandler()
-{
-    delete file;
-    delete directory;
-}
+}  // namespace
 
 bool ExplorerHandler::ImportBookmark(BPath* path, bool isDir, uint32 level)
 {
-    if (!isDir)
-        return ImportFile(path->Path(), path->Leaf(), level);
+    if (!isDir) {
+        // Through the folder the walk holds open: no link followed, no FIFO waited on.
+        const ImportWalkEntry entry = import_walk_entry();
+        const std::unique_ptr<BookmarkRead> read
+            = ReadBookmark(entry.folder, entry.name, path->Path());
+        return TakeBookmark(path, level, *read);
+    }
 
     BookHandler->bookmarks.AddItem(
         new Bookmark("", path->Leaf(), "", "", "", "", "", true, level));
@@ -97,65 +114,74 @@ bool ExplorerHandler::ImportBookmark(BPath* path, bool isDir, uint32 level)
     return true;
 }
 
-bool ExplorerHandler::ImportFile(const char* path, const char* leaf, uint32 level)
+std::unique_ptr<BookmarkRead> ExplorerHandler::ReadBookmark(const BDirectory* folder,
+    const char* name, const char* path) const
 {
-    // Through the folder the walk holds open: no link followed, no FIFO waited on.
-    const ImportWalkEntry entry = import_walk_entry();
-    if (entry.folder != nullptr)
-        file->SetTo(entry.folder, entry.name, B_READ_ONLY);
+    auto read = std::make_unique<ContentRead>();
+    BFile file;
+    if (folder != nullptr)
+        file.SetTo(folder, name, B_READ_ONLY);
     else
-        file->SetTo(path, B_READ_ONLY);
-    const status_t status = file->InitCheck();
-    if (status != B_OK) {
-        ThrowError(FormatMessage("Error opening file %s:\n%s\n", path, strerror(status)));
+        file.SetTo(path, B_READ_ONLY);
+    read->openStatus = file.InitCheck();
+    if (read->openStatus == B_OK)
+        read->byteCount = file.Read(read->content, sizeof(read->content));
+    return read;
+}
+
+bool ExplorerHandler::TakeBookmark(BPath* path, uint32 level, BookmarkRead& read)
+{
+    const ContentRead& file = static_cast<const ContentRead&>(read);
+    if (file.openStatus != B_OK) {
+        ThrowError(FormatMessage("Error opening file %s:\n%s\n", path->Path(),
+            strerror(file.openStatus)));
         return true;
     }
 
-    std::memset(contentBuffer, 0, sizeof(contentBuffer));
-    std::memset(titleBuffer, 0, sizeof(titleBuffer));
-    std::memset(urlBuffer, 0, sizeof(urlBuffer));
-    byteCount = 0;
-    cursor = nullptr;
-
     // The leaf name less its last four characters (".url" as a rule), or all of a shorter one.
+    const char* leaf = path->Leaf();
     size_t titleLength = std::strlen(leaf);
     if (titleLength >= 4)
         titleLength -= 4;
     const std::string title(leaf, titleLength);
-    set_field_text(titleBuffer, title.c_str());
+    char titleText[sizeof(Bookmark::title)] = {};
+    set_field_text(titleText, title.c_str());
 
-    byteCount = static_cast<int32>(file->Read(contentBuffer, sizeof(contentBuffer)));
-    if (byteCount <= 0) {
-        ThrowError(FormatMessage("Error reading Favorit \"%s\".", path));
+    if (file.byteCount <= 0) {
+        ThrowError(FormatMessage("Error reading Favorit \"%s\".", path->Path()));
         return false;
     }
-    if (!TakeUrl())
+    char url[sizeof(Bookmark::url)] = {};
+    if (!TakeUrl(file.content, static_cast<size_t>(file.byteCount), url, sizeof(url)))
         return true;
-    file->Unset();
 
     BookHandler->bookmarks.AddItem(
-        new Bookmark(urlBuffer, titleBuffer, " ", " ", " ", " ", " ", false, level));
+        new Bookmark(url, titleText, " ", " ", " ", " ", " ", false, level));
     BookHandler->urlCount++;
     return true;
 }
 
-bool ExplorerHandler::TakeUrl()
+bool ExplorerHandler::ExportBookmark(BPath* path, bool isDir, Bookmark* bookmark)
 {
-    // Anywhere in the bytes read, NULs included: the data is not taken as text.
-    char* key = static_cast<char*>(
-        memmem(contentBuffer, static_cast<size_t>(byteCount), kUrlKey, kUrlKeyLength));
-    if (key == nullptr)
-        return false;
-    char* const end = contentBuffer + byteCount;
-    size_t length = 0;
-    for (cursor = key + kUrlKeyLength;
-         cursor < end && IsUrlByte(*cursor) && length < sizeof(urlBuffer) - 1; cursor++)
-        urlBuffer[length++] = *cursor;
-    urlBuffer[length] = '\0';
+    NameExportEntry(path);
+    const ExportWalkTarget target = export_walk_target();
+    if (isDir) {
+        std::unique_ptr<BDirectory> made;
+        Tell(MakeFolder(target.folder, target.failure, path, &made));
+        BDirectory* folder = made.release();
+        export_walk_enter(folder, folder != nullptr ? B_OK : B_ENTRY_NOT_FOUND);
+    } else {
+        Tell(WriteBookmark(target.folder, target.failure, *path, *bookmark, target.names));
+    }
     return true;
 }
 
-bool ExplorerHandler::ExportBookmark(BPath* path, bool isDir, Bookmark* bookmark)
+std::unique_ptr<ExportFolderNames> ExplorerHandler::NewFolderNames() const
+{
+    return std::make_unique<FreeNames>(ExplorerName);
+}
+
+void ExplorerHandler::NameExportEntry(BPath* path) const
 {
     // Only in the names made below the destination: the folder the user chose keeps its own.
     if (std::strchr(path->Leaf(), '*') != nullptr) {
@@ -167,106 +193,95 @@ bool ExplorerHandler::ExportBookmark(BPath* path, bool isDir, Bookmark* bookmark
         path->GetParent(path);
         path->Append(name.c_str(), false);
     }
-
-    if (isDir)
-        ExportFolder(path);
-    else
-        ExportFile(path, bookmark);
-    return true;
 }
 
-void ExplorerHandler::ExportFolder(BPath* path)
+ExportOutcome ExplorerHandler::MakeFolder(BDirectory* parent, status_t parentFailure,
+    BPath* path, std::unique_ptr<BDirectory>* made)
 {
-    const ExportWalkTarget target = export_walk_target();
-    status_t status = target.failure;
-    if (target.folder != nullptr) {
+    status_t status = parentFailure;
+    if (parent != nullptr) {
         const std::string base = path->Leaf();
         // An entry of that name is reused only when it is a real folder; a
         // file or a link moves the folder on to the next free name.
         for (uint32 index = 0;; index++) {
             const std::string name = ExplorerFolderName(base, index);
-            BDirectory* made = new BDirectory();
-            status = target.folder->CreateDirectory(name.c_str(), made);
+            auto folder = std::make_unique<BDirectory>();
+            status = parent->CreateDirectory(name.c_str(), folder.get());
             if (status == B_FILE_EXISTS) {
-                status = made->SetTo(target.folder, name.c_str());
+                status = folder->SetTo(parent, name.c_str());
                 // A folder written before may hold what a killed export left.
                 if (status == B_OK)
-                    made->RemoveUnpublished();
+                    folder->RemoveUnpublished();
             }
             if (status == B_OK) {
                 if (index > 0) {
                     path->GetParent(path);
                     path->Append(name.c_str(), false);
                 }
-                export_walk_enter(made, B_OK);
-                return;
+                *made = std::move(folder);
+                return {};
             }
-            delete made;
             if (status != B_NOT_A_DIRECTORY && status != B_LINK_LIMIT)
                 break;
         }
     }
-    ThrowError(FormatMessage("Error creating directory \"%s\":\n%s", path->Path(),
-        strerror(status)));
-    export_walk_enter(nullptr, status);
+    return Outcome(ExportOutcome::Tell::Alert, "Error creating directory \"%s\":\n%s",
+        path->Path(), strerror(status));
 }
 
-void ExplorerHandler::ExportFile(BPath* path, const Bookmark* bookmark)
+ExportOutcome ExplorerHandler::WriteBookmark(BDirectory* folder, status_t folderFailure,
+    const BPath& path, const Bookmark& bookmark, ExportFolderNames* names) const
 {
-    const ExportWalkTarget target = export_walk_target();
-    if (target.folder == nullptr) {
-        ThrowError(FormatMessage("An error occoured exporting %s.url:\n%s", path->Path(),
-            strerror(target.failure)));
-        return;
+    if (folder == nullptr) {
+        return Outcome(ExportOutcome::Tell::Alert, "An error occoured exporting %s.url:\n%s",
+            path.Path(), strerror(folderFailure));
     }
-    BDirectory* folder = target.folder;
-    const std::string url = UrlAsWritten(bookmark->url);
+    const std::string url = UrlAsWritten(bookmark.url);
     const std::string content = "[InternetShortcut]\t\nURL=" + url + "\t\n";
 
     // Written whole without a name, then named: under its name there is never
     // a Favorites file with only part of its content.
+    BFile file;
     bool made = false;
     bool writeFailed = false;
-    const FreeNames::Placement placement = freeNames.Place(path->Leaf(), url,
+    const FreeNames::Placement placement = static_cast<FreeNames*>(names)->Place(path.Leaf(), url,
         [&](const std::string& candidate) -> status_t {
             if (!made) {
                 // A name that is taken counts before a folder that refuses new files.
-                if (status_t status = file->SetToUnnamed(folder); status != B_OK) {
+                if (status_t status = file.SetToUnnamed(folder); status != B_OK) {
                     struct stat taken;
                     return folder->GetStatFor(candidate.c_str(), &taken) == B_OK ? B_FILE_EXISTS
                                                                                 : status;
                 }
-                byteCount = static_cast<int32>(file->Write(content.data(), content.size()));
-                if (byteCount < static_cast<int32>(content.size())) {
+                const ssize_t byteCount = file.Write(content.data(), content.size());
+                if (byteCount < static_cast<ssize_t>(content.size())) {
                     writeFailed = true;
                     return byteCount < 0 ? static_cast<status_t>(-byteCount) : B_ERROR;
                 }
                 made = true;
             }
-            return file->Publish(candidate.c_str());
+            return file.Publish(candidate.c_str());
         },
         [&](const std::string& candidate, std::string* existing) {
             return ReadExistingUrl(folder, candidate, existing);
         });
     if (writeFailed) {
-        file->Unset();
-        ThrowError(FormatMessage("Error writing Favorit %s", Beside(path, placement.path).c_str()));
-        return;
+        return Outcome(ExportOutcome::Tell::Alert, "Error writing Favorit %s",
+            Beside(&path, placement.path).c_str());
     }
     if (placement.status != B_OK) {
-        file->Unset();
-        ThrowError(FormatMessage("An error occoured exporting %s:\n%s",
-            Beside(path, placement.path).c_str(), strerror(placement.status)));
-        return;
+        return Outcome(ExportOutcome::Tell::Alert, "An error occoured exporting %s:\n%s",
+            Beside(&path, placement.path).c_str(), strerror(placement.status));
     }
     if (placement.sameBookmark) {
-        file->Unset();
-        printf("Updating bookmarks not yet supported.\nSkipping %s.",
-            Beside(path, placement.path).c_str());
+        return Outcome(ExportOutcome::Tell::Trace,
+            "Updating bookmarks not yet supported.\nSkipping %s.",
+            Beside(&path, placement.path).c_str());
     }
+    return {};
 }
 
-bool ExplorerHandler::ReadExistingUrl(BDirectory* folder, const std::string& name,
+bool ExplorerHandler::ReadExistingUrl(const BDirectory* folder, const std::string& name,
     std::string* url)
 {
     // Opened without following a link or waiting on a FIFO; only a plain file is a Favorite.

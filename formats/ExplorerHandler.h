@@ -18,28 +18,23 @@ public:
     ~ExplorerHandler() override;
 
     bool ImportBookmark(BPath* path, bool isDir, uint32 level) override;
+    std::unique_ptr<BookmarkRead> ReadBookmark(const BDirectory* folder, const char* name,
+        const char* path) const override;
+    bool TakeBookmark(BPath* path, uint32 level, BookmarkRead& read) override;
     bool ExportBookmark(BPath* path, bool isDir, Bookmark* bookmark) override;
     bool Import(BPath* path) override;
     bool Export(BPath* path) override;
 
+    std::unique_ptr<ExportFolderNames> NewFolderNames() const override;
+    void NameExportEntry(BPath* path) const override;
+    ExportOutcome MakeFolder(BDirectory* parent, status_t parentFailure, BPath* path,
+        std::unique_ptr<BDirectory>* made) override;
+    ExportOutcome WriteBookmark(BDirectory* folder, status_t folderFailure, const BPath& path,
+        const Bookmark& bookmark, ExportFolderNames* names) const override;
+
 private:
-    bool ImportFile(const char* path, const char* leaf, uint32 level);
-    // Both write into the folder that the export walk has open; the path names it for alerts.
-    void ExportFolder(BPath* path);
-    void ExportFile(BPath* path, const Bookmark* bookmark);
-    // Copies the URL after the first "URL=" among the byteCount bytes in
-    // contentBuffer into urlBuffer; false when there is none.
-    bool TakeUrl();
     // True when the entry `name` in folder is a Favorites file; the exact value
     // of its "URL=" line goes to *url.
-    bool ReadExistingUrl(BDirectory* folder, const std::string& name, std::string* url);
-
-    BFile* file;
-    BDirectory* directory;
-    char contentBuffer[1024];
-    char titleBuffer[sizeof(Bookmark::title)];
-    char urlBuffer[sizeof(Bookmark::url)];
-    char* cursor;
-    int32 byteCount;
-    FreeNames freeNames;
+    static bool ReadExistingUrl(const BDirectory* folder, const std::string& name,
+        std::string* url);
 };

@@ -11,9 +11,11 @@
 #include <string>
 #include <unordered_map>
 
+#include <ImportExportHandler.h>
 #include <SupportDefs.h>
 
-class FreeNames {
+// One per folder: the names of different folders never clash.
+class FreeNames : public ExportFolderNames {
 public:
     // The candidate file path for index 0, 1, 2, ... of the base path.
     using NameFor = std::string (*)(const std::string& base, uint32 index);

@@ -72,46 +72,61 @@ void Rename(BPath* path, const std::string& name)
 
 }  // namespace
 
-NetPositiveHandler::NetPositiveHandler()
-    : file(nullptr)
-    , directory(nullptr)
-    , node(nullptr)
-    , freeNames(NetPositiveName)
-{
-    directory = new BDirectory();
-    file = new BFile();
-    node = new BNode();
-}
+NetPositiveHandler::NetPositiveHandler() = default;
 
-NetPositiveHandler::~NetPositiveHandler()
-{
-    delete directory;
-    delete file;
-    delete node;
-}
+NetPositiveHandler::~NetPositiveHandler() = default;
+
+namespace {
+
+// The two attributes of a NetPositive bookmark file, as far as they are there.
+struct AttributesRead : BookmarkRead {
+    bool hasUrl = false;
+    std::string url;
+    bool hasTitle = false;
+    std::string title;
+};
+
+}  // namespace
 
 bool NetPositiveHandler::ImportBookmark(BPath* path, bool isDir, uint32 level)
 {
-    Bookmark* bookmark = new Bookmark("", path->Leaf(), "", "", "", "", "", isDir, level);
     if (isDir) {
+        Bookmark* bookmark = new Bookmark("", path->Leaf(), "", "", "", "", "", true, level);
         BookHandler->bookmarks.AddItem(bookmark);
         BookHandler->dirCount++;
         return true;
     }
-
     // Through the folder the walk holds open, and never through a link swapped in meanwhile.
     const ImportWalkEntry entry = import_walk_entry();
-    if (entry.folder != nullptr)
-        node->SetTo(entry.folder, entry.name);
+    const std::unique_ptr<BookmarkRead> read = ReadBookmark(entry.folder, entry.name, path->Path());
+    return TakeBookmark(path, level, *read);
+}
+
+std::unique_ptr<BookmarkRead> NetPositiveHandler::ReadBookmark(const BDirectory* folder,
+    const char* name, const char* path) const
+{
+    BNode file;
+    if (folder != nullptr)
+        file.SetTo(folder, name);
     else
-        node->SetTo(path->Path());
+        file.SetTo(path);
     // A node that cannot be opened makes the reads fail: the leaf name stays as the title.
-    std::string text;
-    if (ReadText(node, "META:url", kMaxValue + kCharacterSlack, &text))
-        set_field_text(bookmark->url, kMaxValue + 1, text.c_str());
+    auto read = std::make_unique<AttributesRead>();
+    read->hasUrl = ReadText(&file, "META:url", kMaxValue + kCharacterSlack, &read->url);
+    read->hasTitle = ReadText(&file, "META:title", sizeof(Bookmark::title) - 1 + kCharacterSlack,
+        &read->title);
+    return read;
+}
+
+bool NetPositiveHandler::TakeBookmark(BPath* path, uint32 level, BookmarkRead& read)
+{
+    const AttributesRead& attributes = static_cast<const AttributesRead&>(read);
+    Bookmark* bookmark = new Bookmark("", path->Leaf(), "", "", "", "", "", false, level);
+    if (attributes.hasUrl)
+        set_field_text(bookmark->url, kMaxValue + 1, attributes.url.c_str());
     // The attribute's own value, or the file's name only when there is none.
-    if (ReadText(node, "META:title", sizeof(bookmark->title) - 1 + kCharacterSlack, &text))
-        set_field_text(bookmark->title, text.c_str());
+    if (attributes.hasTitle)
+        set_field_text(bookmark->title, attributes.title.c_str());
 
     BookHandler->bookmarks.AddItem(bookmark);
     BookHandler->urlCount++;
@@ -122,116 +137,122 @@ bool NetPositiveHandler::ImportBookmark(BPath* path, bool isDir, uint32 level)
 
 bool NetPositiveHandler::ExportBookmark(BPath* path, bool isDir, Bookmark* bookmark)
 {
-    if (isDir)
-        ExportFolder(path);
-    else
-        ExportFile(path, bookmark);
+    const ExportWalkTarget target = export_walk_target();
+    if (isDir) {
+        std::unique_ptr<BDirectory> made;
+        Tell(MakeFolder(target.folder, target.failure, path, &made));
+        BDirectory* folder = made.release();
+        export_walk_enter(folder, folder != nullptr ? B_OK : B_ENTRY_NOT_FOUND);
+    } else {
+        Tell(WriteBookmark(target.folder, target.failure, *path, *bookmark, target.names));
+    }
     return true;
 }
 
-void NetPositiveHandler::ExportFolder(BPath* path)
+std::unique_ptr<ExportFolderNames> NetPositiveHandler::NewFolderNames() const
 {
-    const ExportWalkTarget target = export_walk_target();
-    status_t status = target.failure;
-    if (target.folder != nullptr) {
+    return std::make_unique<FreeNames>(NetPositiveName);
+}
+
+ExportOutcome NetPositiveHandler::MakeFolder(BDirectory* parent, status_t parentFailure,
+    BPath* path, std::unique_ptr<BDirectory>* made)
+{
+    status_t status = parentFailure;
+    if (parent != nullptr) {
         const std::string base = path->Leaf();
         // An entry of that name is reused only when it is a real folder; a
         // file or a link moves the folder on to the next free name.
         for (uint32 index = 0;; index++) {
             const std::string name = NetPositiveName(base, index);
-            BDirectory* made = new BDirectory();
-            status = target.folder->CreateDirectory(name.c_str(), made);
+            auto folder = std::make_unique<BDirectory>();
+            status = parent->CreateDirectory(name.c_str(), folder.get());
             if (status == B_FILE_EXISTS) {
-                status = made->SetTo(target.folder, name.c_str());
+                status = folder->SetTo(parent, name.c_str());
                 // A folder written before may hold what a killed export left.
                 if (status == B_OK)
-                    made->RemoveUnpublished();
+                    folder->RemoveUnpublished();
             }
             if (status == B_OK) {
                 if (index > 0)
                     Rename(path, name);
-                export_walk_enter(made, B_OK);
-                return;
+                *made = std::move(folder);
+                return {};
             }
-            delete made;
             if (status != B_NOT_A_DIRECTORY && status != B_LINK_LIMIT)
                 break;
         }
     }
-    ThrowError(FormatMessage("Error creating directory \"%s\":\n%s", path->Path(),
-        strerror(status)));
-    export_walk_enter(nullptr, status);
+    return Outcome(ExportOutcome::Tell::Alert, "Error creating directory \"%s\":\n%s",
+        path->Path(), strerror(status));
 }
 
-void NetPositiveHandler::ExportFile(BPath* path, const Bookmark* bookmark)
+ExportOutcome NetPositiveHandler::WriteBookmark(BDirectory* folder, status_t folderFailure,
+    const BPath& path, const Bookmark& bookmark, ExportFolderNames* names) const
 {
-    const ExportWalkTarget target = export_walk_target();
-    if (target.folder == nullptr) {
-        ThrowError(FormatMessage("Bookmark \"%s\" could not be created:\n%s", path->Path(),
-            strerror(target.failure)));
-        return;
+    if (folder == nullptr) {
+        return Outcome(ExportOutcome::Tell::Alert, "Bookmark \"%s\" could not be created:\n%s",
+            path.Path(), strerror(folderFailure));
     }
-    BDirectory* folder = target.folder;
 
     // The bookmark is made whole without a name, then named: under its name
     // there is never a file with only some of its attributes.
+    BFile file;
     bool made = false;
     status_t writeFailure = B_OK;
-    const FreeNames::Placement placement = freeNames.Place(path->Leaf(),
-        UrlAsWritten(bookmark->url),
+    const FreeNames::Placement placement = static_cast<FreeNames*>(names)->Place(path.Leaf(),
+        UrlAsWritten(bookmark.url),
         [&](const std::string& candidate) -> status_t {
             if (!made) {
                 // A name that is taken counts before a folder that refuses new files.
-                if (status_t status = file->SetToUnnamed(folder); status != B_OK) {
+                if (status_t status = file.SetToUnnamed(folder); status != B_OK) {
                     struct stat taken;
                     return folder->GetStatFor(candidate.c_str(), &taken) == B_OK ? B_FILE_EXISTS
                                                                                 : status;
                 }
-                writeFailure = WriteAttributes(bookmark);
+                writeFailure = WriteAttributes(&file, bookmark);
                 if (writeFailure != B_OK)
                     return writeFailure;
                 made = true;
             }
-            return file->Publish(candidate.c_str());
+            return file.Publish(candidate.c_str());
         },
         [&](const std::string& candidate, std::string* url) {
             return ReadExistingUrl(folder, candidate, url);
         });
     // The path for an alert, with the name that was tried last.
     auto shown = [&] {
-        BPath named(*path);
+        BPath named(path);
         Rename(&named, placement.path);
         return std::string(named.Path());
     };
 
     if (writeFailure != B_OK) {
-        file->Unset();
-        ThrowError(FormatMessage("Bookmark \"%s\" could not be written:\n%s", shown().c_str(),
-            strerror(writeFailure)));
-        return;
+        return Outcome(ExportOutcome::Tell::Alert, "Bookmark \"%s\" could not be written:\n%s",
+            shown().c_str(), strerror(writeFailure));
     }
     status_t status = placement.status;
     // The same bookmark is there already: its own file has its attributes
     // rewritten, reached through the folder without following a link.
     if (status == B_OK && placement.sameBookmark) {
-        status = file->SetTo(folder, placement.path.c_str(), B_READ_WRITE);
+        status = file.SetTo(folder, placement.path.c_str(), B_READ_WRITE);
         if (status == B_OK) {
-            const status_t failure = WriteAttributes(bookmark);
+            const status_t failure = WriteAttributes(&file, bookmark);
             if (failure != B_OK) {
-                ThrowError(FormatMessage("Bookmark \"%s\" could not be written:\n%s",
-                    shown().c_str(), strerror(failure)));
+                return Outcome(ExportOutcome::Tell::Alert,
+                    "Bookmark \"%s\" could not be written:\n%s", shown().c_str(),
+                    strerror(failure));
             }
-            return;
+            return {};
         }
     }
     if (status != B_OK) {
-        file->Unset();
-        ThrowError(FormatMessage("Bookmark \"%s\" could not be created:\n%s", shown().c_str(),
-            strerror(status)));
+        return Outcome(ExportOutcome::Tell::Alert, "Bookmark \"%s\" could not be created:\n%s",
+            shown().c_str(), strerror(status));
     }
+    return {};
 }
 
-status_t NetPositiveHandler::WriteAttributes(const Bookmark* bookmark)
+status_t NetPositiveHandler::WriteAttributes(BFile* file, const Bookmark& bookmark)
 {
     struct Attribute {
         const char* name;
@@ -240,8 +261,8 @@ status_t NetPositiveHandler::WriteAttributes(const Bookmark* bookmark)
     const Attribute attributes[] = {
         { "BEOS:TYPE", kBookmarkType },
         { "BEOS:PREF_APP", kPreferredApp },
-        { "META:url", bookmark->url },
-        { "META:title", bookmark->title },
+        { "META:url", bookmark.url },
+        { "META:title", bookmark.title },
     };
 
     // Written through the open file: the same node, with no second open by
@@ -265,7 +286,8 @@ bool NetPositiveHandler::ReadExistingUrl(const BDirectory* folder, const std::st
     std::string* url)
 {
     // Opened without following a link, and a bookmark only if it is a plain file.
-    node->SetTo(folder, name.c_str());
+    BNode existing(folder, name.c_str());
+    BNode* node = &existing;
     struct stat status;
     if (node->GetStat(&status) != B_OK || !S_ISREG(status.st_mode))
         return false;

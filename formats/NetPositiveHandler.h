@@ -18,21 +18,23 @@ public:
     ~NetPositiveHandler() override;
 
     bool ImportBookmark(BPath* path, bool isDir, uint32 level) override;
+    std::unique_ptr<BookmarkRead> ReadBookmark(const BDirectory* folder, const char* name,
+        const char* path) const override;
+    bool TakeBookmark(BPath* path, uint32 level, BookmarkRead& read) override;
     bool ExportBookmark(BPath* path, bool isDir, Bookmark* bookmark) override;
     bool Import(BPath* path) override;
     bool Export(BPath* path) override;
 
-private:
-    // Both write into the folder that the export walk has open; the path names it for alerts.
-    void ExportFolder(BPath* path);
-    void ExportFile(BPath* path, const Bookmark* bookmark);
-    // Writes the four attributes on the open `file`; the first error, or B_OK.
-    status_t WriteAttributes(const Bookmark* bookmark);
-    // True when the entry `name` in folder is a bookmark file; its whole "META:url" goes to *url.
-    bool ReadExistingUrl(const BDirectory* folder, const std::string& name, std::string* url);
+    std::unique_ptr<ExportFolderNames> NewFolderNames() const override;
+    ExportOutcome MakeFolder(BDirectory* parent, status_t parentFailure, BPath* path,
+        std::unique_ptr<BDirectory>* made) override;
+    ExportOutcome WriteBookmark(BDirectory* folder, status_t folderFailure, const BPath& path,
+        const Bookmark& bookmark, ExportFolderNames* names) const override;
 
-    BFile* file;            // the bookmark file being written
-    BDirectory* directory;  // creates folders and bookmark files
-    BNode* node;            // the bookmark file being read
-    FreeNames freeNames;
+private:
+    // Writes the four attributes on the open `file`; the first error, or B_OK.
+    static status_t WriteAttributes(BFile* file, const Bookmark& bookmark);
+    // True when the entry `name` in folder is a bookmark file; its whole "META:url" goes to *url.
+    static bool ReadExistingUrl(const BDirectory* folder, const std::string& name,
+        std::string* url);
 };

@@ -2,7 +2,9 @@
 // through the real handlers and times each against cp -a of its source tree,
 // interleaved run by run, reporting medians.
 //
-//   convert_bench [--runs R] [--work DIR] [BOOKMARKS:FOLDERS ...]   (default 10000:1000)
+//   convert_bench [--runs R] [--work DIR] [--walk-threads N] [BOOKMARKS:FOLDERS ...]
+// (default 10000:1000). --walk-threads 0 converts without worker threads; by
+// default the walks use as many as the conversion chooses.
 
 #include <algorithm>
 #include <cerrno>
@@ -24,6 +26,7 @@
 #include <Alert.h>
 #include <BookmarkHandler.h>
 #include <ExplorerHandler.h>
+#include <FolderWalks.h>
 #include <NetPositiveHandler.h>
 #include <Path.h>
 
@@ -233,6 +236,8 @@ int main(int argc, char** argv)
             runs = std::max(1, std::atoi(argv[++i]));
         else if (std::strcmp(argv[i], "--work") == 0 && i + 1 < argc)
             work = argv[++i];
+        else if (std::strcmp(argv[i], "--walk-threads") == 0 && i + 1 < argc)
+            set_walk_threads(std::atoi(argv[++i]));
         else
             shapes.push_back(ParseShape(argv[i]));
     }

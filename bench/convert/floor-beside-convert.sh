@@ -12,7 +12,9 @@ sizes=("$@")
 cmake -S . -B "$build" -G Ninja >/dev/null
 cmake --build "$build" --target convert_bench convert_floor >/dev/null
 echo "== cores: $(nproc); sizes: ${sizes[*]}; runs: ${RUNS:-5}"
-echo "== the conversion, sequential"
+echo "== the conversion, without worker threads"
+"$build/bench/convert/convert_bench" --runs "${RUNS:-5}" --walk-threads 0 "${sizes[@]}"
+echo "== the conversion, on worker threads"
 "$build/bench/convert/convert_bench" --runs "${RUNS:-5}" "${sizes[@]}"
 echo "== the floor"
 "$build/bench/convert/convert_floor" --runs "${RUNS:-5}" --threads "${THREADS:-1,8}" "${sizes[@]}"

@@ -27,6 +27,7 @@
 #include <App_Bookmarks.h>
 #include <BookmarkCLV.h>
 #include <BookmarkHandler.h>
+#include <FolderWalks.h>
 #include <Browsers.h>
 #include <FilePanel.h>
 #include <HeadlessWindowSystem.h>
@@ -161,9 +162,11 @@ double WizardImport(HeadlessWindowSystem& system, const std::string& source,
     return seconds;
 }
 
-// The handler's import as the wizard's step runs it, without the window.
-double HandlerImport(const std::string& source, int32 expectedRecords)
+// The handler's import as the wizard's step runs it, without the window, on
+// `threads` workers (0: none).
+double HandlerImport(const std::string& source, int32 expectedRecords, int32 threads)
 {
+    set_walk_threads(threads);
     BookHandler = new BookmarkHandler();
     const Clock::time_point start = Clock::now();
     {
@@ -173,6 +176,7 @@ double HandlerImport(const std::string& source, int32 expectedRecords)
     }
     std::fflush(stdout);
     const double seconds = Seconds(start);
+    set_walk_threads(-1);
     const int32 records = BookHandler->bookmarks.CountItems();
     delete BookHandler;
     BookHandler = nullptr;
@@ -242,10 +246,11 @@ int main(int argc, char** argv)
 
     const int32 threads = TaskPool::DefaultThreadCount();
     const int32 expected = shape.bookmarks + shape.folders;
-    std::vector<double> wizard, handler, bareOne, bareMany;
+    std::vector<double> wizard, handler, sequential, bareOne, bareMany;
     for (int run = 0; run < runs; run++) {
         wizard.push_back(WizardImport(system, source, destination, expected));
-        handler.push_back(HandlerImport(source, expected));
+        handler.push_back(HandlerImport(source, expected, TaskPool::DefaultThreadCount()));
+        sequential.push_back(HandlerImport(source, expected, 0));
         bareOne.push_back(BareRead(source, 1, shape));
         bareMany.push_back(BareRead(source, threads, shape));
     }
@@ -256,12 +261,16 @@ int main(int argc, char** argv)
     std::fprintf(gReport, "%d bookmarks in %d folders, median of %d runs, seconds\n",
         shape.bookmarks, shape.folders, runs);
     std::fprintf(gReport, "wizard, forward press to \"Ready.\": %.3f\n", Median(wizard));
-    std::fprintf(gReport, "handler import without the window: %.3f\n", Median(handler));
+    std::fprintf(gReport, "handler import on %d workers:       %.3f\n", threads,
+        Median(handler));
+    std::fprintf(gReport, "the same without workers:          %.3f\n", Median(sequential));
     std::fprintf(gReport, "bare reader, 1 thread:             %.3f\n", Median(bareOne));
     std::fprintf(gReport, "bare reader, %d threads:            %.3f\n", threads,
         Median(bareMany));
-    std::fprintf(gReport, "wizard / bare reader on %d threads: %.2f; wizard / handler import: %.2f\n",
+    std::fprintf(gReport, "wizard / bare reader on %d threads: %.2f; wizard / import on workers: %.2f\n",
         threads, Median(wizard) / Median(bareMany), Median(wizard) / Median(handler));
+    std::fprintf(gReport, "wizard / import without workers: %.2f\n",
+        Median(wizard) / Median(sequential));
     std::fclose(gReport);
     fs::remove_all(work, error);
     return 0;

@@ -71,12 +71,14 @@ Lines Alerts(Store to, const std::string& d, int f, int x, int g, int y, int top
 template <class Handler>
 class Meddled : public Handler {
 public:
-    bool ExportBookmark(BPath* path, bool isDir, Bookmark* bookmark) override
+    // Just after a folder is made; both forms of the walk have the handler make it here.
+    ExportOutcome MakeFolder(BDirectory* parent, status_t parentFailure, BPath* path,
+        std::unique_ptr<BDirectory>* made) override
     {
-        const bool result = Handler::ExportBookmark(path, isDir, bookmark);
+        ExportOutcome outcome = Handler::MakeFolder(parent, parentFailure, path, made);
         if (hook)
             hook(path->Path());
-        return result;
+        return outcome;
     }
 
     std::function<void(const std::string& path)> hook;

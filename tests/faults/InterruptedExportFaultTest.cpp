@@ -14,7 +14,9 @@
 #include <linux/audit.h>
 #include <linux/filter.h>
 #include <linux/seccomp.h>
+#include <algorithm>
 #include <map>
+#include <set>
 #include <pwd.h>
 #include <sys/prctl.h>
 #include <sys/syscall.h>
@@ -24,6 +26,8 @@
 #include <unistd.h>
 
 #include <TypeConstants.h>
+
+#include <FolderWalks.h>
 
 #include "FaultKit.h"
 
@@ -221,15 +225,21 @@ TEST_F(InterruptedExport, AKillAtAnyMomentLeavesOnlyCompleteBookmarksAndTheNextE
                 std::this_thread::sleep_for(duration * kill / kKills);
                 ::kill(child, SIGKILL);
                 Wait(child);
-                // Only whole bookmarks, and with hidden names at most the one in hand.
+                // Only whole bookmarks, and with hidden names at most the one in
+                // hand of each worker, each in a folder of its own.
+                std::set<std::string> hiddenIn;
                 size_t hidden = 0;
                 for (const std::string& line : Describe(to, d)) {
-                    if (IsHiddenTemporary(line))
+                    if (IsHiddenTemporary(line)) {
                         hidden++;
-                    else
+                        hiddenIn.insert(line.substr(0, line.rfind('/') + 1));
+                    } else {
                         EXPECT_EQ(line.find("INCOMPLETE"), std::string::npos) << line;
+                    }
                 }
-                EXPECT_LE(hidden, mode == Mode::NoUnnamedFiles ? 1u : 0u);
+                const size_t inHand = static_cast<size_t>(std::max<int32>(walk_threads(), 1));
+                EXPECT_LE(hidden, mode == Mode::NoUnnamedFiles ? inHand : 0u);
+                EXPECT_EQ(hiddenIn.size(), hidden) << "two hidden files in one folder";
                 // The next export writes what is missing, removes what was left, and
                 // writes nothing twice.
                 EXPECT_EQ(Wait(StartExport(to, d, mode)), 0);

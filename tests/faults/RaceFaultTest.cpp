@@ -18,6 +18,8 @@
 #include <ExplorerHandler.h>
 #include <NetPositiveHandler.h>
 
+#include <FolderWalks.h>
+
 #include "FaultKit.h"
 
 using namespace engine_test;
@@ -25,7 +27,9 @@ using namespace fault_test;
 
 namespace {
 
-// The real handler, with a hook that runs just before it sees each entry.
+// The real handler, with a hook that runs just before it sees each entry:
+// before the walk hands it over, and before a file's read (which the walk
+// with workers makes on a worker, after the worker's look at the entry).
 template <class Handler>
 class Meddled : public Handler {
 public:
@@ -34,6 +38,14 @@ public:
         if (hook)
             hook(path->Path());
         return Handler::ImportBookmark(path, isDir, level);
+    }
+
+    std::unique_ptr<BookmarkRead> ReadBookmark(const BDirectory* folder, const char* name,
+        const char* path) const override
+    {
+        if (hook)
+            hook(path);
+        return Handler::ReadBookmark(folder, name, path);
     }
 
     std::function<void(const std::string& path)> hook;
@@ -81,12 +93,13 @@ class RaceFault : public FaultTest {
 protected:
     // Runs one case in its own source folder; the victim is the second entry
     // in name order, so that "after the listing" has an entry before it.
-    void Run(const Case& c)
+    // `threads` workers read the files (0: the walk reads them itself).
+    void Run(const Case& c, int32 threads)
     {
-        SCOPED_TRACE(c.name);
+        SCOPED_TRACE(std::string(c.name) + ", " + std::to_string(threads) + " threads");
         ClearRecords();
         fAlerts.seen.clear();
-        const std::string s = At(c.name);
+        const std::string s = At(c.name + std::to_string(threads));
         make_dir(s);
         const bool explorer = c.store == Store::Explorer;
         // Three entries; which of them the folder lists second is up to it.
@@ -103,14 +116,14 @@ protected:
         ASSERT_EQ(order.size(), 3u);
         const std::string trigger = s + "/" + (c.when == When::AfterListing ? order[0] : order[1]);
         const std::string victim = s + "/" + order[1];
-        bool done = false;
+        // Workers may look at the trigger in any order, but only one reads it.
+        std::atomic<bool> done { false };
         auto hook = [&](const std::string& path) {
-            if (!done && path == trigger) {
-                done = true;
+            if (path == trigger && !done.exchange(true))
                 Apply(c.change, victim);
-            }
         };
 
+        set_walk_threads(threads);
         CapturedStdout out;
         bool result;
         BPath path(s.c_str());
@@ -124,7 +137,8 @@ protected:
             result = handler.Import(&path);
         }
         out.Take();
-        ASSERT_TRUE(done) << "the walk never reached " << trigger;
+        set_walk_threads(-1);
+        ASSERT_TRUE(done.load()) << "the walk never reached " << trigger;
 
         EXPECT_TRUE(result) << "the walk goes on past the entry";
         Lines alerts;
@@ -188,8 +202,13 @@ TEST_F(RaceFault, EntriesThatChangeUnderTheWalk)
     };
     // An open that waited on a FIFO would hang the walk for good.
     alarm(60);
-    for (const Case& c : cases)
-        Run(c);
+    for (const Case& c : cases) {
+        Run(c, 0);
+        // Read ahead, an entry changed after the listing may have been read
+        // already; a change between a worker's look and its read is told alike.
+        if (c.when == When::BeforeRead)
+            Run(c, 4);
+    }
     alarm(0);
 }
 

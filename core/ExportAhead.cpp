@@ -1,0 +1,197 @@
+#include "ExportAhead.h"
+
+#include <map>
+#include <memory>
+#include <string>
+#include <sys/stat.h>
+#include <utility>
+#include <vector>
+
+#include <Directory.h>
+#include <Path.h>
+
+#include "Bookmark.h"
+#include "BookmarkHandler.h"
+#include "ExportNames.h"
+#include "ImportExportHandler.h"
+#include "OrderedTasks.h"
+#include "TaskPool.h"
+
+namespace {
+
+// Batches handed out ahead of the telling; each holds one folder's run of bookmarks.
+constexpr size_t kWriteAhead = 64;
+
+// One folder the walk writes into. Shared with the batches that write into
+// it, which may still be at work after the walk has left the folder.
+struct Folder {
+    std::unique_ptr<BDirectory> folder;  // null for the destination, which the caller owns
+    BDirectory* open = nullptr;          // where to write; null when missing
+    status_t failure = B_OK;
+    std::unique_ptr<ExportFolderNames> names;
+    // The last batch that writes into it, by its number; -1 for none.
+    int64 lastBatch = -1;
+};
+
+// A folder on disk, which two records may both lead to.
+using FolderIdentity = std::pair<dev_t, ino_t>;
+
+// One record's turn: its progress, then what it found.
+struct Row {
+    explicit Row(int32 at) : index(at) {}
+
+    int32 index;
+    bool write = false;  // a bookmark still to be written into the batch's folder
+    const Bookmark* record = nullptr;
+    std::string path;
+    ExportOutcome outcome;
+};
+
+using Rows = std::vector<Row>;
+
+}  // namespace
+
+bool ExportAhead(BPath* path, ImportExportHandler* handler, BDirectory* destination,
+    int32 threads)
+{
+    BList& records = BookHandler->bookmarks;
+    const int32 count = records.CountItems();
+
+    // open[0] is the destination; open[k] the k-th folder name the walk added to path.
+    std::vector<std::shared_ptr<Folder>> open;
+    auto root = std::make_shared<Folder>();
+    root->failure = destination->InitCheck();
+    root->open = root->failure == B_OK ? destination : nullptr;
+    root->names = handler->NewFolderNames();
+    // A killed export may have left one hidden, unnamed bookmark in a folder it wrote.
+    if (root->open != nullptr)
+        root->open->RemoveUnpublished();
+    open.push_back(root);
+
+    // The last batch written into each folder this export made or reused.
+    std::map<FolderIdentity, int64> lastBatchIn;
+
+    TaskPool pool(threads);
+    OrderedTasks<Rows> batches(pool, kWriteAhead);
+    int64 handedOut = 0;
+    int64 told = 0;
+    auto tell = [&](Rows& rows) {
+        for (const Row& row : rows) {
+            show_export_progress(row.index, count);
+            handler->Tell(row.outcome);
+        }
+        told++;
+    };
+
+    // The rows not yet handed out, and the folder their bookmarks go into.
+    Rows pending;
+    std::shared_ptr<Folder> pendingFolder;
+    auto handOut = [&] {
+        if (pending.empty())
+            return;
+        if (pendingFolder == nullptr) {
+            batches.SubmitResult(std::move(pending), tell);
+        } else {
+            auto rows = std::make_shared<Rows>(std::move(pending));
+            std::shared_ptr<Folder> folder = pendingFolder;
+            const ImportExportHandler* writer = handler;
+            batches.Submit(
+                [rows, folder, writer] {
+                    for (Row& row : *rows) {
+                        if (row.write) {
+                            const BPath at(row.path.c_str());
+                            row.outcome = writer->WriteBookmark(folder->open, B_OK, at,
+                                *row.record, folder->names.get());
+                        }
+                    }
+                    return std::move(*rows);
+                },
+                tell);
+            folder->lastBatch = handedOut;
+            struct stat status;
+            if (folder->open->GetStat(&status) == B_OK)
+                lastBatchIn[{ status.st_dev, status.st_ino }] = handedOut;
+        }
+        handedOut++;
+        pending.clear();
+        pendingFolder.reset();
+    };
+    // Tells everything up to the last batch writing into `folder`, so that
+    // what comes next there sees the names that batch took.
+    auto settleUpTo = [&](int64 batch) {
+        while (told <= batch)
+            batches.Finish();
+    };
+    auto settle = [&](const Folder& folder) { settleUpTo(folder.lastBatch); };
+    // A folder record may lead to a folder that an earlier one made, which
+    // the maker then clears of hidden files and which gets the bookmarks of
+    // both: what was written there first is done first. A name taken by
+    // anything but a folder sends the maker to other names: then all is.
+    auto settleBeforeMaking = [&](const Folder& parent, const char* leaf) {
+        settle(parent);
+        struct stat status;
+        if (parent.open->GetStatFor(leaf, &status) != B_OK)
+            return;
+        if (!S_ISDIR(status.st_mode)) {
+            settleUpTo(handedOut - 1);
+            return;
+        }
+        const auto found = lastBatchIn.find({ status.st_dev, status.st_ino });
+        if (found != lastBatchIn.end())
+            settleUpTo(found->second);
+    };
+
+    char name[kExportNameSize];
+    for (int32 i = 0; i < count; i++) {
+        Bookmark* record = static_cast<Bookmark*>(records.ItemAt(i));
+        // Closing the open folders first, even for a record that is skipped,
+        // keeps the entries of an unselected folder out of an earlier sibling.
+        while (open.size() - 1 > record->level) {
+            path->GetParent(path);
+            open.pop_back();
+        }
+        if (!record->IsSelected()) {
+            pending.emplace_back(i);
+            continue;
+        }
+
+        make_export_name(record, name);
+        path->Append(name, false);
+        handler->NameExportEntry(path);
+        const std::shared_ptr<Folder> here = open.back();
+        if (record->isDir) {
+            handOut();
+            if (here->open != nullptr)
+                settleBeforeMaking(*here, path->Leaf());
+            auto next = std::make_shared<Folder>();
+            Row row(i);
+            row.outcome = handler->MakeFolder(here->open, here->failure, path, &next->folder);
+            next->open = next->folder.get();
+            // Inside a folder that is not there, nothing is either.
+            next->failure = next->open != nullptr ? B_OK : B_ENTRY_NOT_FOUND;
+            next->names = handler->NewFolderNames();
+            pending.push_back(std::move(row));
+            open.push_back(std::move(next));
+            continue;
+        }
+        Row row(i);
+        row.record = record;
+        row.path = path->Path();
+        path->GetParent(path);
+        if (here->open == nullptr) {
+            row.outcome = handler->WriteBookmark(nullptr, here->failure, BPath(row.path.c_str()),
+                *record, here->names.get());
+        } else {
+            if (pendingFolder != here) {
+                handOut();
+                settle(*here);
+                pendingFolder = here;
+            }
+            row.write = true;
+        }
+        pending.push_back(std::move(row));
+    }
+    handOut();
+    batches.FinishAll();
+    return true;
+}

@@ -1,0 +1,362 @@
+// The walks with worker threads against the walks without, on the same trees:
+// the same records in the same order, the same trace lines, the same alerts
+// in the same order and the same written trees, byte for byte.
+
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+#include <Bookmark.h>
+#include <BookmarkHandler.h>
+#include <Directory.h>
+#include <ExplorerHandler.h>
+#include <FolderWalks.h>
+#include <NetPositiveHandler.h>
+#include <Path.h>
+
+#include "FaultKit.h"
+
+using namespace engine_test;
+using namespace fault_test;
+namespace fs = std::filesystem;
+
+namespace {
+
+// Entries whose name starts with "bad" fail as an unwritable disk would make
+// them fail: a folder is not made, a bookmark not written.
+template <class Handler>
+class Faulty : public Handler {
+public:
+    ExportOutcome MakeFolder(BDirectory* parent, status_t parentFailure, BPath* path,
+        std::unique_ptr<BDirectory>* made) override
+    {
+        if (std::strncmp(path->Leaf(), "bad", 3) == 0)
+            return Handler::MakeFolder(nullptr, B_PERMISSION_DENIED, path, made);
+        return Handler::MakeFolder(parent, parentFailure, path, made);
+    }
+
+    ExportOutcome WriteBookmark(BDirectory* folder, status_t folderFailure, const BPath& path,
+        const Bookmark& bookmark, ExportFolderNames* names) const override
+    {
+        if (std::strncmp(path.Leaf(), "bad", 3) == 0)
+            return Handler::WriteBookmark(nullptr, B_DEVICE_FULL, path, bookmark, names);
+        return Handler::WriteBookmark(folder, folderFailure, path, bookmark, names);
+    }
+};
+
+// Everything a conversion shows and leaves, in the order it showed it.
+struct Seen {
+    Lines records;
+    std::string importOut;
+    Lines importAlerts;
+    bool imported = false;
+    std::string exportOut[2];
+    Lines exportAlerts[2];
+    Lines written[2];
+
+    bool operator==(const Seen&) const = default;
+};
+
+Lines ordered_records()
+{
+    Lines lines;
+    for (int32 i = 0; i < BookHandler->bookmarks.CountItems(); i++) {
+        const auto* record = static_cast<const Bookmark*>(BookHandler->bookmarks.ItemAt(i));
+        lines.push_back(std::to_string(record->level) + " " + record->title
+            + (record->isDir ? "/" : " [" + std::string(record->url) + "]"));
+    }
+    return lines;
+}
+
+Lines ordered_alerts(const std::vector<AlertRequest>& alerts)
+{
+    Lines lines;
+    for (const AlertRequest& alert : alerts)
+        lines.push_back(alert.title + ": " + alert.text);
+    return lines;
+}
+
+// Every entry below d with its kind, content and user attributes, by path.
+Lines written_tree(const std::string& d)
+{
+    Lines lines;
+    for (const auto& item : fs::recursive_directory_iterator(d)) {
+        std::string line = item.path().string().substr(d.size() + 1);
+        if (item.is_symlink())
+            line += " -> " + fs::read_symlink(item.path()).string();
+        else if (item.is_directory())
+            line += "/";
+        else
+            line += " [" + read_file(item.path().string()) + "]";
+        if (!item.is_symlink()) {
+            for (const std::string& name : list_xattrs(item.path().string()))
+                line += " " + name + "=" + get_xattr(item.path().string(), name).value_or("?");
+        }
+        lines.push_back(line);
+    }
+    std::sort(lines.begin(), lines.end());
+    return lines;
+}
+
+struct Shape {
+    std::string name;
+    Store from;
+    // Makes the source tree in the folder.
+    std::function<void(const std::string& source)> make;
+    // Prepares a destination in the given store before the export.
+    std::function<void(Store to, const std::string& destination)> plant;
+    // Titles whose records are unselected after the import.
+    std::vector<std::string> unselected;
+};
+
+class WorkerEquivalence : public FaultTest {
+protected:
+    void TearDown() override
+    {
+        set_walk_threads(-1);
+        FaultTest::TearDown();
+    }
+
+    void AddBookmark(Store store, const std::string& path, const std::string& url,
+        const std::string& title = "")
+    {
+        if (store == Store::NetPositive)
+            WriteNetPositiveBookmark(path, url, title.empty() ? BPath(path.c_str()).Leaf() : title);
+        else
+            WriteFavorite(path + ".url", url);
+    }
+
+    // Imports the shape's source and exports its records into both stores,
+    // on `threads` workers (0: none), with the failing handlers when `faulty`.
+    Seen Convert(const Shape& shape, int32 threads, bool faulty)
+    {
+        // Made afresh at the same place each time: the texts shown hold the paths.
+        const std::string run = At(shape.name);
+        fs::remove_all(run);
+        const std::string source = run + "/source";
+        make_dir(run);
+        make_dir(source);
+        shape.make(source);
+        set_walk_threads(threads);
+        ClearRecords();
+        fAlerts.seen.clear();
+
+        Seen seen;
+        {
+            CapturedStdout out;
+            seen.imported = import_store(shape.from, source);
+            seen.importOut = out.Take();
+        }
+        seen.records = ordered_records();
+        seen.importAlerts = ordered_alerts(fAlerts.seen);
+        for (int32 i = 0; i < BookHandler->bookmarks.CountItems(); i++) {
+            auto* record = static_cast<::Bookmark*>(BookHandler->bookmarks.ItemAt(i));
+            if (std::count(shape.unselected.begin(), shape.unselected.end(), record->title))
+                record->SetSelected(false);
+        }
+        for (Store to : { Store::NetPositive, Store::Explorer }) {
+            const size_t k = to == Store::NetPositive ? 0 : 1;
+            const std::string d = run + "/to-" + store_name(to);
+            make_dir(d);
+            if (shape.plant)
+                shape.plant(to, d);
+            fAlerts.seen.clear();
+            BPath path(d.c_str());
+            CapturedStdout out;
+            if (to == Store::NetPositive) {
+                Faulty<NetPositiveHandler> faultyHandler;
+                NetPositiveHandler handler;
+                (faulty ? static_cast<ImportExportHandler&>(faultyHandler) : handler).Export(&path);
+            } else {
+                Faulty<ExplorerHandler> faultyHandler;
+                ExplorerHandler handler;
+                (faulty ? static_cast<ImportExportHandler&>(faultyHandler) : handler).Export(&path);
+            }
+            seen.exportOut[k] = out.Take();
+            seen.exportAlerts[k] = ordered_alerts(fAlerts.seen);
+            seen.written[k] = written_tree(d);
+        }
+        return seen;
+    }
+
+    // The shape converted without workers and with a few, and what both saw.
+    void ExpectSame(const Shape& shape, bool faulty)
+    {
+        SCOPED_TRACE(shape.name + (faulty ? ", faults injected" : ""));
+        const Seen alone = Convert(shape, 0, faulty);
+        ASSERT_FALSE(alone.records.empty());
+        for (int32 threads : { 3, 8 }) {
+            SCOPED_TRACE(std::to_string(threads) + " workers");
+            const Seen pooled = Convert(shape, threads, faulty);
+            EXPECT_EQ(pooled.records, alone.records);
+            EXPECT_EQ(pooled.imported, alone.imported);
+            EXPECT_EQ(pooled.importOut, alone.importOut);
+            EXPECT_EQ(pooled.importAlerts, alone.importAlerts);
+            for (size_t k : { 0u, 1u }) {
+                SCOPED_TRACE(k == 0 ? "into NetPositive" : "into Explorer");
+                EXPECT_EQ(pooled.exportOut[k], alone.exportOut[k]);
+                EXPECT_EQ(pooled.exportAlerts[k], alone.exportAlerts[k]);
+                EXPECT_EQ(pooled.written[k], alone.written[k]);
+            }
+        }
+    }
+
+    std::vector<Shape> Shapes()
+    {
+        std::vector<Shape> shapes;
+        for (Store from : { Store::NetPositive, Store::Explorer }) {
+            const std::string tag = store_name(from);
+            shapes.push_back({ "flat-" + tag, from,
+                [this, from](const std::string& s) {
+                    for (int f = 0; f < 24; f++) {
+                        const std::string folder = s + "/f" + std::to_string(f);
+                        make_dir(folder);
+                        for (int b = 0; b < 6; b++)
+                            AddBookmark(from, folder + "/b" + std::to_string(b),
+                                "http://" + std::to_string(f) + "." + std::to_string(b) + "/");
+                    }
+                    AddBookmark(from, s + "/top", "http://top/");
+                },
+                nullptr, {} });
+            shapes.push_back({ "deep-" + tag, from,
+                [this, from](const std::string& s) {
+                    std::string folder = s;
+                    for (int level = 0; level < 30; level++) {
+                        folder += "/d" + std::to_string(level);
+                        make_dir(folder);
+                        AddBookmark(from, folder + "/a", "http://a" + std::to_string(level) + "/");
+                        AddBookmark(from, folder + "/z", "http://z" + std::to_string(level) + "/");
+                    }
+                },
+                nullptr, {} });
+            // Folders and bookmarks side by side at every level, some unselected.
+            shapes.push_back({ "interleaved-" + tag, from,
+                [this, from](const std::string& s) {
+                    for (const char* folder : { "/m", "/m/p", "/m/p/q", "/m/r", "/m/r/empty", "/s" })
+                        make_dir(s + folder);
+                    for (const char* bookmark : { "/a", "/m/b", "/m/o", "/m/z", "/m/p/c", "/m/p/x",
+                             "/m/p/q/d", "/m/r/e", "/n", "/s/f", "/t" })
+                        AddBookmark(from, s + bookmark, std::string("http://") + (bookmark + 1) + "/");
+                },
+                nullptr, { "p", "e", "n" } });
+        }
+        // Clashes inside one folder: equal titles with equal and other URLs, a
+        // bookmark before a folder of its name, the same bookmark in two
+        // folders, and titles that the Explorer store writes alike.
+        shapes.push_back({ "clashes", Store::NetPositive,
+            [this](const std::string& s) {
+                make_dir(s + "/one");
+                make_dir(s + "/two");
+                for (int i = 0; i < 5; i++)
+                    WriteNetPositiveBookmark(s + "/one/t" + std::to_string(i),
+                        i % 2 == 0 ? "http://same/" : "http://other" + std::to_string(i) + "/", "T");
+                WriteNetPositiveBookmark(s + "/two/t", "http://same/", "T");
+                WriteNetPositiveBookmark(s + "/two/a", "http://x/", "X");
+                make_dir(s + "/two/b");
+                WriteNetPositiveBookmark(s + "/two/b/in", "http://in/", "in");
+                make_dir(s + "/two/X");
+                WriteNetPositiveBookmark(s + "/two/X/inside", "http://inside/", "inside");
+                WriteNetPositiveBookmark(s + "/two/c", "http://x1/", "X 1");
+                make_dir(s + "/w*");
+                WriteNetPositiveBookmark(s + "/w*/k", "http://star/", "k");
+                make_dir(s + "/w+");
+                WriteNetPositiveBookmark(s + "/w+/k", "http://plus/", "k");
+            },
+            // What an earlier export and the user left in the destination.
+            [this](Store to, const std::string& d) {
+                make_dir(d + "/one");
+                if (to == Store::NetPositive) {
+                    WriteNetPositiveBookmark(d + "/one/T", "http://same/", "T");
+                    write_file(d + "/two", "a file where a folder goes");
+                } else {
+                    WriteFavorite(d + "/one/T.url", "http://other1/");
+                    make_link("/nonexistent", d + "/two");
+                }
+            },
+            {} });
+        // Entries that the import tells about or passes by, and one that ends its folder.
+        shapes.push_back({ "import-trouble", Store::Explorer,
+            [this](const std::string& s) {
+                make_dir(s + "/ends");
+                make_dir(s + "/goes-on");
+                make_dir(s + "/elsewhere");
+                WriteFavorite(s + "/ends/a.url", "http://a/");
+                write_file(s + "/ends/b.url", "");
+                WriteFavorite(s + "/ends/c.url", "http://c/");
+                make_dir(s + "/ends/d");
+                WriteFavorite(s + "/ends/d/e.url", "http://e/");
+                write_file(s + "/goes-on/no-url.url", "[InternetShortcut]\r\n");
+                WriteFavorite(s + "/goes-on/f.url", "http://f/");
+                EXPECT_EQ(mkfifo((s + "/goes-on/pipe").c_str(), 0644), 0);
+                make_link("missing.url", s + "/goes-on/dangling.url");
+                make_link("..", s + "/goes-on/back");
+                make_link("../elsewhere", s + "/goes-on/there");
+                WriteFavorite(s + "/elsewhere/g.url", "http://g/");
+            },
+            nullptr, {} });
+        return shapes;
+    }
+};
+
+TEST_F(WorkerEquivalence, WorkersChangeNothingThatIsShownOrWritten)
+{
+    RequireUserAttributes();
+    for (const Shape& shape : Shapes())
+        ExpectSame(shape, false);
+}
+
+TEST_F(WorkerEquivalence, FailuresInTheMiddleAreToldInTheSameOrder)
+{
+    RequireUserAttributes();
+    Shape shape { "failures", Store::NetPositive,
+        [this](const std::string& s) {
+            for (const char* folder : { "/a", "/bad-folder", "/bad-folder/below", "/c", "/c/d" })
+                make_dir(s + folder);
+            for (const char* bookmark : { "/a/one", "/a/bad-one", "/a/two", "/bad-folder/x",
+                     "/bad-folder/below/y", "/c/bad", "/c/d/z", "/c/w", "/bad-top", "/top" })
+                WriteNetPositiveBookmark(s + bookmark, std::string("http:/") + bookmark + "/",
+                    BPath((s + bookmark).c_str()).Leaf());
+        },
+        nullptr, {} };
+    ExpectSame(shape, true);
+}
+
+// The workers are joined when each walk ends, as they are when an alert's
+// answer ends it early.
+TEST_F(WorkerEquivalence, NoThreadOutlivesAConversion)
+{
+    auto threads = [] {
+        size_t count = 0;
+        for ([[maybe_unused]] const auto& entry : fs::directory_iterator("/proc/self/task"))
+            count++;
+        return count;
+    };
+    const std::string s = At("s");
+    MakeStore(Store::NetPositive, s);
+    set_walk_threads(4);
+    auto import = [&] {
+        CapturedStdout out;
+        return import_store(Store::NetPositive, s);
+    };
+    // After a first conversion: a sanitizer's runtime starts a thread of its own with the first.
+    ASSERT_TRUE(import());
+    const size_t before = threads();
+    ClearRecords();
+    ASSERT_TRUE(import());
+    EXPECT_EQ(threads(), before) << "after the import";
+    make_dir(At("d"));
+    {
+        CapturedStdout out;
+        ASSERT_TRUE(export_store(Store::Explorer, At("d")));
+    }
+    EXPECT_EQ(threads(), before) << "after the export";
+    EXPECT_EQ(record_lines().size(), 5u);
+}
+
+}  // namespace
