@@ -49,6 +49,18 @@ struct Row {
 
 using Rows = std::vector<Row>;
 
+// Writes a batch's bookmarks into its folder, in record order.
+void WriteRows(Rows& rows, const Folder& folder, const ImportExportHandler* writer)
+{
+    for (Row& row : rows) {
+        if (row.write) {
+            const BPath at(row.path.c_str());
+            row.outcome = writer->WriteBookmark(folder.open, B_OK, at, *row.record,
+                folder.names.get());
+        }
+    }
+}
+
 }  // namespace
 
 bool ExportAhead(BPath* path, ImportExportHandler* handler, BDirectory* destination,
@@ -86,27 +98,35 @@ bool ExportAhead(BPath* path, ImportExportHandler* handler, BDirectory* destinat
     // The rows not yet handed out, and the folder their bookmarks go into.
     Rows pending;
     std::shared_ptr<Folder> pendingFolder;
-    auto handOut = [&] {
+    // Settles every batch up to `batch`: what comes next sees the names it took.
+    auto settleUpTo = [&](int64 batch) {
+        while (told <= batch)
+            batches.Finish();
+    };
+    auto settle = [&](const Folder& folder) { settleUpTo(folder.lastBatch); };
+    // Hands the pending rows out as one batch; `onThisThread` writes them here
+    // instead, for a batch the walk would have to wait for at once.
+    auto handOut = [&](bool onThisThread) {
         if (pending.empty())
             return;
         if (pendingFolder == nullptr) {
             batches.SubmitResult(std::move(pending), tell);
         } else {
-            auto rows = std::make_shared<Rows>(std::move(pending));
             std::shared_ptr<Folder> folder = pendingFolder;
-            const ImportExportHandler* writer = handler;
-            batches.Submit(
-                [rows, folder, writer] {
-                    for (Row& row : *rows) {
-                        if (row.write) {
-                            const BPath at(row.path.c_str());
-                            row.outcome = writer->WriteBookmark(folder->open, B_OK, at,
-                                *row.record, folder->names.get());
-                        }
-                    }
-                    return std::move(*rows);
-                },
-                tell);
+            if (onThisThread) {
+                settle(*folder);
+                WriteRows(pending, *folder, handler);
+                batches.SubmitResult(std::move(pending), tell);
+            } else {
+                auto rows = std::make_shared<Rows>(std::move(pending));
+                const ImportExportHandler* writer = handler;
+                batches.Submit(
+                    [rows, folder, writer] {
+                        WriteRows(*rows, *folder, writer);
+                        return std::move(*rows);
+                    },
+                    tell);
+            }
             folder->lastBatch = handedOut;
             struct stat status;
             if (folder->open->GetStat(&status) == B_OK)
@@ -116,13 +136,6 @@ bool ExportAhead(BPath* path, ImportExportHandler* handler, BDirectory* destinat
         pending.clear();
         pendingFolder.reset();
     };
-    // Tells everything up to the last batch writing into `folder`, so that
-    // what comes next there sees the names that batch took.
-    auto settleUpTo = [&](int64 batch) {
-        while (told <= batch)
-            batches.Finish();
-    };
-    auto settle = [&](const Folder& folder) { settleUpTo(folder.lastBatch); };
     // A folder record may lead to a folder that an earlier one made, which
     // the maker then clears of hidden files and which gets the bookmarks of
     // both: what was written there first is done first. A name taken by
@@ -160,7 +173,10 @@ bool ExportAhead(BPath* path, ImportExportHandler* handler, BDirectory* destinat
         handler->NameExportEntry(path);
         const std::shared_ptr<Folder> here = open.back();
         if (record->isDir) {
-            handOut();
+            // A folder made where bookmarks were just gathered waits for them
+            // to be written (their names come first), so they are written on
+            // this thread: a deep chain of folders then costs no hand-over.
+            handOut(pendingFolder == here);
             if (here->open != nullptr)
                 settleBeforeMaking(*here, path->Leaf());
             auto next = std::make_shared<Folder>();
@@ -183,7 +199,7 @@ bool ExportAhead(BPath* path, ImportExportHandler* handler, BDirectory* destinat
                 *record, here->names.get());
         } else {
             if (pendingFolder != here) {
-                handOut();
+                handOut(false);
                 settle(*here);
                 pendingFolder = here;
             }
@@ -191,7 +207,7 @@ bool ExportAhead(BPath* path, ImportExportHandler* handler, BDirectory* destinat
         }
         pending.push_back(std::move(row));
     }
-    handOut();
+    handOut(false);
     batches.FinishAll();
     return true;
 }
