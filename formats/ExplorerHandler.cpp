@@ -198,33 +198,11 @@ void ExplorerHandler::NameExportEntry(BPath* path) const
 ExportOutcome ExplorerHandler::MakeFolder(BDirectory* parent, status_t parentFailure,
     BPath* path, std::unique_ptr<BDirectory>* made)
 {
-    status_t status = parentFailure;
-    if (parent != nullptr) {
-        const std::string base = path->Leaf();
-        // An entry of that name is reused only when it is a real folder; a
-        // file or a link moves the folder on to the next free name.
-        for (uint32 index = 0;; index++) {
-            const std::string name = ExplorerFolderName(base, index);
-            auto folder = std::make_unique<BDirectory>();
-            status = parent->CreateDirectory(name.c_str(), folder.get());
-            if (status == B_FILE_EXISTS) {
-                status = folder->SetTo(parent, name.c_str());
-                // A folder written before may hold what a killed export left.
-                if (status == B_OK)
-                    folder->RemoveUnpublished();
-            }
-            if (status == B_OK) {
-                if (index > 0) {
-                    path->GetParent(path);
-                    path->Append(name.c_str(), false);
-                }
-                *made = std::move(folder);
-                return {};
-            }
-            if (status != B_NOT_A_DIRECTORY && status != B_LINK_LIMIT)
-                break;
-        }
-    }
+    const status_t status = parent != nullptr
+        ? MakeFolderUnderFreeName(parent, path, ExplorerFolderName, made)
+        : parentFailure;
+    if (status == B_OK)
+        return {};
     return Outcome(ExportOutcome::Tell::Alert, "Error creating directory \"%s\":\n%s",
         path->Path(), strerror(status));
 }

@@ -1,6 +1,8 @@
 #include "FreeNames.h"
 
+#include <Directory.h>
 #include <Errors.h>
+#include <Path.h>
 
 FreeNames::FreeNames(NameFor nameFor)
     : fNameFor(nameFor)
@@ -45,5 +47,32 @@ FreeNames::Placement FreeNames::Place(const std::string& base, const std::string
             if (existing == url)
                 return { B_OK, std::move(path), true };
         }
+    }
+}
+
+status_t MakeFolderUnderFreeName(BDirectory* parent, BPath* path, FreeNames::NameFor nameFor,
+    std::unique_ptr<BDirectory>* made)
+{
+    const std::string base = path->Leaf();
+    for (uint32 index = 0;; index++) {
+        const std::string name = nameFor(base, index);
+        auto folder = std::make_unique<BDirectory>();
+        status_t status = parent->CreateDirectory(name.c_str(), folder.get());
+        if (status == B_FILE_EXISTS) {
+            status = folder->SetTo(parent, name.c_str());
+            // A folder written before may hold what a killed export left.
+            if (status == B_OK)
+                folder->RemoveUnpublished();
+        }
+        if (status == B_OK) {
+            if (index > 0) {
+                path->GetParent(path);
+                path->Append(name.c_str(), false);
+            }
+            *made = std::move(folder);
+            return B_OK;
+        }
+        if (status != B_NOT_A_DIRECTORY && status != B_LINK_LIMIT)
+            return status;
     }
 }

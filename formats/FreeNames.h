@@ -8,11 +8,15 @@
 // from the start.
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <unordered_map>
 
 #include <ImportExportHandler.h>
 #include <SupportDefs.h>
+
+class BDirectory;
+class BPath;
 
 // One per folder: the names of different folders never clash.
 class FreeNames : public ExportFolderNames {
@@ -47,3 +51,10 @@ private:
     NameFor fNameFor;
     std::unordered_map<std::string, Row> fRows;
 };
+
+// Makes the folder that `path` ends in inside `parent`. An entry of that name
+// is reused only when it is a real folder; a file or a link moves the folder
+// on to the store's next free name, which `path` then ends in. B_OK with
+// *made set to the folder, or the error.
+status_t MakeFolderUnderFreeName(BDirectory* parent, BPath* path, FreeNames::NameFor nameFor,
+    std::unique_ptr<BDirectory>* made);
