@@ -68,47 +68,40 @@ protected:
         Add("Empty", "", true, 0);
         Add("Caf\xC3\xA9 & <Bar>", "http://cafe.example/", false, 0);
     }
+
+    // The sample records written into a folder store and read back, then through a
+    // bookmark file and back, then into the store again: the same entries each time.
+    template <class FolderHandler>
+    void ThroughNetscapeAndBack(const char* store)
+    {
+        make_dir(At(store));
+        AddSampleRecords();
+        ExportTo<FolderHandler>(At(store));
+        ImportFrom<FolderHandler>(At(store));
+        const std::vector<std::string> before = Paths();
+        ASSERT_EQ(before.size(), 7u);
+
+        ExportTo<NetscapeHandler>(At("bookmarks.html"));
+        ImportFrom<NetscapeHandler>(At("bookmarks.html"));
+        EXPECT_EQ(Paths(), before);
+
+        make_dir(At("Again"));
+        ExportTo<FolderHandler>(At("Again"));
+        ImportFrom<FolderHandler>(At("Again"));
+        EXPECT_EQ(Paths(), before);
+        EXPECT_TRUE(fAlerts.seen.empty());
+    }
 };
 
 TEST_F(RoundTrip, ExplorerThroughNetscapeBackToExplorer)
 {
-    make_dir(At("Favorites"));
-    AddSampleRecords();
-    ExportTo<ExplorerHandler>(At("Favorites"));
-    ImportFrom<ExplorerHandler>(At("Favorites"));
-    const std::vector<std::string> before = Paths();
-    ASSERT_EQ(before.size(), 7u);
-
-    ExportTo<NetscapeHandler>(At("bookmarks.html"));
-    ImportFrom<NetscapeHandler>(At("bookmarks.html"));
-    EXPECT_EQ(Paths(), before);
-
-    make_dir(At("Again"));
-    ExportTo<ExplorerHandler>(At("Again"));
-    ImportFrom<ExplorerHandler>(At("Again"));
-    EXPECT_EQ(Paths(), before);
-    EXPECT_TRUE(fAlerts.seen.empty());
+    ThroughNetscapeAndBack<ExplorerHandler>("Favorites");
 }
 
 TEST_F(RoundTrip, NetPositiveThroughNetscapeBackToNetPositive)
 {
     RequireUserAttributes();
-    make_dir(At("NetPositive"));
-    AddSampleRecords();
-    ExportTo<NetPositiveHandler>(At("NetPositive"));
-    ImportFrom<NetPositiveHandler>(At("NetPositive"));
-    const std::vector<std::string> before = Paths();
-    ASSERT_EQ(before.size(), 7u);
-
-    ExportTo<NetscapeHandler>(At("bookmarks.html"));
-    ImportFrom<NetscapeHandler>(At("bookmarks.html"));
-    EXPECT_EQ(Paths(), before);
-
-    make_dir(At("Again"));
-    ExportTo<NetPositiveHandler>(At("Again"));
-    ImportFrom<NetPositiveHandler>(At("Again"));
-    EXPECT_EQ(Paths(), before);
-    EXPECT_TRUE(fAlerts.seen.empty());
+    ThroughNetscapeAndBack<NetPositiveHandler>("NetPositive");
 }
 
 TEST_F(RoundTrip, NetscapeToNetscapeKeepsTheRecordsAndTheirExtras)
