@@ -14,7 +14,7 @@
 #include <OrderedTasks.h>
 #include <TaskPool.h>
 
-#include "../kits/ThreadCount.h"
+#include <ThreadCount.h>
 
 namespace {
 

@@ -1,4 +1,5 @@
 #include "FaultKit.h"
+#include <TestScratch.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -375,7 +376,7 @@ void FaultTest::SetUp()
     const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
     std::string name = std::string(info->test_suite_name()) + "." + info->name();
     std::replace(name.begin(), name.end(), '/', '_');
-    unmount_below(std::string(GLEANFOLD_TEST_TMP) + "/" + name);
+    unmount_below(test_scratch_root() + "/" + name);
     EngineTest::SetUp();
 }
 
