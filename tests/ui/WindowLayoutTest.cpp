@@ -19,7 +19,8 @@ namespace {
 float Height(const BView& view) { return view.Frame().Height() + 1; }
 float Width(const BView& view) { return view.Frame().Width() + 1; }
 
-// The window made as the application makes it, locked for the whole test.
+// The real window, locked for the whole test; without an application, as no
+// button is pressed.
 class WindowLayout : public ::testing::Test {
 protected:
     void SetUp() override
@@ -34,7 +35,7 @@ protected:
     void LayOut(float width, float height)
     {
         window->ResizeTo(width - 1, height - 1);
-        ASSERT_EQ(window->Bounds(), BRect(0, 0, width - 1, height - 1)) << "below the minimum";
+        ASSERT_EQ(window->Bounds(), BRect(0, 0, width - 1, height - 1)) << "a size the window does not take";
     }
 
     // The sizes the window takes: its smallest, the one it opens at, and larger.

@@ -1,6 +1,6 @@
 // The layout elements on the Qt window system (offscreen): the sizes the
 // elements negotiate and the widgets Qt shows agree, with the desktop's font.
-// The wizard's window is the layout shown: the one whose widgets must agree.
+// The layout shown is the wizard's own window.
 #include <BubbleHelper.h>
 #include <ColumnListQtDriver.h>
 #include <LayeredGroup.h>
