@@ -4,7 +4,6 @@
 #include <cmath>
 
 #include <Application.h>
-#include <CLVColumn.h>
 #include <CLVContainerView.h>
 #include <ColumnListView.h>
 #include <Font.h>
@@ -25,6 +24,7 @@
 
 #include "BarberPole.h"
 #include "BookmarkCLV.h"
+#include "BookmarkColumns.h"
 #include "Icons.h"
 #include "WindowExportProgress.h"
 #include "WizardMessages.h"
@@ -153,14 +153,7 @@ void Win_Bookmarks::MakeList()
     // Made without a name; this one is what a screen reader announces for the list.
     bookmarkList->SetName("Bookmarks");
 
-    const uint32 passesIndent = CLV_NOT_MOVABLE | CLV_NOT_RESIZABLE | CLV_LOCK_AT_BEGINNING
-        | CLV_MERGE_WITH_RIGHT | CLV_PUSH_PASS;
-    bookmarkList->AddColumn(
-        new CLVColumn(nullptr, 20, CLV_EXPANDER | CLV_NOT_MOVABLE | CLV_LOCK_AT_BEGINNING, 20));
-    bookmarkList->AddColumn(new CLVColumn(nullptr, 20, passesIndent, 20));
-    bookmarkList->AddColumn(new CLVColumn(nullptr, 20, passesIndent, 20));
-    bookmarkList->AddColumn(new CLVColumn("Title", 160, CLV_SORT_KEYABLE, 20));
-    bookmarkList->AddColumn(new CLVColumn("URL", 300, CLV_SORT_KEYABLE, 20));
+    AddBookmarkColumns(bookmarkList);
 }
 
 void Win_Bookmarks::BuildLayout()

@@ -1,7 +1,9 @@
-// Fills a column list with 100,000 rows and shows them, against a plain
-// QTreeView over a simple model holding the same rows, in one run. Prints the
-// median of several rounds of each and their ratio.
+// Fills a column list, set up with the selection list's columns, with 100,000
+// rows and shows them, against a plain QTreeView over a simple model holding
+// the same rows, in one run. Prints the median of several rounds of each and
+// their ratio.
 #include <Bitmap.h>
+#include <BookmarkColumns.h>
 #include <CLVContainerView.h>
 #include <CLVEasyItem.h>
 #include <ColumnListQtDriver.h>
@@ -67,22 +69,16 @@ ListTimes time_column_list(const std::vector<BenchRow>& data, const BBitmap* che
     auto* list = new ColumnListView(BRect(0, 0, 359, 319), &container, nullptr, 0,
         B_WILL_DRAW | B_FRAME_EVENTS | B_NAVIGABLE, B_SINGLE_SELECTION_LIST, true, true, true, true,
         B_NO_BORDER, be_plain_font);
-    const uint32 pass = CLV_NOT_MOVABLE | CLV_NOT_RESIZABLE | CLV_LOCK_AT_BEGINNING
-        | CLV_MERGE_WITH_RIGHT | CLV_PUSH_PASS;
-    list->AddColumn(new CLVColumn(nullptr, 20, CLV_EXPANDER | CLV_NOT_MOVABLE | CLV_LOCK_AT_BEGINNING, 20));
-    list->AddColumn(new CLVColumn(nullptr, 20, pass, 20));
-    list->AddColumn(new CLVColumn(nullptr, 20, pass, 20));
-    list->AddColumn(new CLVColumn("Title", 160, CLV_SORT_KEYABLE, 20));
-    list->AddColumn(new CLVColumn("URL", 300, CLV_SORT_KEYABLE, 20));
+    AddBookmarkColumns(list);
     window->AddChild(container);
     window->Lock();
     for (const BenchRow& row : data) {
         rows.push_back(std::make_unique<CLVEasyItem>(row.level, row.folder, true, 20));
         CLVEasyItem& item = *rows.back();
-        item.SetColumnContent(1, check, 2.0f, false);
-        item.SetColumnContent(2, row.folder ? folder : page, 2.0f, false);
-        item.SetColumnContent(3, row.title.c_str(), false);
-        item.SetColumnContent(4, row.url.c_str(), false);
+        item.SetColumnContent(kCheckColumn, check, 2.0f, false);
+        item.SetColumnContent(kKindColumn, row.folder ? folder : page, 2.0f, false);
+        item.SetColumnContent(kTitleColumn, row.title.c_str(), false);
+        item.SetColumnContent(kUrlColumn, row.url.c_str(), false);
         list->AddItem(&item);
     }
     window->Unlock();

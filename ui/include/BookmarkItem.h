@@ -4,6 +4,8 @@
 
 #include <CLVEasyItem.h>
 
+#include "BookmarkColumns.h"
+
 class BBitmap;
 
 class BookmarkItem : public CLVEasyItem {
@@ -18,9 +20,3 @@ public:
     const BBitmap* kindIcon;
     bool checked;  // always equal to its record's `selected`
 };
-
-// Column 1 holds the check box, column 2 the kind of entry.
-inline constexpr int32 kCheckColumn = 1;
-inline constexpr int32 kKindColumn = 2;
-inline constexpr int32 kTitleColumn = 3;
-inline constexpr int32 kUrlColumn = 4;

@@ -2,6 +2,7 @@
 // tree view draws reach the list's MouseDown with a point inside the cell that
 // was clicked, at any scroll position and column width.
 #include <Bitmap.h>
+#include <BookmarkColumns.h>
 #include <CLVContainerView.h>
 #include <CLVEasyItem.h>
 #include <ColumnListQtDriver.h>
@@ -59,13 +60,7 @@ protected:
         list = new RecordingList(BRect(10, 10, 336, 296), &container, nullptr, 0,
             B_WILL_DRAW | B_FRAME_EVENTS | B_NAVIGABLE, B_SINGLE_SELECTION_LIST, true, true, true,
             true, B_NO_BORDER, be_plain_font);
-        const uint32 pass = CLV_NOT_MOVABLE | CLV_NOT_RESIZABLE | CLV_LOCK_AT_BEGINNING
-            | CLV_MERGE_WITH_RIGHT | CLV_PUSH_PASS;
-        list->AddColumn(new CLVColumn(nullptr, 20, CLV_EXPANDER | CLV_NOT_MOVABLE | CLV_LOCK_AT_BEGINNING, 20));
-        list->AddColumn(new CLVColumn(nullptr, 20, pass, 20));
-        list->AddColumn(new CLVColumn(nullptr, 20, pass, 20));
-        list->AddColumn(new CLVColumn("Title", 160, CLV_SORT_KEYABLE, 20));
-        list->AddColumn(new CLVColumn("URL", 300, CLV_SORT_KEYABLE, 20));
+        AddBookmarkColumns(list);
         // 100 folders, each with a sub-folder of two bookmarks and a bookmark.
         for (int folder = 0; folder < 100; ++folder) {
             for (const auto& [level, isFolder] :

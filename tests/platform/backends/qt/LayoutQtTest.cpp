@@ -1,16 +1,22 @@
 // The layout elements on the Qt window system (offscreen): the sizes the
 // elements negotiate and the widgets Qt shows agree, with the desktop's font.
+// The layout shown is the wizard's own window.
 #include <BubbleHelper.h>
 #include <ColumnListQtDriver.h>
+#include <LayeredGroup.h>
 #include <LayoutQtDriver.h>
-#include <MWindow.h>
+#include <MBViewWrapper.h>
+#include <MBorder.h>
+#include <MProgressBar.h>
+#include <MRadioGroup.h>
+#include <MediaButtons.h>
 #include <UseQtWindowSystem.h>
+#include <VGroup.h>
+#include <Win_Bookmarks.h>
 
 #include <thread>
 
 #include <gtest/gtest.h>
-
-#include "WizardLikeTree.h"
 
 namespace {
 
@@ -20,13 +26,10 @@ protected:
 
     void SetUp() override
     {
-        tree = new WizardLikeTree;
-        window = new MWindow(BRect(200, 160, 560, 480), "Gleanfold", B_TITLED_WINDOW, 0);
-        window->AddChild(tree->topGroup);
-        window->LayoutContent();
+        window = new Win_Bookmarks;
         window->Show();
         // The peers measure their widgets and the window lays itself out again.
-        ASSERT_TRUE(qt_wait_for([&] { return qt_rendered_view(tree->importFrom).found; }));
+        ASSERT_TRUE(qt_wait_for([&] { return qt_rendered_view(window->importFrom).found; }));
         qt_wait_for([] { return false; }, 100);
     }
 
@@ -35,8 +38,6 @@ protected:
         ASSERT_TRUE(window->Lock());
         window->Quit();  // deletes the views
         qt_wait_for([] { return false; }, 50);
-        tree->topGroup = nullptr;
-        delete tree;
     }
 
     // Platform frame and widget geometry of an element, and whether Qt has room
@@ -53,8 +54,7 @@ protected:
         EXPECT_GE(shown.geometry.IntegerHeight() + 1, shown.minHeight) << what << " is too short";
     }
 
-    WizardLikeTree* tree = nullptr;
-    MWindow* window = nullptr;
+    Win_Bookmarks* window = nullptr;
 };
 
 }  // namespace
@@ -62,29 +62,29 @@ protected:
 TEST_F(QtLayout, WidgetsGetTheFramesTheLayoutGivesAndTheWindowItsContentsMinimum)
 {
     window->Lock();
-    const minimax limits = tree->topGroup->LayoutLimits();
+    const minimax limits = window->topGroup->LayoutLimits();
     window->Unlock();
     const BPoint minimum = qt_window_minimum(window);
     EXPECT_EQ(minimum.x, limits.minWidth);
     EXPECT_EQ(minimum.y, limits.minHeight);
-    ExpectAgreement(tree->importFrom, "Import From radio buttons");
-    ExpectAgreement(tree->exportTo, "Export To radio buttons");
-    ExpectAgreement(tree->pages->LayerAt(0)->ElementView(), "first page's frame");
-    ExpectAgreement(tree->pages, "pages");
+    ExpectAgreement(window->importFrom, "Import From radio buttons");
+    ExpectAgreement(window->exportTo, "Export To radio buttons");
+    ExpectAgreement(window->pages->LayerAt(0)->ElementView(), "first page's frame");
+    ExpectAgreement(window->pages, "pages");
 
     // A larger window: the layout follows and Qt shows what the layout says.
     window->Lock();
-    window->ResizeTo(699, 599);
+    window->ResizeBy(120, 80);
     window->Unlock();
     qt_wait_for([] { return false; }, 100);
-    ExpectAgreement(tree->pages, "pages, larger window");
+    ExpectAgreement(window->pages, "pages, larger window");
     window->Lock();
-    tree->pages->ActivateLayer(2);
+    window->pages->ActivateLayer(2);
     window->Unlock();
-    ASSERT_TRUE(qt_wait_for([&] { return qt_rendered_view(tree->listBorder).visible; }));
-    ExpectAgreement(tree->listBorder, "activity frame");
-    ExpectAgreement(tree->progressBar, "progress bar");
-    ExpectAgreement(tree->listWrapper, "list wrapper");
+    ASSERT_TRUE(qt_wait_for([&] { return qt_rendered_view(window->listBorder).visible; }));
+    ExpectAgreement(window->listBorder, "activity frame");
+    ExpectAgreement(window->progressBar, "progress bar");
+    ExpectAgreement(window->listWrapper, "list wrapper");
 }
 
 TEST_F(QtLayout, OnlyTheActiveLayerIsShown)
@@ -92,14 +92,14 @@ TEST_F(QtLayout, OnlyTheActiveLayerIsShown)
     auto visibleLayers = [&] {
         std::vector<int32> shown;
         for (int32 i = 0; i < 4; ++i)
-            if (qt_rendered_view(tree->pages->LayerAt(i)->ElementView()).visible)
+            if (qt_rendered_view(window->pages->LayerAt(i)->ElementView()).visible)
                 shown.push_back(i);
         return shown;
     };
     EXPECT_EQ(visibleLayers(), std::vector<int32> {0});
     for (int32 layer : {1, 3, 2}) {
         window->Lock();
-        tree->pages->ActivateLayer(layer);
+        window->pages->ActivateLayer(layer);
         window->Unlock();
         EXPECT_TRUE(qt_wait_for([&] { return visibleLayers() == std::vector<int32> {layer}; }))
             << "layer " << layer;
@@ -108,25 +108,22 @@ TEST_F(QtLayout, OnlyTheActiveLayerIsShown)
 
 TEST_F(QtLayout, ControlsAreStandardWidgetsThatTalkBackToTheirElements)
 {
-    ASSERT_TRUE(qt_click_radio_button(tree->exportTo, 2));
+    ASSERT_TRUE(qt_click_radio_button(window->exportTo, 2));
     // Answered from the element's own state, from any thread, at once.
     int32 seen = -1;
-    std::thread([&] { seen = tree->exportTo->SelectedIndex(); }).join();
+    std::thread([&] { seen = window->exportTo->SelectedIndex(); }).join();
     EXPECT_EQ(seen, 2);
 
-    window->Lock();
-    BView* buttonRow = tree->topGroup->ElementAt(3)->ElementView();
-    BView* stop = buttonRow->ChildAt(1);
-    BView* back = buttonRow->ChildAt(3);
-    window->Unlock();
+    BView* stop = window->quitButton;
+    BView* back = window->backButton;
     for (const auto& [view, name] : {std::pair {stop, "Quit"}, {back, "Back"}}) {
         const RenderedView button = qt_rendered_view(view);
         EXPECT_EQ(button.kind, "QToolButton");
         EXPECT_EQ(button.accessibleName, name);
         EXPECT_TRUE(button.hasIcon) << name;
     }
-    EXPECT_EQ(qt_rendered_view(tree->importFrom->Parent()->Parent()).kind, "QGroupBox");
-    EXPECT_EQ(qt_rendered_view(tree->progressBar).kind, "QProgressBar");
+    EXPECT_EQ(qt_rendered_view(window->importFrom->Parent()->Parent()).kind, "QGroupBox");
+    EXPECT_EQ(qt_rendered_view(window->progressBar).kind, "QProgressBar");
 
     // A tooltip set from another thread, without the lock, reaches the widget.
     BubbleHelper help;

@@ -1,3 +1,4 @@
+#include <BookmarkColumns.h>
 #include <CLVContainerView.h>
 #include <CLVEasyItem.h>
 #include <ColumnListView.h>
@@ -13,16 +14,10 @@ namespace {
 struct ListFixture : ::testing::Test {
     ListFixture()
     {
-        const uint32 pass = CLV_NOT_MOVABLE | CLV_NOT_RESIZABLE | CLV_LOCK_AT_BEGINNING
-            | CLV_MERGE_WITH_RIGHT | CLV_PUSH_PASS;
         list = new ColumnListView(BRect(10, 10, 336, 296), &container, nullptr, 0,
             B_WILL_DRAW | B_FRAME_EVENTS | B_NAVIGABLE, B_SINGLE_SELECTION_LIST, true, true, true,
             true, B_NO_BORDER, be_plain_font);
-        list->AddColumn(new CLVColumn(nullptr, 20, CLV_EXPANDER | CLV_NOT_MOVABLE | CLV_LOCK_AT_BEGINNING, 20));
-        list->AddColumn(new CLVColumn(nullptr, 20, pass, 20));
-        list->AddColumn(new CLVColumn(nullptr, 20, pass, 20));
-        list->AddColumn(new CLVColumn("Title", 160, CLV_SORT_KEYABLE, 20));
-        list->AddColumn(new CLVColumn("URL", 300, CLV_SORT_KEYABLE, 20));
+        AddBookmarkColumns(list);
         const struct { uint32 level; bool folder; } shape[] = {
             {0, true}, {1, false}, {0, true}, {1, true}, {2, false}, {1, false}, {0, false}};
         for (const auto& row : shape) {
