@@ -15,6 +15,7 @@
 #include "ExportNames.h"
 #include "ImportExportHandler.h"
 #include "OrderedTasks.h"
+#include "PendingNames.h"
 #include "TaskPool.h"
 
 namespace {
@@ -31,6 +32,9 @@ struct Folder {
     std::unique_ptr<ExportFolderNames> names;
     // The last batch that writes into it, by its number; -1 for none.
     int64 lastBatch = -1;
+    // The names of its latest run of bookmarks, the only one that may still be
+    // in writing: an earlier run is waited for before the next is gathered.
+    PendingNames writing;
 };
 
 // A folder on disk, which two records may both lead to.
@@ -136,12 +140,15 @@ bool ExportAhead(BPath* path, ImportExportHandler* handler, BDirectory* destinat
         pending.clear();
         pendingFolder.reset();
     };
-    // A folder record may lead to a folder that an earlier one made, which
-    // the maker then clears of hidden files and which gets the bookmarks of
-    // both: what was written there first is done first. A name taken by
-    // anything but a folder sends the maker to other names: then all is.
-    auto settleBeforeMaking = [&](const Folder& parent, const char* leaf) {
-        settle(parent);
+    // A folder made beside bookmarks still in writing waits for them when
+    // they may take a name it may take (`meets`): they come first. A folder
+    // record may lead to a folder that an earlier one made, which the maker
+    // then clears of hidden files and which gets the bookmarks of both: what
+    // was written there first is done first. A name taken by anything but a
+    // folder sends the maker to other names: then all is.
+    auto settleBeforeMaking = [&](const Folder& parent, const char* leaf, bool meets) {
+        if (meets)
+            settle(parent);
         struct stat status;
         if (parent.open->GetStatFor(leaf, &status) != B_OK)
             return;
@@ -173,12 +180,13 @@ bool ExportAhead(BPath* path, ImportExportHandler* handler, BDirectory* destinat
         handler->NameExportEntry(path);
         const std::shared_ptr<Folder> here = open.back();
         if (record->isDir) {
-            // A folder made where bookmarks were just gathered waits for them
-            // to be written (their names come first), so they are written on
-            // this thread: a deep chain of folders then costs no hand-over.
-            handOut(pendingFolder == here);
+            // Bookmarks just gathered where the folder is made go to a worker
+            // unless the folder has to wait for them: then they are written
+            // here, which saves the hand-over.
+            const bool meets = here->open != nullptr && here->writing.MayMeet(path->Leaf());
+            handOut(pendingFolder == here && meets);
             if (here->open != nullptr)
-                settleBeforeMaking(*here, path->Leaf());
+                settleBeforeMaking(*here, path->Leaf(), meets);
             auto next = std::make_shared<Folder>();
             Row row(i);
             row.outcome = handler->MakeFolder(here->open, here->failure, path, &next->folder);
@@ -193,7 +201,6 @@ bool ExportAhead(BPath* path, ImportExportHandler* handler, BDirectory* destinat
         Row row(i);
         row.record = record;
         row.path = path->Path();
-        path->GetParent(path);
         if (here->open == nullptr) {
             row.outcome = handler->WriteBookmark(nullptr, here->failure, BPath(row.path.c_str()),
                 *record, here->names.get());
@@ -202,9 +209,12 @@ bool ExportAhead(BPath* path, ImportExportHandler* handler, BDirectory* destinat
                 handOut(false);
                 settle(*here);
                 pendingFolder = here;
+                here->writing.Clear();
             }
             row.write = true;
+            here->writing.Add(path->Leaf());
         }
+        path->GetParent(path);
         pending.push_back(std::move(row));
     }
     handOut(false);
