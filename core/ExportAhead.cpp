@@ -28,6 +28,7 @@ constexpr size_t kWriteAhead = 64;
 struct Folder {
     std::unique_ptr<BDirectory> folder;  // null for the destination, which the caller owns
     BDirectory* open = nullptr;          // where to write; null when missing
+    std::string path;                    // as the walk's path names it
     status_t failure = B_OK;
     std::unique_ptr<ExportFolderNames> names;
     // The last batch that writes into it, by its number; -1 for none.
@@ -47,7 +48,7 @@ struct Row {
     int32 index;
     bool write = false;  // a bookmark still to be written into the batch's folder
     const Bookmark* record = nullptr;
-    std::string path;
+    std::string name;  // of a bookmark, in its folder
     ExportOutcome outcome;
 };
 
@@ -58,7 +59,7 @@ void WriteRows(Rows& rows, const Folder& folder, const ImportExportHandler* writ
 {
     for (Row& row : rows) {
         if (row.write) {
-            const BPath at(row.path.c_str());
+            const BPath at(folder.path.c_str(), row.name.c_str(), false);
             row.outcome = writer->WriteBookmark(folder.open, B_OK, at, *row.record,
                 folder.names.get());
         }
@@ -79,6 +80,7 @@ bool ExportAhead(BPath* path, ImportExportHandler* handler, BDirectory* destinat
     root->failure = destination->InitCheck();
     root->open = root->failure == B_OK ? destination : nullptr;
     root->names = handler->NewFolderNames();
+    root->path = path->Path();
     // A killed export may have left one hidden, unnamed bookmark in a folder it wrote.
     if (root->open != nullptr)
         root->open->RemoveUnpublished();
@@ -162,6 +164,9 @@ bool ExportAhead(BPath* path, ImportExportHandler* handler, BDirectory* destinat
     };
 
     char name[kExportNameSize];
+    // A bookmark's name is made on its own: the store names an entry by its
+    // name alone, and the walk's path of a deep folder is long to copy.
+    BPath named;
     for (int32 i = 0; i < count; i++) {
         Bookmark* record = static_cast<Bookmark*>(records.ItemAt(i));
         // Closing the open folders first, even for a record that is skipped,
@@ -176,10 +181,10 @@ bool ExportAhead(BPath* path, ImportExportHandler* handler, BDirectory* destinat
         }
 
         make_export_name(record, name);
-        path->Append(name, false);
-        handler->NameExportEntry(path);
         const std::shared_ptr<Folder> here = open.back();
         if (record->isDir) {
+            path->Append(name, false);
+            handler->NameExportEntry(path);
             // Bookmarks just gathered where the folder is made go to a worker
             // unless the folder has to wait for them: then they are written
             // here, which saves the hand-over.
@@ -194,16 +199,19 @@ bool ExportAhead(BPath* path, ImportExportHandler* handler, BDirectory* destinat
             // Inside a folder that is not there, nothing is either.
             next->failure = next->open != nullptr ? B_OK : B_ENTRY_NOT_FOUND;
             next->names = handler->NewFolderNames();
+            next->path = path->Path();
             pending.push_back(std::move(row));
             open.push_back(std::move(next));
             continue;
         }
+        named.SetTo("/", name, false);
+        handler->NameExportEntry(&named);
         Row row(i);
         row.record = record;
-        row.path = path->Path();
+        row.name = named.Leaf();
         if (here->open == nullptr) {
-            row.outcome = handler->WriteBookmark(nullptr, here->failure, BPath(row.path.c_str()),
-                *record, here->names.get());
+            row.outcome = handler->WriteBookmark(nullptr, here->failure,
+                BPath(here->path.c_str(), row.name.c_str(), false), *record, here->names.get());
         } else {
             if (pendingFolder != here) {
                 handOut(false);
@@ -212,9 +220,8 @@ bool ExportAhead(BPath* path, ImportExportHandler* handler, BDirectory* destinat
                 here->writing.Clear();
             }
             row.write = true;
-            here->writing.Add(path->Leaf());
+            here->writing.Add(row.name);
         }
-        path->GetParent(path);
         pending.push_back(std::move(row));
     }
     handOut(false);
