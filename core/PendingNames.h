@@ -6,7 +6,10 @@
 // Both folder stores name a clashing entry by appending to its base ("News 1",
 // "News (2)", "News (2).url"), so every name an entry may end up with begins
 // with its base: two entries whose bases are not prefixes of each other never
-// compete for a name, whatever order they are made in. Bases are compared
+// compete for a name, whatever order they are made in. They then touch
+// different names of the folder, and what making one gives (made, taken, an
+// error) does not hang on the others: the outcomes are those of making them
+// one after the other, a failing write's included. Bases are compared
 // without ASCII case, and only up to the first byte that is not ASCII, which
 // counts as matching anything from there on: a file system that ignores case
 // folds ASCII letters only among the ASCII bytes, and keeps a character's base
