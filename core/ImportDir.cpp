@@ -329,8 +329,8 @@ Walk::Step Walk::HandleNext(Frame& frame)
 FolderRead Walk::TakeSubfolder(Frame& parent, const ListedEntry& entry)
 {
     const size_t index = parent.chunkStart + parent.inChunk - 1;
-    // Subfolders ahead of this one were never entered (cannot happen while
-    // the frame lives, but what was not entered is never taken).
+    // Every subfolder handed out is entered in turn while its parent's walk
+    // goes on; one passed by all the same is let go, never taken for another.
     while (!parent.subfolders.empty() && parent.subfolders.front().index < index) {
         parent.subfolders.front().ahead->Drop();
         parent.subfolders.pop_front();
