@@ -341,7 +341,8 @@ FolderRead Walk::TakeSubfolder(Frame& parent, const ListedEntry& entry)
     std::shared_ptr<FolderAhead> ahead = std::move(parent.subfolders.front().ahead);
     parent.subfolders.pop_front();
     fAhead--;
-    ReadAhead(parent);
+    // The room goes to this folder's own subfolders, which the walk reaches
+    // before the parent's later ones; those are handed out when it is left.
     FolderRead read = ahead->Take();
 
     // The name must still hold the folder the worker opened, as it was when
