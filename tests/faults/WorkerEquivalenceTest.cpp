@@ -3,6 +3,7 @@
 // in the same order and the same written trees, byte for byte.
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -245,6 +246,29 @@ protected:
                         AddBookmark(from, s + bookmark, std::string("http://") + (bookmark + 1) + "/");
                 },
                 nullptr, { "p", "e", "n" } });
+            // One folder of more entries than the workers read in one piece
+            // and more subfolders than are read ahead at once; the Favorites
+            // one ends part way, at an empty file, with its later pieces and
+            // subfolders already handed out.
+            shapes.push_back({ "wide-" + tag, from,
+                [this, from](const std::string& s) {
+                    make_dir(s + "/w");
+                    for (int i = 0; i < 260; i++) {
+                        char name[8];
+                        std::snprintf(name, sizeof(name), "e%03d", i);
+                        const std::string entry = s + "/w/" + name;
+                        if (from == Store::Explorer && i == 170) {
+                            write_file(entry + ".url", "");
+                        } else if (i % 3 == 0) {
+                            make_dir(entry);
+                            AddBookmark(from, entry + "/in", "http://in." + std::to_string(i) + "/");
+                        } else {
+                            AddBookmark(from, entry, "http://" + std::to_string(i) + "/");
+                        }
+                    }
+                    AddBookmark(from, s + "/z", "http://z/");
+                },
+                nullptr, {} });
         }
         // A chain of folders, each made beside the bookmarks of the one before
         // while they may still be in writing, a few of them with equal titles.
