@@ -52,7 +52,7 @@ void DirList::AddPath(const char* path, uint32 level)
     const bool indexed = IndexIsCurrent();
     AddItem(item);
     if (indexed) {
-        fKeys.push_back({ item->hash, item->length });
+        fByHash.emplace(item->hash, CountItems() - 1);
         fLastIndexed = item;
     }
 }
@@ -70,26 +70,26 @@ bool DirList::HasFolder(dev_t device, ino_t inode) const
 
 bool DirList::IndexIsCurrent() const
 {
-    return fKeys.size() == static_cast<size_t>(CountItems())
-        && (fKeys.empty() || LastItem() == fLastIndexed);
+    return fByHash.size() == static_cast<size_t>(CountItems())
+        && (fByHash.empty() || LastItem() == fLastIndexed);
 }
 
-// Linear, as the walk needs it, but over an array of hashes: a folder is
-// compared in full only when its hash and length already match.
+// Through the index, where only the folders of the same hash are compared:
+// the walk asks once for every folder it enters. A list changed behind the
+// index is read item by item.
 bool DirList::HasPath(const char* path) const
 {
     const size_t length = std::strlen(path);
     const uint64 hash = dir_list_hash(path, length);
-    const int32 count = CountItems();
     if (IndexIsCurrent()) {
-        for (int32 i = 0; i < count; i++) {
-            const Key& key = fKeys[static_cast<size_t>(i)];
-            if (key.hash == hash && key.length == length
-                && static_cast<const DirListItem*>(ItemAt(i))->Matches(path, length, hash))
+        const auto [first, last] = fByHash.equal_range(hash);
+        for (auto i = first; i != last; ++i) {
+            if (static_cast<const DirListItem*>(ItemAt(i->second))->Matches(path, length, hash))
                 return true;
         }
         return false;
     }
+    const int32 count = CountItems();
     for (int32 i = 0; i < count; i++) {
         if (static_cast<const DirListItem*>(ItemAt(i))->Matches(path, length, hash))
             return true;
@@ -103,7 +103,7 @@ void DirList::Empty()
     for (int32 i = 0; i < count; i++)
         delete static_cast<DirListItem*>(ItemAt(i));
     MakeEmpty();
-    fKeys.clear();
+    fByHash.clear();
     fFolders.clear();
     fLastIndexed = nullptr;
 }

@@ -15,6 +15,7 @@
 #include "ExportNames.h"
 #include "ImportExportHandler.h"
 #include "OrderedTasks.h"
+#include "PendingNames.h"
 #include "TaskPool.h"
 
 namespace {
@@ -27,10 +28,14 @@ constexpr size_t kWriteAhead = 64;
 struct Folder {
     std::unique_ptr<BDirectory> folder;  // null for the destination, which the caller owns
     BDirectory* open = nullptr;          // where to write; null when missing
+    std::string path;                    // as the walk's path names it
     status_t failure = B_OK;
     std::unique_ptr<ExportFolderNames> names;
     // The last batch that writes into it, by its number; -1 for none.
     int64 lastBatch = -1;
+    // The names of its latest run of bookmarks, the only one that may still be
+    // in writing: an earlier run is waited for before the next is gathered.
+    PendingNames writing;
 };
 
 // A folder on disk, which two records may both lead to.
@@ -43,7 +48,7 @@ struct Row {
     int32 index;
     bool write = false;  // a bookmark still to be written into the batch's folder
     const Bookmark* record = nullptr;
-    std::string path;
+    std::string name;  // of a bookmark, in its folder
     ExportOutcome outcome;
 };
 
@@ -54,7 +59,7 @@ void WriteRows(Rows& rows, const Folder& folder, const ImportExportHandler* writ
 {
     for (Row& row : rows) {
         if (row.write) {
-            const BPath at(row.path.c_str());
+            const BPath at(folder.path.c_str(), row.name.c_str(), false);
             row.outcome = writer->WriteBookmark(folder.open, B_OK, at, *row.record,
                 folder.names.get());
         }
@@ -75,6 +80,7 @@ bool ExportAhead(BPath* path, ImportExportHandler* handler, BDirectory* destinat
     root->failure = destination->InitCheck();
     root->open = root->failure == B_OK ? destination : nullptr;
     root->names = handler->NewFolderNames();
+    root->path = path->Path();
     // A killed export may have left one hidden, unnamed bookmark in a folder it wrote.
     if (root->open != nullptr)
         root->open->RemoveUnpublished();
@@ -136,12 +142,15 @@ bool ExportAhead(BPath* path, ImportExportHandler* handler, BDirectory* destinat
         pending.clear();
         pendingFolder.reset();
     };
-    // A folder record may lead to a folder that an earlier one made, which
-    // the maker then clears of hidden files and which gets the bookmarks of
-    // both: what was written there first is done first. A name taken by
-    // anything but a folder sends the maker to other names: then all is.
-    auto settleBeforeMaking = [&](const Folder& parent, const char* leaf) {
-        settle(parent);
+    // A folder made beside bookmarks still in writing waits for them when
+    // they may take a name it may take (`meets`): they come first. A folder
+    // record may lead to a folder that an earlier one made, which the maker
+    // then clears of hidden files and which gets the bookmarks of both: what
+    // was written there first is done first. A name taken by anything but a
+    // folder sends the maker to other names: then all is.
+    auto settleBeforeMaking = [&](const Folder& parent, const char* leaf, bool meets) {
+        if (meets)
+            settle(parent);
         struct stat status;
         if (parent.open->GetStatFor(leaf, &status) != B_OK)
             return;
@@ -155,6 +164,9 @@ bool ExportAhead(BPath* path, ImportExportHandler* handler, BDirectory* destinat
     };
 
     char name[kExportNameSize];
+    // A bookmark's name is made on its own: the store names an entry by its
+    // name alone, and the walk's path of a deep folder is long to copy.
+    BPath named;
     for (int32 i = 0; i < count; i++) {
         Bookmark* record = static_cast<Bookmark*>(records.ItemAt(i));
         // Closing the open folders first, even for a record that is skipped,
@@ -169,16 +181,17 @@ bool ExportAhead(BPath* path, ImportExportHandler* handler, BDirectory* destinat
         }
 
         make_export_name(record, name);
-        path->Append(name, false);
-        handler->NameExportEntry(path);
         const std::shared_ptr<Folder> here = open.back();
         if (record->isDir) {
-            // A folder made where bookmarks were just gathered waits for them
-            // to be written (their names come first), so they are written on
-            // this thread: a deep chain of folders then costs no hand-over.
-            handOut(pendingFolder == here);
+            path->Append(name, false);
+            handler->NameExportEntry(path);
+            // Bookmarks just gathered where the folder is made go to a worker
+            // unless the folder has to wait for them: then they are written
+            // here, which saves the hand-over.
+            const bool meets = here->open != nullptr && here->writing.MayMeet(path->Leaf());
+            handOut(pendingFolder == here && meets);
             if (here->open != nullptr)
-                settleBeforeMaking(*here, path->Leaf());
+                settleBeforeMaking(*here, path->Leaf(), meets);
             auto next = std::make_shared<Folder>();
             Row row(i);
             row.outcome = handler->MakeFolder(here->open, here->failure, path, &next->folder);
@@ -186,24 +199,28 @@ bool ExportAhead(BPath* path, ImportExportHandler* handler, BDirectory* destinat
             // Inside a folder that is not there, nothing is either.
             next->failure = next->open != nullptr ? B_OK : B_ENTRY_NOT_FOUND;
             next->names = handler->NewFolderNames();
+            next->path = path->Path();
             pending.push_back(std::move(row));
             open.push_back(std::move(next));
             continue;
         }
+        named.SetTo("/", name, false);
+        handler->NameExportEntry(&named);
         Row row(i);
         row.record = record;
-        row.path = path->Path();
-        path->GetParent(path);
+        row.name = named.Leaf();
         if (here->open == nullptr) {
-            row.outcome = handler->WriteBookmark(nullptr, here->failure, BPath(row.path.c_str()),
-                *record, here->names.get());
+            row.outcome = handler->WriteBookmark(nullptr, here->failure,
+                BPath(here->path.c_str(), row.name.c_str(), false), *record, here->names.get());
         } else {
             if (pendingFolder != here) {
                 handOut(false);
                 settle(*here);
                 pendingFolder = here;
+                here->writing.Clear();
             }
             row.write = true;
+            here->writing.Add(row.name);
         }
         pending.push_back(std::move(row));
     }

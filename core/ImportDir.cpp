@@ -1,6 +1,8 @@
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <deque>
 #include <linux/magic.h>
 #include <memory>
 #include <optional>
@@ -16,6 +18,7 @@
 
 #include "Alerts.h"
 #include "DirList.h"
+#include "FolderReadAhead.h"
 #include "FolderWalks.h"
 #include "ImportExportHandler.h"
 #include "OrderedTasks.h"
@@ -37,32 +40,47 @@ public:
     HandingOver& operator=(const HandingOver&) = delete;
 };
 
-// Entries of one folder whose files are read ahead of the walk; enough to keep
-// the workers busy, few enough that a folder of any size costs little memory.
-constexpr size_t kReadAhead = 64;
+// With workers: the entries of a folder read in one piece, on one worker; few
+// enough that a folder of any size costs little memory, enough that handing
+// the piece over costs little beside reading it.
+constexpr size_t kChunk = 64;
+// Pieces (folders or further chunks of a folder) read ahead of the walk at
+// most, whichever folders they belong to.
+constexpr size_t kPiecesAhead = 64;
 
-// One entry of a folder's listing, with its lstat and, for a plain file, what
-// the handler read of it; or the listing's failure at that place.
-struct Listed {
-    status_t listing = B_OK;
-    std::string name;
-    std::string path;
-    status_t statResult = B_OK;
-    struct stat status {};
-    std::unique_ptr<BookmarkRead> read;
+// A subfolder handed to a worker, by its place in its parent's listing.
+struct SubfolderAhead {
+    size_t index;
+    std::shared_ptr<FolderAhead> ahead;
 };
 
-// One folder being walked: open, with its listing and the level of its entries.
+// One folder being walked: open, with the level of its entries.
 struct Frame {
-    std::unique_ptr<BDirectory> folder;
+    std::shared_ptr<BDirectory> folder;
     std::string path;  // its real path
     uint32 level;
-    // With worker threads: the entries listed and handed to them, taken back
-    // in the listing's order. Last, so that it lets go of them before the
-    // folder closes.
-    bool listed = false;
-    std::optional<Listed> taken;
-    std::unique_ptr<OrderedTasks<Listed>> ahead;
+    // With worker threads: the folder's listing, the entries read of it so
+    // far (chunk, the entries from chunkStart on) and the subfolders read
+    // ahead, in the listing's order.
+    std::shared_ptr<const FolderListing> listing;
+    std::vector<ListedEntry> chunk;
+    size_t chunkStart = 0;
+    size_t inChunk = 0;      // the next entry of chunk to hand out
+    size_t considered = 0;   // the next entry of chunk to look at for a subfolder to read ahead
+    size_t nextChunk = 0;    // where the next chunk handed to the workers starts
+    std::deque<SubfolderAhead> subfolders;
+    // Last, so that it lets go of the chunks before the folder is let go.
+    std::unique_ptr<OrderedTasks<std::vector<ListedEntry>>> chunks;
+
+    ~Frame()
+    {
+        for (SubfolderAhead& subfolder : subfolders)
+            subfolder.ahead->Drop();
+    }
+    size_t CountAhead() const
+    {
+        return subfolders.size() + (chunks != nullptr ? chunks->CountOutstanding() : 0);
+    }
 };
 
 // A walk this deep holds one descriptor per level: the soft limit goes up to the hard one.
@@ -129,13 +147,20 @@ private:
 
     Step HandleNext(Frame& frame);
     // The folder's next entry, B_ENTRY_NOT_FOUND after the last.
-    status_t NextEntry(Frame& frame, Listed* next);
-    // Lists the folder ahead and hands its entries to the workers.
-    void ListAhead(Frame& frame);
-    void PushFrame(std::unique_ptr<BDirectory> folder, std::string path, uint32 level);
+    status_t NextEntry(Frame& frame, ListedEntry* next);
+    // With workers: the next entry from what they read of the folder.
+    status_t NextEntryAhead(Frame& frame, ListedEntry* next);
+    // Hands the folder's further chunks, and the subfolders in its entries
+    // read so far, to the workers, as far as the bound on reading ahead allows.
+    void ReadAhead(Frame& frame);
+    void HandChunk(Frame& frame);
+    void HandSubfolder(Frame& frame, size_t index, std::string name);
+    void PushFrame(FolderRead read, std::string path, uint32 level);
     // Walks the folder next, unless it was walked already or leads back above the start.
-    void Enter(std::unique_ptr<BDirectory> folder, std::string path, uint32 level,
-        bool throughLink);
+    void Enter(FolderRead read, std::string path, uint32 level, bool throughLink);
+    // The subfolder `entry` of the frame, as its worker read it or, when the
+    // name no longer holds what the worker opened, read now.
+    FolderRead TakeSubfolder(Frame& parent, const ListedEntry& entry);
     // Shows the error alert, composed in fText.
     void Fail(const char* format, ...) __attribute__((format(printf, 2, 3)));
 
@@ -143,11 +168,24 @@ private:
     // Before the frames: they let go of their work before the workers end.
     std::optional<TaskPool> fPool;
     std::vector<std::unique_ptr<Frame>> fFrames;
+    // Folders and chunks handed to the workers and not yet taken or dropped.
+    size_t fAhead = 0;
     std::string fRootPath;
     AlertText fText;
     BEntry fEntry;
     BPath fWorking;
 };
+
+// The folder opened by the walking thread itself, not yet listed.
+FolderRead Opened(std::unique_ptr<BDirectory> folder)
+{
+    FolderRead read;
+    read.openStatus = folder->InitCheck();
+    if (read.openStatus == B_OK)
+        folder->GetStat(&read.status);
+    read.folder = std::move(folder);
+    return read;
+}
 
 bool Walk::Run(BPath* path)
 {
@@ -180,7 +218,7 @@ bool Walk::Run(BPath* path)
     AllowManyDescriptors();
     directoryList->depth = level + 1;
     directoryList->AddFolder(fRootPath.c_str(), level, status.st_dev, status.st_ino);
-    PushFrame(std::move(root), fRootPath, level);
+    PushFrame(Opened(std::move(root)), fRootPath, level);
 
     bool result = true;
     while (!fFrames.empty()) {
@@ -190,8 +228,12 @@ bool Walk::Run(BPath* path)
         // This folder's walk ends (the entries handled before a failure stay); its parent goes on.
         if (fFrames.size() == 1)
             result = step == Step::Finished;
+        fAhead -= fFrames.back()->CountAhead();
         fFrames.pop_back();
         directoryList->depth = fFrames.empty() ? level : fFrames.back()->level + 1;
+        // What the ended folder had ahead is room for its parent's.
+        if (fPool && !fFrames.empty())
+            ReadAhead(*fFrames.back());
     }
     directoryList->depth = level;
     return result;
@@ -208,7 +250,7 @@ void Walk::Fail(const char* format, ...)
 
 Walk::Step Walk::HandleNext(Frame& frame)
 {
-    Listed next;
+    ListedEntry next;
     status_t result = NextEntry(frame, &next);
     if (result == B_ENTRY_NOT_FOUND)
         return Step::Finished;
@@ -243,8 +285,10 @@ Walk::Step Walk::HandleNext(Frame& frame)
             if (!fHandler->ImportBookmark(&fWorking, true, frame.level))
                 return Step::Failed;
         }
-        Enter(std::make_unique<BDirectory>(frame.folder.get(), name), fWorking.Path(),
-            frame.level, false);
+        FolderRead read = fPool
+            ? TakeSubfolder(frame, next)
+            : Opened(std::make_unique<BDirectory>(frame.folder.get(), name));
+        Enter(std::move(read), fWorking.Path(), frame.level, false);
         return Step::Handled;
     }
 
@@ -277,20 +321,48 @@ Walk::Step Walk::HandleNext(Frame& frame)
         if (!fHandler->ImportBookmark(&fWorking, true, frame.level))
             return Step::Failed;
     }
-    Enter(std::make_unique<BDirectory>(fWorking.Path()), fWorking.Path(), frame.level, true);
+    Enter(Opened(std::make_unique<BDirectory>(fWorking.Path())), fWorking.Path(), frame.level,
+        true);
     return Step::Handled;
 }
 
-void Walk::Enter(std::unique_ptr<BDirectory> folder, std::string path, uint32 level,
-    bool throughLink)
+FolderRead Walk::TakeSubfolder(Frame& parent, const ListedEntry& entry)
+{
+    const size_t index = parent.chunkStart + parent.inChunk - 1;
+    // Every subfolder handed out is entered in turn while its parent's walk
+    // goes on; one passed by all the same is let go, never taken for another.
+    while (!parent.subfolders.empty() && parent.subfolders.front().index < index) {
+        parent.subfolders.front().ahead->Drop();
+        parent.subfolders.pop_front();
+        fAhead--;
+    }
+    if (parent.subfolders.empty() || parent.subfolders.front().index != index)
+        HandSubfolder(parent, index, entry.name);
+    std::shared_ptr<FolderAhead> ahead = std::move(parent.subfolders.front().ahead);
+    parent.subfolders.pop_front();
+    fAhead--;
+    // The room goes to this folder's own subfolders, which the walk reaches
+    // before the parent's later ones; those are handed out when it is left.
+    FolderRead read = ahead->Take();
+
+    // The name must still hold the folder the worker opened, as it was when
+    // the walk looked at it; otherwise it is opened now, as without workers.
+    struct stat now;
+    if (read.openStatus == B_OK
+        && parent.folder->GetStatFor(entry.name.c_str(), &now) == B_OK && S_ISDIR(now.st_mode)
+        && now.st_dev == read.status.st_dev && now.st_ino == read.status.st_ino)
+        return read;
+    return Opened(std::make_unique<BDirectory>(parent.folder.get(), entry.name.c_str()));
+}
+
+void Walk::Enter(FolderRead read, std::string path, uint32 level, bool throughLink)
 {
     // Told as a failed walk of that folder would be; its parent goes on.
-    if (folder->InitCheck() != B_OK) {
-        Fail("Could not get directory:\n%s", strerror(folder->InitCheck()));
+    if (read.openStatus != B_OK) {
+        Fail("Could not get directory:\n%s", strerror(read.openStatus));
         return;
     }
-    struct stat status;
-    folder->GetStat(&status);
+    const struct stat& status = read.status;
     // A link back to where the walk started, or above it, would walk it all again.
     if (directoryList->HasFolder(status.st_dev, status.st_ino)
         || directoryList->HasPath(path.c_str())
@@ -301,66 +373,91 @@ void Walk::Enter(std::unique_ptr<BDirectory> folder, std::string path, uint32 le
     }
     directoryList->depth = level + 2;
     directoryList->AddFolder(path.c_str(), level + 1, status.st_dev, status.st_ino);
-    PushFrame(std::move(folder), std::move(path), level + 1);
+    PushFrame(std::move(read), std::move(path), level + 1);
 }
 
-void Walk::PushFrame(std::unique_ptr<BDirectory> folder, std::string path, uint32 level)
+void Walk::PushFrame(FolderRead read, std::string path, uint32 level)
 {
     auto frame = std::make_unique<Frame>();
-    frame->folder = std::move(folder);
+    frame->folder = std::move(read.folder);
     frame->path = std::move(path);
     frame->level = level;
-    if (fPool)
-        frame->ahead = std::make_unique<OrderedTasks<Listed>>(*fPool, kReadAhead + 1);
+    if (fPool) {
+        // A folder not read ahead (the first, one reached through a link) is
+        // listed here; its entries are read on the workers all the same.
+        frame->listing = read.listing != nullptr ? std::move(read.listing)
+                                                 : ListFolder(*frame->folder);
+        frame->chunk = std::move(read.first);
+        frame->nextChunk = frame->chunk.size();
+        frame->chunks = std::make_unique<OrderedTasks<std::vector<ListedEntry>>>(
+            *fPool, kPiecesAhead + 1);
+        ReadAhead(*frame);
+    }
     fFrames.push_back(std::move(frame));
 }
 
-void Walk::ListAhead(Frame& frame)
+void Walk::HandChunk(Frame& frame)
 {
+    const size_t begin = frame.nextChunk;
+    frame.nextChunk = std::min(begin + kChunk, frame.listing->names.size());
+    std::shared_ptr<const BDirectory> folder = frame.folder;
+    std::shared_ptr<const FolderListing> listing = frame.listing;
+    const ImportExportHandler* handler = fHandler;
+    const size_t end = frame.nextChunk;
     Frame* const taker = &frame;
-    auto take = [taker](Listed& listed) { taker->taken = std::move(listed); };
-    while (!frame.listed && frame.ahead->CountOutstanding() < kReadAhead) {
-        const status_t result = frame.folder->GetNextEntry(&fEntry, false);
-        if (result == B_ENTRY_NOT_FOUND) {
-            frame.listed = true;
-            break;
-        }
-        if (result != B_OK) {
-            // Told when the walk reaches it, after the entries listed before.
-            frame.listed = true;
-            Listed failed;
-            failed.listing = result;
-            frame.ahead->SubmitResult(std::move(failed), take);
-            break;
-        }
-        char name[B_FILE_NAME_LENGTH];
-        fEntry.GetName(name);
-        const BDirectory* folder = frame.folder.get();
-        const ImportExportHandler* handler = fHandler;
-        frame.ahead->Submit(
-            [folder, handler, name = std::string(name), path = std::string(fEntry.Path())] {
-                Listed listed;
-                listed.name = name;
-                listed.path = path;
-                listed.statResult = folder->GetStatFor(name.c_str(), &listed.status);
-                if (listed.statResult == B_OK && S_ISREG(listed.status.st_mode))
-                    listed.read = handler->ReadBookmark(folder, name.c_str(), path.c_str());
-                return listed;
-            },
-            take);
-    }
+    frame.chunks->Submit(
+        [folder, listing, begin, end, handler] {
+            return ReadEntries(*folder, *listing, begin, end, *handler);
+        },
+        [taker, begin](std::vector<ListedEntry>& entries) {
+            taker->chunk = std::move(entries);
+            taker->chunkStart = begin;
+            taker->inChunk = 0;
+            taker->considered = 0;
+        });
+    fAhead++;
 }
 
-status_t Walk::NextEntry(Frame& frame, Listed* next)
+void Walk::HandSubfolder(Frame& frame, size_t index, std::string name)
 {
-    if (frame.ahead != nullptr) {
-        ListAhead(frame);
-        if (!frame.ahead->Finish())
-            return B_ENTRY_NOT_FOUND;
-        *next = std::move(*frame.taken);
-        frame.taken.reset();
-        return next->listing;
+    frame.subfolders.push_back(
+        { index, FolderAhead::Start(*fPool, frame.folder, std::move(name), kChunk, *fHandler) });
+    fAhead++;
+}
+
+void Walk::ReadAhead(Frame& frame)
+{
+    // The subfolders first: the walk enters them before it reaches the next chunk.
+    frame.considered = std::max(frame.considered, frame.inChunk);
+    for (; frame.considered < frame.chunk.size() && fAhead < kPiecesAhead; frame.considered++) {
+        const ListedEntry& entry = frame.chunk[frame.considered];
+        if (entry.statResult == B_OK && S_ISDIR(entry.status.st_mode))
+            HandSubfolder(frame, frame.chunkStart + frame.considered, entry.name);
     }
+    while (frame.nextChunk < frame.listing->names.size() && fAhead < kPiecesAhead)
+        HandChunk(frame);
+}
+
+status_t Walk::NextEntryAhead(Frame& frame, ListedEntry* next)
+{
+    while (frame.inChunk >= frame.chunk.size()) {
+        if (frame.chunks->CountOutstanding() == 0) {
+            if (frame.nextChunk >= frame.listing->names.size())
+                return frame.listing->end;
+            HandChunk(frame);
+        }
+        frame.chunks->Finish();
+        fAhead--;
+        ReadAhead(frame);
+    }
+    *next = std::move(frame.chunk[frame.inChunk++]);
+    return B_OK;
+}
+
+status_t Walk::NextEntry(Frame& frame, ListedEntry* next)
+{
+    if (fPool)
+        return NextEntryAhead(frame, next);
     const status_t result = frame.folder->GetNextEntry(&fEntry, false);
     if (result != B_OK)
         return result;

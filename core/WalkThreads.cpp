@@ -27,6 +27,5 @@ void set_walk_threads(int32 threads)
 
 int32 import_walk_threads()
 {
-    const int32 chosen = chosenThreads.load();
-    return chosen >= 0 ? chosen : 0;
+    return walk_threads();
 }

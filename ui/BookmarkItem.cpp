@@ -17,11 +17,13 @@ BookmarkItem::BookmarkItem(const char* url, const char* title, bool isDir, bool 
     , kindIcon(isDir ? Folder_MICN : Bookmark_MICN)
     , checked(checked)
 {
+    // The last column first: the row's cells are then made in one allocation,
+    // not regrown column by column (a list of 100,000 rows feels that).
+    SetColumnContent(kUrlColumn, url, false);
+    SetColumnContent(kTitleColumn, title, false);
     // The icons are shared for the whole run, so the row keeps only the pointers.
     SetColumnContent(kCheckColumn, checkIcon, kIconOffset, false, CheckText(checked));
     SetColumnContent(kKindColumn, kindIcon, kIconOffset, false, KindText(isDir));
-    SetColumnContent(kTitleColumn, title, false);
-    SetColumnContent(kUrlColumn, url, false);
 }
 
 BookmarkItem::~BookmarkItem() = default;

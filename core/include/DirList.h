@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <string>
 #include <sys/types.h>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -36,7 +37,7 @@ public:
     DirList& operator=(const DirList&) = delete;
 
     // Appends an item for the folder. Items added this way are also indexed
-    // for HasPath in one contiguous array; change the list only through
+    // by their paths' hashes for HasPath; change the list only through
     // AddPath and Empty, or HasPath falls back to reading every item.
     void AddPath(const char* path, uint32 level);
     bool HasPath(const char* path) const;
@@ -50,11 +51,6 @@ public:
     uint32 depth = 0;  // folders entered and not yet left
 
 private:
-    struct Key {
-        uint64 hash;
-        size_t length;
-    };
-
     bool IndexIsCurrent() const;
 
     struct FolderHash {
@@ -64,7 +60,8 @@ private:
         }
     };
 
-    std::vector<Key> fKeys;              // fKeys[i] describes item i
+    // Each indexed item's place in the list, under its path's hash.
+    std::unordered_multimap<uint64, int32> fByHash;
     const DirListItem* fLastIndexed = nullptr;
     std::unordered_set<std::pair<dev_t, ino_t>, FolderHash> fFolders;
 };

@@ -58,6 +58,6 @@ void export_walk_enter(BDirectory* made, status_t failure);
 // the process may use (at most 8) unless set; -1 goes back to that.
 int32 walk_threads();
 void set_walk_threads(int32 threads);
-// The import's workers: those set, or none unless set. Handed one entry at a
-// time, reading ahead cost more than it saved (bench/README.md).
+// The import's workers, which read whole folders ahead of the walk: as many
+// as walk_threads().
 int32 import_walk_threads();

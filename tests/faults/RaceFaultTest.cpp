@@ -56,10 +56,26 @@ enum class When {
     BeforeRead,    // when the walk hands over the entry itself
 };
 
-enum class Change { Vanish, BecomeFolder, BecomeFile, BecomeFifo };
+enum class Change {
+    Vanish,
+    BecomeFolder,
+    BecomeFile,
+    BecomeFifo,
+    BecomeLink,
+    // Another folder, with a bookmark inside, renamed over it: never the same inode.
+    BecomeOtherFolder,
+};
 
 void Apply(Change change, const std::string& path)
 {
+    if (change == Change::BecomeOtherFolder) {
+        const std::string other = path + ".other";
+        make_dir(other);
+        write_file(other + "/inside.url", "URL=http://inside/");
+        std::filesystem::remove_all(path);
+        ASSERT_EQ(rename(other.c_str(), path.c_str()), 0);
+        return;
+    }
     std::filesystem::remove_all(path);
     if (change == Change::BecomeFolder) {
         make_dir(path);
@@ -68,6 +84,8 @@ void Apply(Change change, const std::string& path)
         write_file(path, "URL=http://now-a-file/");
     } else if (change == Change::BecomeFifo) {
         ASSERT_EQ(mkfifo(path.c_str(), 0644), 0);
+    } else if (change == Change::BecomeLink) {
+        make_link(".", path);
     }
 }
 
@@ -199,6 +217,14 @@ TEST_F(RaceFault, EntriesThatChangeUnderTheWalk)
             Change::BecomeFile,
             { "ERROR: Could not get directory:\n" + std::string(strerror(ENOTDIR)) },
             { "0 VICTIM/" } },
+        // Read ahead, the folder a worker opened is let go and the name's
+        // folder of now is walked, or told as it would be without workers.
+        { "folder-becomes-link-before-walk", Store::NetPositive, true, When::BeforeRead,
+            Change::BecomeLink,
+            { "ERROR: Could not get directory:\n" + std::string(strerror(ENOTDIR)) },
+            { "0 VICTIM/" } },
+        { "folder-replaced-before-walk", Store::Explorer, true, When::BeforeRead,
+            Change::BecomeOtherFolder, {}, { "0 VICTIM/", "1 inside [http://inside/]" } },
     };
     // An open that waited on a FIFO would hang the walk for good.
     alarm(60);

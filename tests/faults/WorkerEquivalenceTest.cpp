@@ -3,6 +3,7 @@
 // in the same order and the same written trees, byte for byte.
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -245,7 +246,83 @@ protected:
                         AddBookmark(from, s + bookmark, std::string("http://") + (bookmark + 1) + "/");
                 },
                 nullptr, { "p", "e", "n" } });
+            // One folder of more entries than the workers read in one piece
+            // and more subfolders than are read ahead at once; the Favorites
+            // one ends part way, at an empty file, with its later pieces and
+            // subfolders already handed out.
+            shapes.push_back({ "wide-" + tag, from,
+                [this, from](const std::string& s) {
+                    make_dir(s + "/w");
+                    for (int i = 0; i < 260; i++) {
+                        char name[8];
+                        std::snprintf(name, sizeof(name), "e%03d", i);
+                        const std::string entry = s + "/w/" + name;
+                        if (from == Store::Explorer && i == 170) {
+                            write_file(entry + ".url", "");
+                        } else if (i % 3 == 0) {
+                            make_dir(entry);
+                            AddBookmark(from, entry + "/in", "http://in." + std::to_string(i) + "/");
+                        } else {
+                            AddBookmark(from, entry, "http://" + std::to_string(i) + "/");
+                        }
+                    }
+                    AddBookmark(from, s + "/z", "http://z/");
+                },
+                nullptr, {} });
         }
+        // A chain of folders, each made beside the bookmarks of the one before
+        // while they may still be in writing, a few of them with equal titles.
+        shapes.push_back({ "chain", Store::NetPositive,
+            [this](const std::string& s) {
+                std::string folder = s;
+                for (int level = 0; level < 40; level++) {
+                    folder += "/level " + std::to_string(level);
+                    make_dir(folder);
+                    for (int b = 0; b < 8; b++) {
+                        WriteNetPositiveBookmark(folder + "/b" + std::to_string(b),
+                            "http://" + std::to_string(level) + "." + std::to_string(b) + "/",
+                            b < 3 ? "Same" : "Bookmark " + std::to_string(b));
+                    }
+                    WriteNetPositiveBookmark(folder + "/z", "http://z/", "After");
+                }
+            },
+            nullptr, {} });
+        // Folders whose names begin the titles of the bookmarks gathered beside
+        // them, or the other way round, in case or not: in the NetPositive
+        // store "News" and "News 1" take each other's names. Many bookmarks
+        // ahead of each folder keep them in writing while it is made.
+        shapes.push_back({ "prefixes", Store::NetPositive,
+            [this](const std::string& s) {
+                const struct {
+                    std::vector<std::string> titles;  // of the bookmarks beside the folder
+                    std::string folder;
+                } levels[] = {
+                    { { "News", "News 1", "News (2)", "Newsletter" }, "News" },
+                    { { "News", "News" }, "News 1" },
+                    { { "Newsletter" }, "News" },
+                    { { "NEWS", "nEWS 1" }, "news" },
+                    { { "Sports", "Weather" }, "News" },
+                    { { "News (2)", "News" }, "News (2)" },
+                };
+                std::string folder = s + "/top";
+                make_dir(folder);
+                for (size_t level = 0; level < std::size(levels); level++) {
+                    for (int round = 0; round < 6; round++) {
+                        for (size_t b = 0; b < levels[level].titles.size(); b++) {
+                            // Listed before the folder: 'A' comes before 'N' and 'n'.
+                            const std::string name
+                                = "A" + std::to_string(round) + "-" + std::to_string(b);
+                            WriteNetPositiveBookmark(folder + "/" + name,
+                                "http://" + std::to_string(level) + "/" + name,
+                                levels[level].titles[b]);
+                        }
+                    }
+                    folder += "/" + levels[level].folder;
+                    make_dir(folder);
+                }
+                WriteNetPositiveBookmark(folder + "/last", "http://last/", "News");
+            },
+            nullptr, {} });
         // Clashes inside one folder: equal titles with equal and other URLs, a
         // bookmark before a folder of its name, the same bookmark in two
         // folders, and titles that the Explorer store writes alike.
@@ -325,6 +402,24 @@ TEST_F(WorkerEquivalence, FailuresInTheMiddleAreToldInTheSameOrder)
         },
         nullptr, {} };
     ExpectSame(shape, true);
+    // The same down a chain, where each folder is made while the bookmarks
+    // beside it, failing ones among them, may still be in writing.
+    Shape chain { "failures-in-a-chain", Store::NetPositive,
+        [this](const std::string& s) {
+            std::string folder = s;
+            for (int level = 0; level < 20; level++) {
+                folder += level == 14 ? "/bad level" : "/level " + std::to_string(level);
+                make_dir(folder);
+                for (int b = 0; b < 6; b++) {
+                    const std::string title
+                        = (level % 5 == 3 && b % 2 == 1 ? "bad " : "fine ") + std::to_string(b);
+                    WriteNetPositiveBookmark(folder + "/b" + std::to_string(b),
+                        "http://" + std::to_string(level) + "." + std::to_string(b) + "/", title);
+                }
+            }
+        },
+        nullptr, {} };
+    ExpectSame(chain, true);
 }
 
 // The workers are joined when each walk ends, as they are when an alert's

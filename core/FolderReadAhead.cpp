@@ -1,0 +1,98 @@
+#include "FolderReadAhead.h"
+
+#include <algorithm>
+#include <utility>
+
+#include <Directory.h>
+#include <Entry.h>
+
+#include "ImportExportHandler.h"
+#include "TaskPool.h"
+
+std::shared_ptr<const FolderListing> ListFolder(BDirectory& folder)
+{
+    auto listing = std::make_shared<FolderListing>();
+    BEntry entry;
+    char name[B_FILE_NAME_LENGTH];
+    for (;;) {
+        const status_t result = folder.GetNextEntry(&entry, false);
+        if (result != B_OK) {
+            listing->end = result;
+            break;
+        }
+        entry.GetName(name);
+        listing->names.push_back({ name, entry.Path() });
+    }
+    return listing;
+}
+
+std::vector<ListedEntry> ReadEntries(const BDirectory& folder, const FolderListing& listing,
+    size_t begin, size_t end, const ImportExportHandler& handler)
+{
+    end = std::min(end, listing.names.size());
+    std::vector<ListedEntry> entries(end > begin ? end - begin : 0);
+    for (size_t i = begin; i < end; i++) {
+        ListedEntry& entry = entries[i - begin];
+        entry.name = listing.names[i].name;
+        entry.path = listing.names[i].path;
+        entry.statResult = folder.GetStatFor(entry.name.c_str(), &entry.status);
+        if (entry.statResult == B_OK && S_ISREG(entry.status.st_mode))
+            entry.read = handler.ReadBookmark(&folder, entry.name.c_str(), entry.path.c_str());
+    }
+    return entries;
+}
+
+FolderRead ReadFolder(const BDirectory& parent, const char* name, size_t count,
+    const ImportExportHandler& handler)
+{
+    FolderRead read;
+    read.folder = std::make_shared<BDirectory>(&parent, name);
+    read.openStatus = read.folder->InitCheck();
+    if (read.openStatus != B_OK)
+        return read;
+    read.folder->GetStat(&read.status);
+    read.listing = ListFolder(*read.folder);
+    read.first = ReadEntries(*read.folder, *read.listing, 0, count, handler);
+    return read;
+}
+
+std::shared_ptr<FolderAhead> FolderAhead::Start(TaskPool& pool,
+    std::shared_ptr<const BDirectory> parent, std::string name, size_t count,
+    const ImportExportHandler& handler)
+{
+    auto ahead = std::make_shared<FolderAhead>();
+    pool.Run([ahead, parent = std::move(parent), name = std::move(name), count, &handler] {
+        {
+            std::lock_guard lock(ahead->fMutex);
+            if (ahead->fDropped)
+                return;
+        }
+        FolderRead read = ReadFolder(*parent, name.c_str(), count, handler);
+        {
+            std::lock_guard lock(ahead->fMutex);
+            ahead->fFinished = true;
+            if (!ahead->fDropped)
+                ahead->fRead = std::move(read);
+        }
+        ahead->fDone.notify_all();
+        // A read dropped meanwhile is let go here, its folder closed.
+    });
+    return ahead;
+}
+
+FolderRead FolderAhead::Take()
+{
+    std::unique_lock lock(fMutex);
+    fDone.wait(lock, [this] { return fFinished; });
+    return std::move(fRead);
+}
+
+void FolderAhead::Drop()
+{
+    FolderRead unwanted;
+    {
+        std::lock_guard lock(fMutex);
+        fDropped = true;
+        unwanted = std::move(fRead);
+    }
+}
