@@ -3,15 +3,16 @@
 
 #include <Alerts.h>
 
-#include "EngineTestKit.h"
+#include "EngineTest.h"
 
-using namespace engine_test;
+using namespace gftest;
 
 namespace {
 
 TEST(Alerts, ShowTheirTitleButtonsAndType)
 {
     ScriptedAlerts alerts;
+    AlertsShownTo shown(alerts);
     ThrowInfo("some info");
     ThrowError("some error");
     ASSERT_EQ(alerts.seen.size(), 2u);
@@ -37,6 +38,7 @@ TEST(Alerts, QuitAsksTheApplicationToQuit)
 {
     BApplication app("application/x-vnd.quorrin-Gleanfold-test");
     ScriptedAlerts alerts;
+    AlertsShownTo shown(alerts);
 
     alerts.answer = 1;
     ThrowInfo("go on");
@@ -55,6 +57,7 @@ TEST(Alerts, QuitWithoutAnApplicationOnlyCloses)
 {
     ASSERT_EQ(be_app, nullptr);
     ScriptedAlerts alerts;
+    AlertsShownTo shown(alerts);
     alerts.answer = 0;
     ThrowError("no application");
     EXPECT_EQ(alerts.seen.size(), 1u);

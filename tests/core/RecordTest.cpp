@@ -7,9 +7,9 @@
 #include <DirList.h>
 #include <ImportExportHandler.h>
 
-#include "EngineTestKit.h"
+#include "EngineTest.h"
 
-using namespace engine_test;
+using namespace gftest;
 
 namespace {
 

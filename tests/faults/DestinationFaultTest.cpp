@@ -24,8 +24,7 @@
 
 #include "FaultKit.h"
 
-using namespace engine_test;
-using namespace fault_test;
+using namespace gftest;
 using namespace std::string_literals;
 
 namespace {

@@ -8,6 +8,10 @@
 #include <unistd.h>
 
 #include "ScratchTree.h"
+#include "ChildProcess.h"
+#include "UserXattrs.h"
+
+using namespace gftest;
 
 namespace {
 
@@ -23,7 +27,7 @@ TEST_F(NodeAccessTest, UnreadableFileOpensAsNode)
 {
     if (geteuid() != 0)
         GTEST_SKIP() << "needs root to look at a file as another user";
-    if (!RequireUserXattrs(Root()))
+    if (!require_user_xattrs(Root()))
         return;
     MakeFile("secret", "data");
     const std::string path = At("secret");
@@ -40,7 +44,7 @@ TEST_F(NodeAccessTest, UnreadableFileOpensAsNode)
             GTEST_SKIP() << folder << " is not searchable by others";
     }
 
-    int result = RunInChild(
+    int result = run_in_child(
         [&] {
             if (setegid(kNobody) != 0 || seteuid(kNobody) != 0)
                 return 10;
@@ -70,7 +74,7 @@ TEST_F(NodeAccessTest, FifoOpensWithoutBlocking)
 {
     const std::string path = At("fifo");
     ASSERT_EQ(mkfifo(path.c_str(), 0644), 0);
-    int result = RunInChild(
+    int result = run_in_child(
         [&] {
             BNode node(path.c_str());
             if (node.InitCheck() != B_OK)

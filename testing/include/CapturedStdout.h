@@ -1,0 +1,30 @@
+#pragma once
+// Standard output (file descriptor 1, so printf and write alike) kept in
+// memory for as long as the object lives, then given back.
+
+#include <string>
+
+namespace gftest {
+
+class CapturedStdout {
+public:
+    CapturedStdout();
+    ~CapturedStdout();
+    CapturedStdout(const CapturedStdout&) = delete;
+    CapturedStdout& operator=(const CapturedStdout&) = delete;
+
+    // Ends the capture (later output goes where it went before, test failures
+    // too) and returns what was written.
+    std::string Take();
+    // What was written since the capture began or was last drained; the
+    // capture goes on.
+    std::string Drain();
+
+private:
+    std::string Read() const;
+
+    int fSaved = -1;
+    int fMemory = -1;
+};
+
+}  // namespace gftest
