@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <dirent.h>
 #include <filesystem>
 #include <grp.h>
 #include <pwd.h>
@@ -65,7 +66,13 @@ bool become_nobody()
 bool reachable_unprivileged(const std::string& folder)
 {
     Unprivileged as;
-    return access(folder.c_str(), R_OK | X_OK) == 0;
+    // Opened, not asked with access(): that answers for the real user, who is
+    // still root; the effective one is nobody.
+    DIR* dir = opendir(folder.c_str());
+    if (dir == nullptr)
+        return false;
+    closedir(dir);
+    return true;
 }
 
 ReachableFolder::ReachableFolder()
@@ -75,7 +82,8 @@ ReachableFolder::ReachableFolder()
         fFailure = "cannot make a folder in /var/tmp: " + std::string(strerror(errno));
         return;
     }
-    fPath = folder;
+    // The walks hand out resolved paths, and /var/tmp may be a link.
+    fPath = std::filesystem::canonical(folder).string();
     if (chmod(folder, 0755) != 0) {
         fFailure = "chmod " + fPath + ": " + strerror(errno);
         return;

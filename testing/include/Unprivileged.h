@@ -37,7 +37,8 @@ private:
 // when it cannot.
 bool become_nobody();
 
-// True when the unprivileged user can search and list the folder, and so walk a tree under it.
+// True when the unprivileged user can reach and list the folder, through every
+// folder above it, and so walk a tree under it.
 bool reachable_unprivileged(const std::string& folder);
 
 // A folder of the test's own in /var/tmp (which keeps user attributes) that the
