@@ -1,8 +1,8 @@
 #pragma once
-// What the fault cases share on top of the engine tests' kit: snapshots of
-// whole trees to prove what an import or export left alone, acting as an
-// unprivileged user, mounts that unmount themselves, trees deeper than one
-// system call reaches, and the two stores' handlers behind one switch.
+// What the fault cases share on top of the engine's fixture and acting as
+// nobody: snapshots of whole trees to prove what an import or export left
+// alone, mounts that unmount themselves, trees deeper than one system call
+// reaches, and the two stores' handlers behind one switch.
 
 #include <map>
 #include <set>
