@@ -13,13 +13,18 @@ namespace fs = std::filesystem;
 
 namespace gftest {
 
-void ScratchTree::SetUp()
+std::string ScratchTree::FolderOfThisTest()
 {
     const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
     std::string name = std::string(info->test_suite_name()) + "." + info->name();
     // Parameterised cases are named "Suite/Case/0".
     std::replace(name.begin(), name.end(), '/', '_');
-    const fs::path root = fs::path(test_scratch_root()) / name;
+    return test_scratch_root() + "/" + name;
+}
+
+void ScratchTree::SetUp()
+{
+    const fs::path root = FolderOfThisTest();
     fs::remove_all(root);
     fs::create_directories(root);
     fRoot = fs::canonical(root).string();

@@ -19,6 +19,8 @@ protected:
     // the folder's own path has no links in it.
     std::string At(const std::string& relative = "") const;
     const std::string& Root() const { return fRoot; }
+    // Where the running test's folder is, made or not: <scratch root>/<suite>.<test>.
+    static std::string FolderOfThisTest();
 
     void MakeDir(const std::string& relative) const;
     void MakeFile(const std::string& relative, const std::string& content) const;

@@ -1,5 +1,4 @@
 #include "FaultKit.h"
-#include <TestScratch.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -315,10 +314,7 @@ std::vector<std::string> alert_lines(const std::vector<AlertRequest>& alerts)
 
 void FaultTest::SetUp()
 {
-    const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    std::string name = std::string(info->test_suite_name()) + "." + info->name();
-    std::replace(name.begin(), name.end(), '/', '_');
-    unmount_below(gftest::test_scratch_root() + "/" + name);
+    unmount_below(FolderOfThisTest());
     EngineTest::SetUp();
 }
 
