@@ -1,10 +1,11 @@
 #include "CapturedStdout.h"
+#include "TestScratch.h"
 
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <sys/mman.h>
+#include <fcntl.h>
 #include <unistd.h>
 
 namespace gftest {
@@ -23,11 +24,14 @@ namespace {
 CapturedStdout::CapturedStdout()
 {
     fflush(stdout);
-    fMemory = memfd_create("gleanfold-stdout", MFD_CLOEXEC);
-    if (fMemory < 0)
-        Abandon("memfd_create");
+    // A file of the scratch root, named by the process so that no two meet;
+    // unlinked at once, so that none is left behind however the process ends.
+    const std::string file = test_scratch_root() + "/stdout." + std::to_string(getpid());
+    fCapture = open(file.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fCapture < 0 || unlink(file.c_str()) != 0)
+        Abandon(file.c_str());
     fSaved = dup(STDOUT_FILENO);
-    if (fSaved < 0 || dup2(fMemory, STDOUT_FILENO) < 0)
+    if (fSaved < 0 || dup2(fCapture, STDOUT_FILENO) < 0)
         Abandon("dup");
 }
 
@@ -46,8 +50,8 @@ std::string CapturedStdout::Take()
     close(fSaved);
     fSaved = -1;
     std::string text = Read();
-    close(fMemory);
-    fMemory = -1;
+    close(fCapture);
+    fCapture = -1;
     return text;
 }
 
@@ -57,8 +61,8 @@ std::string CapturedStdout::Drain()
         return "";
     fflush(stdout);
     std::string text = Read();
-    // Descriptor 1 shares the memory file's offset: both start again at 0.
-    if (ftruncate(fMemory, 0) != 0 || lseek(fMemory, 0, SEEK_SET) != 0)
+    // Descriptor 1 shares the file's offset: both start again at 0.
+    if (ftruncate(fCapture, 0) != 0 || lseek(fCapture, 0, SEEK_SET) != 0)
         Abandon("ftruncate");
     return text;
 }
@@ -68,7 +72,7 @@ std::string CapturedStdout::Read() const
     std::string text;
     char chunk[65536];
     for (off_t at = 0;;) {
-        const ssize_t got = pread(fMemory, chunk, sizeof(chunk), at);
+        const ssize_t got = pread(fCapture, chunk, sizeof(chunk), at);
         if (got < 0 && errno == EINTR)
             continue;
         if (got < 0)

@@ -1,6 +1,6 @@
 #pragma once
-// Standard output (file descriptor 1, so printf and write alike) kept in
-// memory for as long as the object lives, then given back.
+// Standard output (file descriptor 1, so printf and write alike) sent to a
+// file of the scratch root for as long as the object lives, then given back.
 
 #include <string>
 
@@ -24,7 +24,7 @@ private:
     std::string Read() const;
 
     int fSaved = -1;
-    int fMemory = -1;
+    int fCapture = -1;
 };
 
 }  // namespace gftest
