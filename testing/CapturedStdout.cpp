@@ -1,4 +1,5 @@
 #include "CapturedStdout.h"
+#include "TestFiles.h"
 #include "TestScratch.h"
 
 #include <cerrno>
@@ -24,12 +25,11 @@ namespace {
 CapturedStdout::CapturedStdout()
 {
     fflush(stdout);
-    // A file of the scratch root, named by the process so that no two meet;
-    // unlinked at once, so that none is left behind however the process ends.
-    const std::string file = test_scratch_root() + "/stdout." + std::to_string(getpid());
-    fCapture = open(file.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fCapture < 0 || unlink(file.c_str()) != 0)
-        Abandon(file.c_str());
+    // A file of the scratch root, named by the process so that no two meet.
+    fFile = test_scratch_root() + "/stdout." + std::to_string(getpid());
+    fCapture = open(fFile.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fCapture < 0)
+        Abandon(fFile.c_str());
     fSaved = dup(STDOUT_FILENO);
     if (fSaved < 0 || dup2(fCapture, STDOUT_FILENO) < 0)
         Abandon("dup");
@@ -49,9 +49,10 @@ std::string CapturedStdout::Take()
     dup2(fSaved, STDOUT_FILENO);
     close(fSaved);
     fSaved = -1;
-    std::string text = Read();
     close(fCapture);
     fCapture = -1;
+    std::string text = read_file(fFile).substr(static_cast<size_t>(fRead));
+    unlink(fFile.c_str());
     return text;
 }
 
@@ -60,19 +61,24 @@ std::string CapturedStdout::Drain()
     if (fSaved < 0)
         return "";
     fflush(stdout);
-    std::string text = Read();
-    // Descriptor 1 shares the file's offset: both start again at 0.
-    if (ftruncate(fCapture, 0) != 0 || lseek(fCapture, 0, SEEK_SET) != 0)
-        Abandon("ftruncate");
+    std::string text = ReadOn();
+    // A fuzz target drains a million times: the file is emptied only now and
+    // then, so that most drains cost one read. Descriptor 1 shares the file's
+    // offset, so both start again at 0.
+    if (fRead > (1 << 20)) {
+        if (ftruncate(fCapture, 0) != 0 || lseek(fCapture, 0, SEEK_SET) != 0)
+            Abandon("ftruncate");
+        fRead = 0;
+    }
     return text;
 }
 
-std::string CapturedStdout::Read() const
+std::string CapturedStdout::ReadOn()
 {
     std::string text;
     char chunk[65536];
-    for (off_t at = 0;;) {
-        const ssize_t got = pread(fCapture, chunk, sizeof(chunk), at);
+    for (;;) {
+        const ssize_t got = pread(fCapture, chunk, sizeof(chunk), fRead);
         if (got < 0 && errno == EINTR)
             continue;
         if (got < 0)
@@ -80,7 +86,7 @@ std::string CapturedStdout::Read() const
         if (got == 0)
             return text;
         text.append(chunk, static_cast<size_t>(got));
-        at += got;
+        fRead += got;
     }
 }
 

@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include <sys/types.h>
+
 namespace gftest {
 
 class CapturedStdout {
@@ -14,17 +16,19 @@ public:
     CapturedStdout& operator=(const CapturedStdout&) = delete;
 
     // Ends the capture (later output goes where it went before, test failures
-    // too) and returns what was written.
+    // too) and returns what was written since it began or was last drained.
     std::string Take();
     // What was written since the capture began or was last drained; the
     // capture goes on.
     std::string Drain();
 
 private:
-    std::string Read() const;
+    std::string ReadOn();
 
     int fSaved = -1;
     int fCapture = -1;
+    off_t fRead = 0;  // what was written before this has been handed out
+    std::string fFile;
 };
 
 }  // namespace gftest

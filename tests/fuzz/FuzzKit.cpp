@@ -33,7 +33,12 @@ ScriptedAlerts& Log()
 
 CapturedStdout& Output()
 {
-    static CapturedStdout* output = new CapturedStdout();
+    static CapturedStdout* output = [] {
+        auto* made = new CapturedStdout();
+        // Its file goes with the capture, when the fuzzer ends the process.
+        atexit([] { Output().Take(); });
+        return made;
+    }();
     return *output;
 }
 
