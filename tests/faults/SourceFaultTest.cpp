@@ -82,8 +82,11 @@ TEST_F(SourceFault, UnreadableFolderAndFileAreToldAndTheWalkGoesOn)
         std::string trace;
         {
             CapturedStdout out;
-            Unprivileged as;
-            result = import_store(store, s);
+            {
+                Unprivileged as;
+                result = import_store(store, s);
+            }
+            // Back as root: the capture's file lies where nobody may not reach.
             trace = out.Take();
         }
 
