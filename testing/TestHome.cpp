@@ -12,6 +12,6 @@
 
 const char* user_home_folder()
 {
-    static const std::string home = test_scratch_root() + "/home-" + std::to_string(getpid());
+    static const std::string home = gftest::test_scratch_root() + "/home-" + std::to_string(getpid());
     return home.c_str();
 }

@@ -3,6 +3,8 @@
 #include <cerrno>
 #include <filesystem>
 
+namespace gftest {
+
 const std::string& test_scratch_root()
 {
     static const std::string root = [] {
@@ -13,3 +15,5 @@ const std::string& test_scratch_root()
     }();
     return root;
 }
+
+}  // namespace gftest

@@ -3,8 +3,6 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include <Bookmark.h>
 #include <BookmarkCLV.h>
@@ -22,7 +20,7 @@
 
 namespace fs = std::filesystem;
 
-namespace wizard_test {
+namespace gftest {
 
 namespace {
 constexpr uint32 kIdle = 'idle';
@@ -81,24 +79,16 @@ void TestApp::ForceChoices(int32 importCode, int32 exportCode)
 
 void WizardTest::SetUp()
 {
+    ScratchTree::SetUp();
     system = &use_headless_window_system();
     system->ClearRecords();
-    system->SetAlertScript([this](const AlertRequest& request) {
-        auto answer = alertAnswers.find(request.title);
-        if (answer != alertAnswers.end())
-            return answer->second;
-        return static_cast<int32>(request.buttons.size()) - 1;
-    });
+    system->SetAlertScript([this](const AlertRequest& request) { return alerts.PresentAlert(request); });
     system->SetPanelScript([this](const FilePanelRequest& request) {
         if (panelAnswer == kCancelPanel)
             file_panel_cancel(request.id);
         else if (!panelAnswer.empty())
             file_panel_choose(request.id, panelAnswer.c_str());
     });
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    root = test_scratch_root() + "/" + info->test_suite_name() + "." + info->name();
-    fs::remove_all(root);
-    fs::create_directories(root);
 }
 
 void WizardTest::TearDown()
@@ -113,6 +103,7 @@ void WizardTest::TearDown()
     const std::string home = user_home_folder();
     if (home.rfind(test_scratch_root(), 0) == 0)
         fs::remove_all(home);
+    ScratchTree::TearDown();
 }
 
 void WizardTest::Start()
@@ -164,11 +155,6 @@ bool WizardTest::WithWindow(const std::function<void(Win_Bookmarks*)>& f)
     f(Win_Main);
     Win_Bookmarks::UnlockMain();
     return true;
-}
-
-std::string WizardTest::ScratchPath(const std::string& relative) const
-{
-    return relative.empty() ? root : root + "/" + relative;
 }
 
 void WizardTest::ChooseSource(const std::string& path)
@@ -289,24 +275,6 @@ void WizardTest::PressKey(const char* bytes)
 
 // Scratch stores ---------------------------------------------------------------
 
-void MakeFolder(const std::string& path) { fs::create_directories(path); }
-
-void MakeExplorerBookmark(const std::string& path, const std::string& url)
-{
-    std::ofstream(path, std::ios::binary) << "[InternetShortcut]\r\nURL=" << url << "\r\n";
-}
-
-void MakeNetPositiveBookmark(const std::string& path, const std::string& title,
-    const std::string& url)
-{
-    std::ofstream(path, std::ios::binary).flush();
-    BNode node(path.c_str());
-    const std::string type = "application/x-vnd.Be-bookmark";
-    node.WriteAttr("BEOS:TYPE", B_MIME_STRING_TYPE, 0, type.c_str(), type.size() + 1);
-    node.WriteAttr("META:title", B_STRING_TYPE, 0, title.c_str(), title.size() + 1);
-    node.WriteAttr("META:url", B_STRING_TYPE, 0, url.c_str(), url.size() + 1);
-}
-
 namespace {
 
 std::string Attribute(BNode& node, const char* name)
@@ -318,10 +286,7 @@ std::string Attribute(BNode& node, const char* name)
 
 std::string UrlLine(const std::string& path)
 {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream content;
-    content << in.rdbuf();
-    std::string text = content.str();
+    const std::string text = read_file(path);
     const size_t start = text.find("URL=");
     if (start == std::string::npos)
         return "<no URL line>";
@@ -350,4 +315,4 @@ std::vector<std::string> DescribeTree(const std::string& root)
     return lines;
 }
 
-}  // namespace wizard_test
+}  // namespace gftest

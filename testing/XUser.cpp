@@ -13,7 +13,7 @@
 #include <MRadioGroup.h>
 #include <OS.h>
 
-namespace wizard_test {
+namespace gftest {
 
 namespace {
 
@@ -173,4 +173,4 @@ void SaveWindowPicture(const std::string& path)
     EXPECT_TRUE(Shell("import -window root " + CropOption(WindowFrame()) + " '" + path + "'"));
 }
 
-}  // namespace wizard_test
+}  // namespace gftest

@@ -4,5 +4,9 @@
 
 #include <string>
 
+namespace gftest {
+
 // <build>/scratch/<test program>, made on first use.
 const std::string& test_scratch_root();
+
+}  // namespace gftest

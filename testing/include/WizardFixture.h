@@ -6,7 +6,6 @@
 #include <atomic>
 #include <condition_variable>
 #include <functional>
-#include <map>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -18,11 +17,15 @@
 #include <HeadlessWindowSystem.h>
 #include <Win_Bookmarks.h>
 
+#include "ScratchTree.h"
+#include "ScriptedAlerts.h"
+#include "TestFiles.h"
+
 class BView;
 class BookmarkItem;
 struct Bookmark;
 
-namespace wizard_test {
+namespace gftest {
 
 // The application with a way to tell when its queue has run dry, and a look
 // at its wizard state (taken under its lock).
@@ -55,7 +58,7 @@ struct RowState {
     bool tickShown;      // the row shows the tick icon
 };
 
-class WizardTest : public ::testing::Test {
+class WizardTest : public ScratchTree {
 protected:
     void SetUp() override;
     void TearDown() override;
@@ -78,10 +81,9 @@ protected:
     // Opens the source (or destination) panel and chooses path in it.
     void ChooseSource(const std::string& path);
     void ChooseDestination(const std::string& path);
-    // The alert button to press, by alert title; otherwise the last one.
-    std::map<std::string, int32> alertAnswers;
-
-    std::string ScratchPath(const std::string& relative = "") const;
+    // What the alerts are answered with (by default the last button); the
+    // window system keeps its own record of them.
+    ScriptedAlerts alerts;
 
     // Selection list helpers (window thread, through real clicks).
     int32 RowOf(const std::string& title);
@@ -100,18 +102,13 @@ protected:
     TestApp* app = nullptr;
     std::thread runner;
     std::atomic<bool> ended { false };
-    std::string root;
 };
 
 // Scratch stores ---------------------------------------------------------------
 
-void MakeFolder(const std::string& path);
-void MakeExplorerBookmark(const std::string& path, const std::string& url);
-void MakeNetPositiveBookmark(const std::string& path, const std::string& title,
-    const std::string& url);
 // Every entry below root, sorted, one line each: "D path" for a folder,
 // "F path | what it holds" for a file (a Favorites file's URL line, or a
 // NetPositive file's title and URL attributes).
 std::vector<std::string> DescribeTree(const std::string& root);
 
-}  // namespace wizard_test
+}  // namespace gftest

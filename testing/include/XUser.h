@@ -14,7 +14,7 @@
 class BView;
 class MRadioGroup;
 
-namespace wizard_test {
+namespace gftest {
 
 // What a shell command printed on its standard output.
 std::string Capture(const std::string& command);
@@ -68,4 +68,4 @@ std::string GrabScreen(BRect rect);
 // The wizard window as it is on the screen, saved as a picture at path.
 void SaveWindowPicture(const std::string& path);
 
-}  // namespace wizard_test
+}  // namespace gftest

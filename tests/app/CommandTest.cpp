@@ -14,7 +14,7 @@
 
 #include "WizardFixture.h"
 
-using namespace wizard_test;
+using namespace gftest;
 
 namespace {
 
@@ -23,7 +23,7 @@ class Commands : public WizardTest { };
 TEST_F(Commands, PanelsChooseFoldersOrFilesByBrowserSayWhatForAndOpenWhereTheLocationIs)
 {
     // The NetPositive default exists here, so step 1 sets it as the destination.
-    MakeFolder(PATH_NETPOSITIVE);
+    make_dir(PATH_NETPOSITIVE);
     Start();
     Send(MSG_SRC_REQUEST);  // Explorer: a folder tree, nothing set yet
     Send(MSG_DST_REQUEST);  // NetPositive
@@ -31,8 +31,8 @@ TEST_F(Commands, PanelsChooseFoldersOrFilesByBrowserSayWhatForAndOpenWhereTheLoc
     Send(MSG_FWD);          // step 1 takes Netscape and sets the NetPositive destination default
     Send(MSG_SRC_REQUEST);
     Send(MSG_DST_REQUEST);
-    const std::string file = ScratchPath("bookmarks.html");
-    MakeExplorerBookmark(file, "http://x.example/");
+    const std::string file = At("bookmarks.html");
+    write_favorite(file, "http://x.example/");
     ChooseSource(file);
     Send(MSG_SRC_REQUEST);
 
@@ -73,8 +73,8 @@ TEST_F(Commands, EachFailureToTakeALocationShowsItsAlertAndChangesNothing)
 {
     Start();
     Send(MSG_FWD);
-    const std::string missing = ScratchPath("file/inside-a-file");
-    MakeExplorerBookmark(ScratchPath("file"), "http://x.example/");
+    const std::string missing = At("file/inside-a-file");
+    write_favorite(At("file"), "http://x.example/");
     const std::string error = strerror(ENOTDIR);
 
     struct Case {
@@ -110,7 +110,7 @@ TEST_F(Commands, EachFailureToTakeALocationShowsItsAlertAndChangesNothing)
     }
 
     // "Quit" ends the application.
-    alertAnswers["ERROR"] = 0;
+    alerts.answers["ERROR"] = 0;
     BMessage noRefs(MSG_SRC_REFS);
     ASSERT_EQ(app->PostMessage(&noRefs), B_OK);
     EXPECT_TRUE(WaitForEnd());

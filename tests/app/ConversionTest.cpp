@@ -5,7 +5,7 @@
 
 #include "WizardFixture.h"
 
-using namespace wizard_test;
+using namespace gftest;
 
 namespace {
 
@@ -13,18 +13,18 @@ class Conversion : public WizardTest { };
 
 TEST_F(Conversion, ExplorerToNetPositiveWritesTheCheckedEntries)
 {
-    const std::string source = ScratchPath("favorites");
-    const std::string destination = ScratchPath("bookmarks");
-    MakeFolder(source + "/News/Old");
-    MakeFolder(source + "/Tools");
-    MakeFolder(destination);
-    MakeExplorerBookmark(source + "/Search.url", "http://search.example/");
-    MakeExplorerBookmark(source + "/Q&A: Help.url", "http://help.example/q?a=1");
-    MakeExplorerBookmark(source + "/News/Daily.url", "http://daily.example/");
-    MakeExplorerBookmark(source + "/News/Weekly.url", "http://weekly.example/");
-    MakeExplorerBookmark(source + "/News/Old/Archive.url", "http://archive.example/");
-    MakeExplorerBookmark(source + "/Tools/Grep.url", "http://grep.example/");
-    MakeExplorerBookmark(source + "/Tools/Sed.url", "http://sed.example/");
+    const std::string source = At("favorites");
+    const std::string destination = At("bookmarks");
+    make_dir(source + "/News/Old");
+    make_dir(source + "/Tools");
+    make_dir(destination);
+    write_favorite(source + "/Search.url", "http://search.example/");
+    write_favorite(source + "/Q&A: Help.url", "http://help.example/q?a=1");
+    write_favorite(source + "/News/Daily.url", "http://daily.example/");
+    write_favorite(source + "/News/Weekly.url", "http://weekly.example/");
+    write_favorite(source + "/News/Old/Archive.url", "http://archive.example/");
+    write_favorite(source + "/Tools/Grep.url", "http://grep.example/");
+    write_favorite(source + "/Tools/Sed.url", "http://sed.example/");
 
     Start();
     ImportFrom(BROWSER_EXPLORER, source, BROWSER_NETPOSITIVE, destination);
@@ -50,15 +50,15 @@ TEST_F(Conversion, ExplorerToNetPositiveWritesTheCheckedEntries)
 
 TEST_F(Conversion, NetPositiveToExplorerWritesTheCheckedEntries)
 {
-    const std::string source = ScratchPath("netpositive");
-    const std::string destination = ScratchPath("favorites");
-    MakeFolder(source + "/Work");
-    MakeFolder(source + "/Empty");
-    MakeFolder(destination);
-    MakeNetPositiveBookmark(source + "/home", "Home page", "http://home.example/");
-    MakeNetPositiveBookmark(source + "/Work/wiki", "Wiki", "http://wiki.example/");
-    MakeNetPositiveBookmark(source + "/Work/mail", "Mail", "http://mail.example/");
-    MakeNetPositiveBookmark(source + "/Work/a-b", "a/b\\c", "http://slashes.example/");
+    const std::string source = At("netpositive");
+    const std::string destination = At("favorites");
+    make_dir(source + "/Work");
+    make_dir(source + "/Empty");
+    make_dir(destination);
+    write_netpositive_bookmark(source + "/home", "http://home.example/", "Home page");
+    write_netpositive_bookmark(source + "/Work/wiki", "http://wiki.example/", "Wiki");
+    write_netpositive_bookmark(source + "/Work/mail", "http://mail.example/", "Mail");
+    write_netpositive_bookmark(source + "/Work/a-b", "http://slashes.example/", "a/b\\c");
 
     Start();
     ImportFrom(BROWSER_NETPOSITIVE, source, BROWSER_EXPLORER, destination);

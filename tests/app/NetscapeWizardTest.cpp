@@ -12,7 +12,7 @@
 
 #include "WizardFixture.h"
 
-using namespace wizard_test;
+using namespace gftest;
 
 namespace {
 
@@ -55,7 +55,7 @@ TEST_F(NetscapeWizard, TheDestinationFileIsNamedInASavePanel)
     EXPECT_EQ(panels[1].saveText, "bookmarks.html");
 
     // A name typed for a file that does not exist yet is the destination.
-    const std::string named = ScratchPath("exported.html");
+    const std::string named = At("exported.html");
     ChooseDestination(named);
     EXPECT_TRUE(app->DestinationChosen());
     EXPECT_STREQ(BookHandler->destinationPath.Path(), named.c_str());
@@ -65,20 +65,20 @@ TEST_F(NetscapeWizard, TheDestinationFileIsNamedInASavePanel)
     Send(MSG_DST_REQUEST);
     panels = system->Panels();
     ASSERT_EQ(panels.size(), 4u);
-    EXPECT_EQ(panels[3].directory, ScratchPath());
+    EXPECT_EQ(panels[3].directory, At());
     EXPECT_EQ(panels[3].saveText, "exported.html");
 }
 
 TEST_F(NetscapeWizard, ExplorerToANewBookmarkFileAndBackToExplorer)
 {
-    const std::string favorites = ScratchPath("favorites");
-    MakeFolder(favorites + "/News");
-    MakeFolder(favorites + "/Tools");
-    MakeExplorerBookmark(favorites + "/Search.url", "http://search.example/?q=1&r=2");
-    MakeExplorerBookmark(favorites + "/News/Daily.url", "http://daily.example/");
-    MakeExplorerBookmark(favorites + "/News/Weekly.url", "http://weekly.example/");
-    MakeExplorerBookmark(favorites + "/Tools/Grep.url", "http://grep.example/");
-    const std::string file = ScratchPath("bookmarks.html");
+    const std::string favorites = At("favorites");
+    make_dir(favorites + "/News");
+    make_dir(favorites + "/Tools");
+    write_favorite(favorites + "/Search.url", "http://search.example/?q=1&r=2");
+    write_favorite(favorites + "/News/Daily.url", "http://daily.example/");
+    write_favorite(favorites + "/News/Weekly.url", "http://weekly.example/");
+    write_favorite(favorites + "/Tools/Grep.url", "http://grep.example/");
+    const std::string file = At("bookmarks.html");
 
     Start();
     ImportFrom(BROWSER_EXPLORER, favorites, BROWSER_NETSCAPE, file);
@@ -98,8 +98,8 @@ TEST_F(NetscapeWizard, ExplorerToANewBookmarkFileAndBackToExplorer)
     Stop();
 
     // The file the wizard wrote, read back by the wizard into a new Favorites tree.
-    const std::string again = ScratchPath("again");
-    MakeFolder(again);
+    const std::string again = At("again");
+    make_dir(again);
     Start();
     ImportFrom(BROWSER_NETSCAPE, file, BROWSER_EXPLORER, again);
     EXPECT_EQ(Rows().size(), 3u);
@@ -115,10 +115,10 @@ TEST_F(NetscapeWizard, ExplorerToANewBookmarkFileAndBackToExplorer)
 
 TEST_F(NetscapeWizard, AFileThatIsNoBookmarkFileGivesItsAlertAndAnEmptyList)
 {
-    const std::string page = ScratchPath("page.html");
+    const std::string page = At("page.html");
     std::ofstream(page) << "<html><body><p>Just a page</p></body></html>\n";
-    const std::string destination = ScratchPath("favorites");
-    MakeFolder(destination);
+    const std::string destination = At("favorites");
+    make_dir(destination);
 
     Start();
     ImportFrom(BROWSER_NETSCAPE, page, BROWSER_EXPLORER, destination);

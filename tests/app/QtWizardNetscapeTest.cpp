@@ -33,7 +33,7 @@
 #include "XUser.h"
 
 namespace fs = std::filesystem;
-using namespace wizard_test;
+using namespace gftest;
 
 namespace {
 
@@ -97,9 +97,9 @@ TEST(QtWizardNetscape, AUserExportsFavoritesIntoABookmarkFileNamedInTheSaveDialo
         GTEST_SKIP() << "needs an X server (DISPLAY), xdotool and ImageMagick's import";
     const std::string root = FreshStoreFolder("QtWizardNetscapeExport");
     const std::string favorites = root + "/Favorites";
-    MakeFolder(favorites + "/Work");
-    MakeExplorerBookmark(favorites + "/Home page.url", "http://home.example/");
-    MakeExplorerBookmark(favorites + "/Work/Wiki.url", "http://wiki.example/?a=1&b=2");
+    make_dir(favorites + "/Work");
+    write_favorite(favorites + "/Home page.url", "http://home.example/");
+    write_favorite(favorites + "/Work/Wiki.url", "http://wiki.example/?a=1&b=2");
     const std::string file = root + "/exported.html";
 
     RunWizard([&](ObservedApp* app) {
@@ -148,7 +148,7 @@ TEST(QtWizardNetscape, AUserImportsABookmarkFileIntoFavorites)
                            "    <DT><A HREF=\"https://news.example/\">News</A>\n"
                            "</DL><p>\n";
     const std::string favorites = root + "/Favorites";
-    MakeFolder(favorites);
+    make_dir(favorites);
     const std::string shots = PictureFolder(root);
 
     RunWizard([&](ObservedApp* app) {

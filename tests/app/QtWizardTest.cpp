@@ -41,7 +41,7 @@
 #include "XUser.h"
 
 namespace fs = std::filesystem;
-using namespace wizard_test;
+using namespace gftest;
 
 namespace {
 
@@ -162,13 +162,13 @@ TEST(QtWizard, AUserConvertsNetPositiveBookmarksToFavoritesByClicksAndTyping)
     const std::string root = FreshStoreFolder("QtWizard");
     const std::string source = root + "/NetPositive";
     const std::string destination = root + "/Favorites";
-    MakeFolder(source + "/Work");
-    MakeFolder(source + "/Reading");
-    MakeFolder(destination);
-    MakeNetPositiveBookmark(source + "/home", "Home page", "http://home.example/");
-    MakeNetPositiveBookmark(source + "/Work/wiki", "Wiki", "http://wiki.example/");
-    MakeNetPositiveBookmark(source + "/Work/mail", "Mail", "http://mail.example/");
-    MakeNetPositiveBookmark(source + "/Reading/paper", "Paper", "http://paper.example/");
+    make_dir(source + "/Work");
+    make_dir(source + "/Reading");
+    make_dir(destination);
+    write_netpositive_bookmark(source + "/home", "http://home.example/", "Home page");
+    write_netpositive_bookmark(source + "/Work/wiki", "http://wiki.example/", "Wiki");
+    write_netpositive_bookmark(source + "/Work/mail", "http://mail.example/", "Mail");
+    write_netpositive_bookmark(source + "/Reading/paper", "http://paper.example/", "Paper");
     const std::string shots = PictureFolder(root);
 
     use_qt_window_system();
@@ -329,15 +329,15 @@ TEST(QtWizard, TheSampleFavoritesTreeShowsOnTheListPageWithEveryFolderOpen)
     const std::string root = FreshStoreFolder("QtSample");
     const std::string source = root + "/Favorites";
     const std::string destination = root + "/Converted";
-    MakeFolder(source + "/News");
-    MakeFolder(source + "/Work/Projects");
-    MakeFolder(destination);
-    MakeExplorerBookmark(source + "/Debian.url", "https://www.debian.org/");
-    MakeExplorerBookmark(source + "/News/Weather.url", "https://weather.example/");
-    MakeExplorerBookmark(source + "/News/Daily Paper.url", "https://paper.example/today");
-    MakeExplorerBookmark(source + "/Work/Wiki.url", "https://wiki.example/");
-    MakeExplorerBookmark(source + "/Work/Mail.url", "https://mail.example/");
-    MakeExplorerBookmark(source + "/Work/Projects/Gleanfold.url", "https://gleanfold.example/");
+    make_dir(source + "/News");
+    make_dir(source + "/Work/Projects");
+    make_dir(destination);
+    write_favorite(source + "/Debian.url", "https://www.debian.org/");
+    write_favorite(source + "/News/Weather.url", "https://weather.example/");
+    write_favorite(source + "/News/Daily Paper.url", "https://paper.example/today");
+    write_favorite(source + "/Work/Wiki.url", "https://wiki.example/");
+    write_favorite(source + "/Work/Mail.url", "https://mail.example/");
+    write_favorite(source + "/Work/Projects/Gleanfold.url", "https://gleanfold.example/");
     const std::string shots = PictureFolder(root);
 
     use_qt_window_system();

@@ -18,7 +18,7 @@
 
 #include "WizardFixture.h"
 
-using namespace wizard_test;
+using namespace gftest;
 
 namespace {
 
@@ -63,10 +63,10 @@ protected:
     // A Favorites tree of a bookmark at the top and a folder with one inside.
     std::string MakeFavorites(const std::string& name, const std::string& folder = "News")
     {
-        const std::string top = ScratchPath(name);
-        MakeFolder(top + "/" + folder);
-        MakeExplorerBookmark(top + "/Search.url", "http://search.example/");
-        MakeExplorerBookmark(top + "/" + folder + "/Daily.url", "http://daily.example/");
+        const std::string top = At(name);
+        make_dir(top + "/" + folder);
+        write_favorite(top + "/Search.url", "http://search.example/");
+        write_favorite(top + "/" + folder + "/Daily.url", "http://daily.example/");
         return top;
     }
 
@@ -80,8 +80,8 @@ protected:
 TEST_F(StepDriver, EachStepShowsItsPageAndTooltipsAndTheExportEndsOnTheFinalPage)
 {
     Start();
-    const std::string destination = ScratchPath("out");
-    MakeFolder(destination);
+    const std::string destination = At("out");
+    make_dir(destination);
 
     struct Expected {
         int32 step, page;
@@ -160,7 +160,7 @@ TEST_F(StepDriver, DefaultLocationsDependOnTheBrowsersTakenAtStepOneAndCountOnly
                                         << (c.defaultExists ? ", default there" : ", no default"));
         std::filesystem::remove_all(user_home_folder());
         if (c.defaultExists)
-            MakeFolder(PATH_NETPOSITIVE);
+            make_dir(PATH_NETPOSITIVE);
         Start();
         ChooseBrowsers(c.importBrowser, c.exportBrowser);
         Send(MSG_FWD);
@@ -186,15 +186,15 @@ TEST_F(StepDriver, ANetPositiveSourceDefaultThatIsNotThereWaitsForTheUsersChoice
     ChooseBrowsers(BROWSER_NETPOSITIVE, BROWSER_EXPLORER);
     Send(MSG_FWD);
     EXPECT_FALSE(app->SourceChosen());
-    const std::string destination = ScratchPath("destination");
-    MakeFolder(destination);
+    const std::string destination = At("destination");
+    make_dir(destination);
     ChooseDestination(destination);
     // Forward stays shut, so nothing is imported from nowhere and no alert comes.
     EXPECT_FALSE(State().forwardEnabled);
     Send(MSG_SRC_REQUEST);
     EXPECT_EQ(system->Panels().back().directory, user_home_folder());
-    const std::string source = ScratchPath("source");
-    MakeFolder(source);
+    const std::string source = At("source");
+    make_dir(source);
     ChooseSource(source);
     EXPECT_TRUE(State().forwardEnabled);
     EXPECT_EQ(State().source, source);
@@ -205,7 +205,7 @@ TEST_F(StepDriver, ANetPositiveSourceDefaultThatIsNotThereWaitsForTheUsersChoice
 
 TEST_F(StepDriver, ForwardNeedsBothLocationsAtStepOneAndIsAlwaysOpenAtStepZero)
 {
-    MakeFolder(PATH_NETPOSITIVE);
+    make_dir(PATH_NETPOSITIVE);
     Start();
     EXPECT_TRUE(State().forwardEnabled);
     EXPECT_FALSE(State().backEnabled);
@@ -229,8 +229,8 @@ TEST_F(StepDriver, ForwardNeedsBothLocationsAtStepOneAndIsAlwaysOpenAtStepZero)
     ClickButton(forward);
     EXPECT_EQ(app->Step(), 1);
 
-    const std::string source = ScratchPath("source");
-    MakeFolder(source);
+    const std::string source = At("source");
+    make_dir(source);
     ChooseSource(source);
     EXPECT_TRUE(app->SourceChosen());
     EXPECT_EQ(State().source, source);
@@ -248,8 +248,8 @@ TEST_F(StepDriver, ForwardNeedsBothLocationsAtStepOneAndIsAlwaysOpenAtStepZero)
     EXPECT_FALSE(app->DestinationChosen());
     EXPECT_FALSE(State().forwardEnabled);
 
-    const std::string destination = ScratchPath("destination");
-    MakeFolder(destination);
+    const std::string destination = At("destination");
+    make_dir(destination);
     ChooseDestination(destination);
     EXPECT_TRUE(app->DestinationChosen());
     EXPECT_EQ(State().destination, destination);
@@ -258,7 +258,7 @@ TEST_F(StepDriver, ForwardNeedsBothLocationsAtStepOneAndIsAlwaysOpenAtStepZero)
 
 TEST_F(StepDriver, ANetPositiveSourceDefaultCountsAsChosen)
 {
-    MakeFolder(PATH_NETPOSITIVE);
+    make_dir(PATH_NETPOSITIVE);
     Start();
     ChooseBrowsers(BROWSER_NETPOSITIVE, BROWSER_NETPOSITIVE);
     Send(MSG_FWD);
@@ -266,8 +266,8 @@ TEST_F(StepDriver, ANetPositiveSourceDefaultCountsAsChosen)
     EXPECT_STREQ(BookHandler->sourcePath.Path(), PATH_NETPOSITIVE);
     EXPECT_STREQ(BookHandler->destinationPath.Path(), PATH_NETPOSITIVE);
     EXPECT_FALSE(State().forwardEnabled);
-    const std::string destination = ScratchPath("destination");
-    MakeFolder(destination);
+    const std::string destination = At("destination");
+    make_dir(destination);
     ChooseDestination(destination);
     EXPECT_TRUE(State().forwardEnabled);
 }
@@ -276,10 +276,10 @@ TEST_F(StepDriver, ASecondImportReplacesTheFirstAndAChosenSourceAtStepTwoImports
 {
     Start();
     const std::string first = MakeFavorites("first", "News");
-    const std::string second = ScratchPath("second");
-    MakeFolder(second);
-    MakeExplorerBookmark(second + "/Only.url", "http://only.example/");
-    ImportFrom(BROWSER_EXPLORER, first, BROWSER_NETPOSITIVE, ScratchPath());
+    const std::string second = At("second");
+    make_dir(second);
+    write_favorite(second + "/Only.url", "http://only.example/");
+    ImportFrom(BROWSER_EXPLORER, first, BROWSER_NETPOSITIVE, At());
     EXPECT_EQ(State().rows, 3);
     EXPECT_EQ(BookHandler->bookmarks.CountItems(), 3);
 
@@ -301,9 +301,9 @@ TEST_F(StepDriver, ASecondImportReplacesTheFirstAndAChosenSourceAtStepTwoImports
 TEST_F(StepDriver, ANetscapeImportShowsTheProgressLayerAndNeverSpins)
 {
     Start();
-    const std::string file = ScratchPath("bookmarks.html");
-    MakeExplorerBookmark(file, "http://ignored.example/");
-    ImportFrom(BROWSER_NETSCAPE, file, BROWSER_NETPOSITIVE, ScratchPath());
+    const std::string file = At("bookmarks.html");
+    write_favorite(file, "http://ignored.example/");
+    ImportFrom(BROWSER_NETSCAPE, file, BROWSER_NETPOSITIVE, At());
     const WindowState state = State();
     EXPECT_EQ(state.activity, 1);
     EXPECT_FALSE(state.spinning);
@@ -313,11 +313,11 @@ TEST_F(StepDriver, ANetscapeImportShowsTheProgressLayerAndNeverSpins)
 
 TEST_F(StepDriver, ABrowserCodeWithoutAHandlerImportsAndExportsNothingButFinishes)
 {
-    MakeFolder(std::filesystem::path(PATH_OPERA).parent_path());
-    MakeExplorerBookmark(PATH_OPERA, "http://opera.example/");
+    make_dir(std::filesystem::path(PATH_OPERA).parent_path());
+    write_favorite(PATH_OPERA, "http://opera.example/");
     Start();
-    const std::string destination = ScratchPath("out");
-    MakeFolder(destination);
+    const std::string destination = At("out");
+    make_dir(destination);
     app->ForceChoices(BROWSER_OPERA, BROWSER_OPERA);
     Send(MSG_RWD);  // a window update at step 0 applies the defaults
     EXPECT_EQ(State().source, PATH_OPERA);
@@ -360,7 +360,7 @@ TEST_F(StepDriver, ClosingTheWindowDuringAnImportLetsItFinishAndQuitsTheApplicat
     ChooseBrowsers(BROWSER_EXPLORER, BROWSER_NETPOSITIVE);
     Send(MSG_FWD);
     ChooseSource(source);
-    ChooseDestination(ScratchPath());
+    ChooseDestination(At());
     ASSERT_EQ(app->PostMessage(MSG_FWD), B_OK);
 
     ASSERT_TRUE(WaitForEnd()) << "the application did not quit";

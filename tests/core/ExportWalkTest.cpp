@@ -9,10 +9,10 @@
 #include <FolderWalks.h>
 #include <strmod.h>
 
-#include "EngineTestKit.h"
+#include "EngineTest.h"
 #include "WalkTestHandler.h"
 
-using namespace engine_test;
+using namespace gftest;
 
 namespace {
 

@@ -13,8 +13,7 @@
 
 #include "FaultKit.h"
 
-using namespace engine_test;
-using namespace fault_test;
+using namespace gftest;
 
 namespace {
 

@@ -24,8 +24,7 @@
 
 #include "FaultKit.h"
 
-using namespace engine_test;
-using namespace fault_test;
+using namespace gftest;
 using namespace std::string_literals;
 
 namespace {
@@ -268,11 +267,8 @@ TEST_F(DestinationFault, FileSystemWithoutUserAttributesIsToldPerBookmark)
     ImportSource(Store::NetPositive);
     const std::string d = At("D");
     ASSERT_EQ(Mount(d, "ramfs", "mode=0755"), "");
-    write_file(d + "/probe", "");
-    ASSERT_NE(setxattr((d + "/probe").c_str(), "user.probe", "x", 1, 0), 0)
+    ASSERT_NE(user_xattrs_refused(d), "")
         << "ramfs keeps user attributes on this kernel; the case needs one that refuses them";
-    ASSERT_EQ(errno, ENOTSUP);
-    std::remove((d + "/probe").c_str());
 
     Export(Store::NetPositive, d);
     const std::string reason = ":\n" + Reason(ENOTSUP);

@@ -1,5 +1,4 @@
 #include "FaultKit.h"
-#include <TestScratch.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -8,8 +7,6 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <fstream>
-#include <grp.h>
-#include <pwd.h>
 #include <sstream>
 #include <sys/mount.h>
 #include <sys/stat.h>
@@ -24,9 +21,7 @@
 #include <ExplorerHandler.h>
 #include <NetPositiveHandler.h>
 
-using namespace engine_test;
-
-namespace fault_test {
+namespace gftest {
 
 namespace {
 
@@ -176,60 +171,6 @@ std::string changes(const TreeState& before, const TreeState& after)
     return text;
 }
 
-bool is_root()
-{
-    return geteuid() == 0;
-}
-
-namespace {
-
-struct Nobody {
-    uid_t uid;
-    gid_t gid;
-};
-
-Nobody FindNobody()
-{
-    const struct passwd* user = getpwnam("nobody");
-    return user != nullptr ? Nobody { user->pw_uid, user->pw_gid } : Nobody { 65534, 65534 };
-}
-
-}  // namespace
-
-Unprivileged::Unprivileged()
-{
-    if (!is_root())
-        return;
-    const int count = getgroups(0, nullptr);
-    fGroups.resize(static_cast<size_t>(std::max(count, 0)));
-    if (count > 0)
-        getgroups(count, fGroups.data());
-    const Nobody nobody = FindNobody();
-    // Groups first: once the user is switched, they can no longer be changed.
-    if (setgroups(0, nullptr) != 0 || setresgid(-1, nobody.gid, -1) != 0
-        || setresuid(-1, nobody.uid, -1) != 0) {
-        ADD_FAILURE() << "cannot act as nobody: " << strerror(errno);
-        return;
-    }
-    fSwitched = true;
-}
-
-Unprivileged::~Unprivileged()
-{
-    if (!fSwitched)
-        return;
-    // The saved user is still root, so the switch can be undone.
-    if (setresuid(-1, 0, -1) != 0 || setresgid(-1, 0, -1) != 0
-        || setgroups(fGroups.size(), fGroups.data()) != 0)
-        ADD_FAILURE() << "cannot act as root again: " << strerror(errno);
-}
-
-bool reachable_unprivileged(const std::string& folder)
-{
-    Unprivileged as;
-    return access(folder.c_str(), R_OK | X_OK) == 0;
-}
-
 ScopedMount::ScopedMount(const std::string& source, const std::string& target, const char* type,
     unsigned long flags, const std::string& options)
 {
@@ -373,26 +314,19 @@ std::vector<std::string> alert_lines(const std::vector<AlertRequest>& alerts)
 
 void FaultTest::SetUp()
 {
-    const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    std::string name = std::string(info->test_suite_name()) + "." + info->name();
-    std::replace(name.begin(), name.end(), '/', '_');
-    unmount_below(test_scratch_root() + "/" + name);
+    unmount_below(FolderOfThisTest());
     EngineTest::SetUp();
 }
 
 void FaultTest::WriteNetPositiveBookmark(const std::string& path, const std::string& url,
     const std::string& title)
 {
-    write_file(path, "");
-    set_xattr(path, "haiku.BEOS:TYPE", typed_value(B_STRING_TYPE,
-        std::string("application/x-vnd.Be-bookmark") + '\0'));
-    set_xattr(path, "haiku.META:url", typed_value(B_STRING_TYPE, url + '\0'));
-    set_xattr(path, "haiku.META:title", typed_value(B_STRING_TYPE, title + '\0'));
+    write_netpositive_bookmark(path, url, title);
 }
 
 void FaultTest::WriteFavorite(const std::string& path, const std::string& url)
 {
-    write_file(path, "[InternetShortcut]\r\nURL=" + url + "\r\n");
+    write_favorite(path, url);
 }
 
 void FaultTest::MakeStore(Store store, const std::string& folder)
@@ -417,4 +351,4 @@ std::string Reason(int error)
     return strerror(error);
 }
 
-}  // namespace fault_test
+}  // namespace gftest

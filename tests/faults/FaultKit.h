@@ -1,8 +1,8 @@
 #pragma once
-// What the fault cases share on top of the engine tests' kit: snapshots of
-// whole trees to prove what an import or export left alone, acting as an
-// unprivileged user, mounts that unmount themselves, trees deeper than one
-// system call reaches, and the two stores' handlers behind one switch.
+// What the fault cases share on top of the engine's fixture and acting as
+// nobody: snapshots of whole trees to prove what an import or export left
+// alone, mounts that unmount themselves, trees deeper than one system call
+// reaches, and the two stores' handlers behind one switch.
 
 #include <map>
 #include <set>
@@ -11,9 +11,10 @@
 
 #include <sys/types.h>
 
-#include "EngineTestKit.h"
+#include "EngineTest.h"
+#include "Unprivileged.h"
 
-namespace fault_test {
+namespace gftest {
 
 using Lines = std::vector<std::string>;
 
@@ -29,26 +30,6 @@ using TreeState = std::map<std::string, std::string>;
 TreeState snapshot(const std::string& folder, const std::set<std::string>& skipped = {});
 // "" when the two states are equal; otherwise one line per entry that differs.
 std::string changes(const TreeState& before, const TreeState& after);
-
-bool is_root();
-
-// For its lifetime, the process acts as the user "nobody" when it runs as
-// root (root ignores permission bits); otherwise as itself.
-class Unprivileged {
-public:
-    Unprivileged();
-    ~Unprivileged();
-    Unprivileged(const Unprivileged&) = delete;
-    Unprivileged& operator=(const Unprivileged&) = delete;
-
-private:
-    bool fSwitched = false;
-    std::vector<gid_t> fGroups;
-};
-
-// True when the unprivileged user can reach and list the folder (so a tree
-// under it can be walked as that user).
-bool reachable_unprivileged(const std::string& folder);
 
 // A mount at `target` for the mount's lifetime (root only); Failure() says
 // why it could not be made, "" when it was.
@@ -97,7 +78,7 @@ std::vector<std::string> record_lines();
 std::vector<std::string> alert_lines(const std::vector<AlertRequest>& alerts);
 
 // A test with its own scratch tree: mounts a crashed run left behind are gone first.
-class FaultTest : public engine_test::EngineTest {
+class FaultTest : public EngineTest {
 protected:
     void SetUp() override;
 
@@ -110,4 +91,8 @@ protected:
     void MakeStore(Store store, const std::string& folder);
 };
 
-}  // namespace fault_test
+}  // namespace gftest
+
+// The names the worker tests still say, until they say gftest.
+namespace engine_test = gftest;
+namespace fault_test = gftest;

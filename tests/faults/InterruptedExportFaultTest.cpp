@@ -10,14 +10,12 @@
 #include <filesystem>
 #include <cstddef>
 #include <fcntl.h>
-#include <grp.h>
 #include <linux/audit.h>
 #include <linux/filter.h>
 #include <linux/seccomp.h>
 #include <algorithm>
 #include <map>
 #include <set>
-#include <pwd.h>
 #include <sys/prctl.h>
 #include <sys/syscall.h>
 #include <sys/stat.h>
@@ -31,8 +29,7 @@
 
 #include "FaultKit.h"
 
-using namespace engine_test;
-using namespace fault_test;
+using namespace gftest;
 using namespace std::string_literals;
 namespace fs = std::filesystem;
 
@@ -79,25 +76,6 @@ Lines Describe(Store store, const std::string& d)
     return lines;
 }
 
-// The uid and gid of "nobody".
-std::pair<uid_t, gid_t> Nobody()
-{
-    const struct passwd* user = getpwnam("nobody");
-    return user != nullptr ? std::make_pair(user->pw_uid, user->pw_gid)
-                           : std::make_pair(uid_t(65534), gid_t(65534));
-}
-
-// Turns a forked child run by root into the ordinary user "nobody" through
-// and through, as a desktop session's process is; false when it cannot.
-bool BecomeOrdinaryUser()
-{
-    if (geteuid() != 0)
-        return true;
-    const auto [uid, gid] = Nobody();
-    return setgroups(0, nullptr) == 0 && setresgid(gid, gid, gid) == 0
-        && setresuid(uid, uid, uid) == 0 && prctl(PR_SET_DUMPABLE, 1) == 0;
-}
-
 // Makes this (forked) process's file systems look as if they had no unnamed
 // files: openat with O_TMPFILE fails with EOPNOTSUPP, as on a file system
 // without them, so bookmarks go the way of a hidden name and a rename.
@@ -133,29 +111,14 @@ protected:
     {
         FaultTest::SetUp();
         RequireUserAttributes();
-        // A folder of the test's own that "nobody" can reach whatever the
-        // checkout's parent folders allow; /var/tmp keeps user attributes.
-        char folder[] = "/var/tmp/gleanfold-export-XXXXXX";
-        ASSERT_NE(mkdtemp(folder), nullptr) << strerror(errno);
-        fScratch = folder;
-        ASSERT_EQ(chmod(folder, 0755), 0);
-        if (is_root()) {
-            const auto [uid, gid] = Nobody();
-            ASSERT_EQ(chown(folder, uid, gid), 0) << strerror(errno);
-        }
+        // The exports run as nobody, whatever the checkout's parent folders allow.
+        ASSERT_EQ(fScratch.Failure(), "");
         for (int f = 0; f < kFolders; f++) {
             Add(("Folder " + std::to_string(f)).c_str(), "", true, 0);
             // Titles that clash: every tenth bookmark has the same one.
             for (int i = 0; i < kPerFolder; i++)
                 Add(("b" + std::to_string(i % 25)).c_str(), UrlOf(f, i).c_str(), false, 1);
         }
-    }
-
-    void TearDown() override
-    {
-        if (!fScratch.empty())
-            fs::remove_all(fScratch);
-        FaultTest::TearDown();
     }
 
     // A child that exports into d, as `ordinary` the user nobody; started
@@ -168,7 +131,7 @@ protected:
             const int null = open("/dev/null", O_WRONLY);
             if (null < 0 || dup2(null, STDOUT_FILENO) < 0)
                 _exit(6);
-            if (mode == Mode::Nobody && !BecomeOrdinaryUser())
+            if (mode == Mode::Nobody && !become_nobody())
                 _exit(3);
             if (mode == Mode::NoUnnamedFiles && !RefuseUnnamedFiles())
                 _exit(5);
@@ -190,16 +153,15 @@ protected:
 
     std::string MakeDestination(const std::string& name)
     {
-        const std::string d = fScratch + "/" + name;
+        const std::string d = fScratch.Path() + "/" + name;
         make_dir(d);
         if (is_root()) {
-            const auto [uid, gid] = Nobody();
-            EXPECT_EQ(chown(d.c_str(), uid, gid), 0);
+            EXPECT_EQ(chown(d.c_str(), nobody().uid, nobody().gid), 0);
         }
         return d;
     }
 
-    std::string fScratch;
+    ReachableFolder fScratch;
 };
 
 TEST_F(InterruptedExport, AKillAtAnyMomentLeavesOnlyCompleteBookmarksAndTheNextExportCompletes)

@@ -12,8 +12,7 @@
 
 #include "FaultKit.h"
 
-using namespace engine_test;
-using namespace fault_test;
+using namespace gftest;
 
 namespace {
 

@@ -18,8 +18,7 @@
 
 #include "FaultKit.h"
 
-using namespace engine_test;
-using namespace fault_test;
+using namespace gftest;
 using namespace std::string_literals;
 
 namespace {
@@ -53,14 +52,19 @@ const Store kStores[] = { Store::Explorer, Store::NetPositive };
 
 TEST_F(SourceFault, UnreadableFolderAndFileAreToldAndTheWalkGoesOn)
 {
-    if (is_root() && !reachable_unprivileged(At()))
-        GTEST_SKIP() << "the user nobody cannot reach " << At()
+    // Root ignores permission bits, so the walks run as nobody, in a tree
+    // nobody can reach wherever the checkout lies.
+    const ReachableFolder folder;
+    ASSERT_EQ(folder.Failure(), "");
+    ASSERT_TRUE(require_user_xattrs(folder.Path()));
+    if (is_root() && !reachable_unprivileged(folder.Path()))
+        GTEST_SKIP() << "the user nobody cannot reach " << folder.Path()
                      << ", and root itself ignores permission bits";
     for (Store store : kStores) {
         SCOPED_TRACE(store_name(store));
         ClearRecords();
         fAlerts.seen.clear();
-        const std::string s = At(std::string("S-") + store_name(store));
+        const std::string s = folder.Path() + "/S-" + store_name(store);
         make_dir(s + "/Locked");
         make_dir(s + "/NoSearch");
         Bookmark(store, s, "a", "http://a/");
@@ -78,8 +82,11 @@ TEST_F(SourceFault, UnreadableFolderAndFileAreToldAndTheWalkGoesOn)
         std::string trace;
         {
             CapturedStdout out;
-            Unprivileged as;
-            result = import_store(store, s);
+            {
+                Unprivileged as;
+                result = import_store(store, s);
+            }
+            // Back as root: the capture's file lies where nobody may not reach.
             trace = out.Take();
         }
 

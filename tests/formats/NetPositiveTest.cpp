@@ -11,9 +11,9 @@
 #include <BookmarkHandler.h>
 #include <NetPositiveHandler.h>
 
-#include "EngineTestKit.h"
+#include "EngineTest.h"
 
-using namespace engine_test;
+using namespace gftest;
 using namespace std::string_literals;
 
 namespace {

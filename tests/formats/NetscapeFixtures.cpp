@@ -3,7 +3,7 @@
 #include <fstream>
 #include <sstream>
 
-namespace netscape_test {
+namespace gftest {
 
 std::string FixturePath(const std::string& name)
 {
@@ -33,4 +33,4 @@ std::vector<std::string> Outline(const std::vector<NetscapeEntry>& entries)
     return lines;
 }
 
-}  // namespace netscape_test
+}  // namespace gftest

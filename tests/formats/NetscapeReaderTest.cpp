@@ -7,7 +7,7 @@
 
 #include "NetscapeFixtures.h"
 
-using namespace netscape_test;
+using namespace gftest;
 
 namespace {
 

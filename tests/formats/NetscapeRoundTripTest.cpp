@@ -11,11 +11,11 @@
 #include <NetPositiveHandler.h>
 #include <NetscapeHandler.h>
 
-#include "EngineTestKit.h"
+#include "EngineTest.h"
 #include "NetscapeFixtures.h"
 
-using namespace engine_test;
-using namespace netscape_test;
+using namespace gftest;
+using namespace gftest;
 
 namespace {
 

@@ -19,11 +19,11 @@
 #include <netscape/AtomicReplace.h>
 #include <netscape/NetscapeReader.h>
 
-#include "EngineTestKit.h"
+#include "EngineTest.h"
 #include "NetscapeFixtures.h"
 
-using namespace engine_test;
-using namespace netscape_test;
+using namespace gftest;
+using namespace gftest;
 
 namespace {
 

@@ -22,9 +22,11 @@
 #include <FieldText.h>
 #include <NetPositiveHandler.h>
 
+#include <UserXattrs.h>
+
 #include "FuzzKit.h"
 
-using namespace fuzz_kit;
+using namespace gftest;
 
 namespace {
 
@@ -67,11 +69,11 @@ std::string Expected(const std::string& initial, bool stored, const std::string&
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     static const std::string path = [] {
+        const std::string refused = user_xattrs_refused(ScratchFolder());
+        if (!refused.empty())
+            Fail("%s", refused.c_str());
         const std::string made = ScratchFolder() + "/" + kLeaf;
         WriteWholeFile(made, "", 0);
-        if (setxattr(made.c_str(), "user.probe", "", 0, 0) != 0)
-            Fail("%s refuses user extended attributes: %s", made.c_str(), strerror(errno));
-        removexattr(made.c_str(), "user.probe");
         return made;
     }();
     if (size < 3)

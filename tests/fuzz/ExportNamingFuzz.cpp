@@ -36,7 +36,7 @@
 
 #include "FuzzKit.h"
 
-using namespace fuzz_kit;
+using namespace gftest;
 
 namespace {
 

@@ -15,7 +15,7 @@
 
 #include "FuzzKit.h"
 
-using namespace fuzz_kit;
+using namespace gftest;
 
 namespace {
 

@@ -11,7 +11,7 @@
 
 #include "WizardFixture.h"
 
-using namespace wizard_test;
+using namespace gftest;
 
 namespace {
 
@@ -26,17 +26,17 @@ protected:
     void SetUp() override
     {
         WizardTest::SetUp();
-        source = ScratchPath("favorites");
-        MakeFolder(source + "/A/B");
-        MakeFolder(source + "/C");
-        MakeExplorerBookmark(source + "/A/a1.url", "http://a1.example/");
-        MakeExplorerBookmark(source + "/A/a2.url", "http://a2.example/");
-        MakeExplorerBookmark(source + "/A/B/y.url", "http://y.example/");
-        MakeExplorerBookmark(source + "/A/B/y2.url", "http://y2.example/");
-        MakeExplorerBookmark(source + "/Top.url", "http://top.example/");
-        MakeExplorerBookmark(source + "/C/c1.url", "http://c1.example/");
+        source = At("favorites");
+        make_dir(source + "/A/B");
+        make_dir(source + "/C");
+        write_favorite(source + "/A/a1.url", "http://a1.example/");
+        write_favorite(source + "/A/a2.url", "http://a2.example/");
+        write_favorite(source + "/A/B/y.url", "http://y.example/");
+        write_favorite(source + "/A/B/y2.url", "http://y2.example/");
+        write_favorite(source + "/Top.url", "http://top.example/");
+        write_favorite(source + "/C/c1.url", "http://c1.example/");
         Start();
-        ImportFrom(BROWSER_EXPLORER, source, BROWSER_NETPOSITIVE, ScratchPath());
+        ImportFrom(BROWSER_EXPLORER, source, BROWSER_NETPOSITIVE, At());
     }
 
     // Every row's check box, its icon and its record agree; returns the unchecked titles.

@@ -75,7 +75,7 @@ TEST(QtScreenshot, AWindowOnTheXServerShowsWhatItsViewsDrew)
         return count_pixels(stripes, QColor(0, 0, 255)) > 0;
     }, 5000));
     QImage whole = grab(window->Bounds());
-    const QString scratch = QString::fromStdString(test_scratch_root());
+    const QString scratch = QString::fromStdString(gftest::test_scratch_root());
     whole.save(scratch + "/kits-window.png");
 
     // 100 x 14 pixels (inclusive coordinates), each 1 bit of the pattern light

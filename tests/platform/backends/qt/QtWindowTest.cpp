@@ -192,7 +192,7 @@ TEST(QtFilePanel, OpensAFolderDialogWithoutBlockingAndSendsTheChoiceThenACancel)
                     "test covers our side under it";
 #endif
     use_qt_window_system();
-    const QString scratch = QString::fromStdString(test_scratch_root());
+    const QString scratch = QString::fromStdString(gftest::test_scratch_root());
     QDir().mkpath(scratch + "/panel/inner");
     QString start = QDir(scratch + "/panel").absolutePath();
     auto* inbox = new PanelInbox;

@@ -10,6 +10,10 @@
 #include <sys/xattr.h>
 
 #include "ScratchTree.h"
+#include "TestFiles.h"
+#include "UserXattrs.h"
+
+using namespace gftest;
 
 namespace {
 
@@ -19,7 +23,7 @@ protected:
     void SetUp() override
     {
         ScratchTree::SetUp();
-        if (!RequireUserXattrs(Root()))
+        if (!require_user_xattrs(Root()))
             GTEST_FAIL() << "no user extended attributes under " << Root();
         MakeFile("bookmark", "");
         fPath = At("bookmark");
@@ -49,37 +53,37 @@ TEST_F(AttributeTest, WrittenBytesOnDisk)
     ASSERT_EQ(fNode.WriteAttr("BEOS:TYPE", B_MIME_STRING_TYPE, 0, "application/x-vnd.Be-bookmark",
                               30),
               30);
-    EXPECT_EQ(RawXattr(fPath, "user.haiku.META:url"),
+    EXPECT_EQ(get_xattr(fPath, "haiku.META:url"),
               TypeBytes("CSTR") + std::string(url, sizeof(url)));
-    EXPECT_EQ(RawXattr(fPath, "user.haiku.BEOS:TYPE"),
+    EXPECT_EQ(get_xattr(fPath, "haiku.BEOS:TYPE"),
               TypeBytes("MIMS") + std::string("application/x-vnd.Be-bookmark", 30));
 
     // Rewriting at offset 0 leaves exactly the new bytes, also when shorter.
     ASSERT_EQ(fNode.WriteAttr("META:url", B_STRING_TYPE, 0, "ab", 2), 2);
-    EXPECT_EQ(RawXattr(fPath, "user.haiku.META:url"), TypeBytes("CSTR") + "ab");
+    EXPECT_EQ(get_xattr(fPath, "haiku.META:url"), TypeBytes("CSTR") + "ab");
     // An empty attribute is the type code alone.
     ASSERT_EQ(fNode.WriteAttr("empty", B_RAW_TYPE, 0, nullptr, 0), 0);
-    EXPECT_EQ(RawXattr(fPath, "user.haiku.empty"), TypeBytes("RAWT"));
+    EXPECT_EQ(get_xattr(fPath, "haiku.empty"), TypeBytes("RAWT"));
 }
 
 TEST_F(AttributeTest, NamesAreEscaped)
 {
     struct Case {
         const char* name;
-        const char* xattr;
+        const char* xattr;  // the name after "user."
     } cases[] = {
-        {"a/b", "user.haiku.a%\\b"},
-        {"50%", "user.haiku.50%%"},
-        {"%/", "user.haiku.%%%\\"},
-        {"%\\", "user.haiku.%%\\"},
-        {"plain:name", "user.haiku.plain:name"},
+        {"a/b", "haiku.a%\\b"},
+        {"50%", "haiku.50%%"},
+        {"%/", "haiku.%%%\\"},
+        {"%\\", "haiku.%%\\"},
+        {"plain:name", "haiku.plain:name"},
     };
     std::set<std::string> expectedNames;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ASSERT_EQ(fNode.WriteAttr(c.name, B_STRING_TYPE, 0, c.name, std::strlen(c.name)),
                   static_cast<ssize_t>(std::strlen(c.name)));
-        EXPECT_EQ(RawXattr(fPath, c.xattr), TypeBytes("CSTR") + c.name);
+        EXPECT_EQ(get_xattr(fPath, c.xattr), TypeBytes("CSTR") + c.name);
         char back[64] = {};
         EXPECT_EQ(fNode.ReadAttr(c.name, B_STRING_TYPE, 0, back, sizeof(back)),
                   static_cast<ssize_t>(std::strlen(c.name)));
@@ -172,11 +176,11 @@ TEST_F(AttributeTest, WriteAtOffsetKeepsEarlierBytes)
 {
     ASSERT_EQ(fNode.WriteAttr("t", B_STRING_TYPE, 0, "hello world", 11), 11);
     ASSERT_EQ(fNode.WriteAttr("t", B_STRING_TYPE, 6, "there", 5), 5);
-    EXPECT_EQ(RawXattr(fPath, "user.haiku.t"), TypeBytes("CSTR") + "hello there");
+    EXPECT_EQ(get_xattr(fPath, "haiku.t"), TypeBytes("CSTR") + "hello there");
     ASSERT_EQ(fNode.WriteAttr("t", B_RAW_TYPE, 2, "LL", 2), 2);
-    EXPECT_EQ(RawXattr(fPath, "user.haiku.t"), TypeBytes("RAWT") + "heLL");
+    EXPECT_EQ(get_xattr(fPath, "haiku.t"), TypeBytes("RAWT") + "heLL");
     ASSERT_EQ(fNode.WriteAttr("gap", B_RAW_TYPE, 3, "x", 1), 1);
-    EXPECT_EQ(RawXattr(fPath, "user.haiku.gap"), TypeBytes("RAWT") + std::string("\0\0\0x", 4));
+    EXPECT_EQ(get_xattr(fPath, "haiku.gap"), TypeBytes("RAWT") + std::string("\0\0\0x", 4));
 }
 
 TEST_F(AttributeTest, FilesAndFoldersCarryAttributesToo)
@@ -185,12 +189,12 @@ TEST_F(AttributeTest, FilesAndFoldersCarryAttributesToo)
     BDirectory unset;
     ASSERT_EQ(unset.CreateFile(At("viafile").c_str(), &file, false), B_OK);
     ASSERT_EQ(file.WriteAttr("META:url", B_STRING_TYPE, 0, "u", 1), 1);
-    EXPECT_EQ(RawXattr(At("viafile"), "user.haiku.META:url"), TypeBytes("CSTR") + "u");
+    EXPECT_EQ(get_xattr(At("viafile"), "haiku.META:url"), TypeBytes("CSTR") + "u");
 
     MakeDir("folder");
     BDirectory folder(At("folder").c_str());
     ASSERT_EQ(folder.WriteAttr("BEOS:TYPE", B_MIME_STRING_TYPE, 0, "dir", 3), 3);
-    EXPECT_EQ(RawXattr(At("folder"), "user.haiku.BEOS:TYPE"), TypeBytes("MIMS") + "dir");
+    EXPECT_EQ(get_xattr(At("folder"), "haiku.BEOS:TYPE"), TypeBytes("MIMS") + "dir");
     char buffer[8] = {};
     EXPECT_EQ(folder.ReadAttr("BEOS:TYPE", 0, 0, buffer, sizeof(buffer)), 3);
 

@@ -12,6 +12,9 @@
 
 #include "Beneath.h"
 #include "ScratchTree.h"
+#include "ChildProcess.h"
+
+using namespace gftest;
 
 namespace {
 
@@ -270,7 +273,7 @@ TEST_F(DirectoryTest, ThousandLevelsWalkWithOneDescriptorPerLevel)
         path += "/d";
         ASSERT_EQ(unset.CreateDirectory(path.c_str(), nullptr), B_OK) << i;
     }
-    int result = RunInChild(
+    int result = run_in_child(
         [&] {
             struct rlimit limit = { kLevels + 64, kLevels + 64 };
             if (setrlimit(RLIMIT_NOFILE, &limit) != 0)

@@ -6,6 +6,8 @@
 
 #include "ScratchTree.h"
 
+using namespace gftest;
+
 namespace {
 
 // t (file), a/ (folder), sub/, and links: chain1 -> chain2 -> t, dangling ->

@@ -12,6 +12,8 @@
 
 #include "ScratchTree.h"
 
+using namespace gftest;
+
 namespace {
 
 class FileTest : public ScratchTree {};

@@ -8,12 +8,16 @@
 #include <unistd.h>
 
 #include "ScratchTree.h"
+#include "ChildProcess.h"
+#include "TestFiles.h"
+#include "Unprivileged.h"
+#include "UserXattrs.h"
+
+using namespace gftest;
 
 namespace {
 
 class NodeAccessTest : public ScratchTree {};
-
-constexpr uid_t kNobody = 65534;
 
 } // namespace
 
@@ -21,28 +25,27 @@ constexpr uid_t kNobody = 65534;
 // report the system's refusal instead of pretending.
 TEST_F(NodeAccessTest, UnreadableFileOpensAsNode)
 {
-    if (geteuid() != 0)
+    if (!is_root())
         GTEST_SKIP() << "needs root to look at a file as another user";
-    if (!RequireUserXattrs(Root()))
+    // A folder the other user can reach wherever the checkout lies.
+    const ReachableFolder folder;
+    ASSERT_EQ(folder.Failure(), "");
+    if (!require_user_xattrs(folder.Path()))
         return;
-    MakeFile("secret", "data");
-    const std::string path = At("secret");
+    if (!reachable_unprivileged(folder.Path()))
+        GTEST_SKIP() << "the user nobody cannot reach " << folder.Path();
+    const std::string path = folder.Path() + "/secret";
+    write_file(path, "data");
     {
         BNode owner(path.c_str());
         ASSERT_EQ(owner.WriteAttr("META:url", B_STRING_TYPE, 0, "u", 1), 1);
     }
     ASSERT_EQ(chmod(path.c_str(), 0600), 0);
-    // The other user must be able to reach the file through its folders.
-    for (std::string folder = Root(); folder.size() > 1; folder.resize(folder.rfind('/'))) {
-        struct stat st;
-        ASSERT_EQ(stat(folder.c_str(), &st), 0);
-        if ((st.st_mode & S_IXOTH) == 0)
-            GTEST_SKIP() << folder << " is not searchable by others";
-    }
 
-    int result = RunInChild(
+    const UserIds other = nobody();
+    int result = run_in_child(
         [&] {
-            if (setegid(kNobody) != 0 || seteuid(kNobody) != 0)
+            if (setegid(other.gid) != 0 || seteuid(other.uid) != 0)
                 return 10;
             if (BFile(path.c_str(), B_READ_ONLY).InitCheck() != B_PERMISSION_DENIED)
                 return 11; // the file really is unreadable for this user
@@ -70,7 +73,7 @@ TEST_F(NodeAccessTest, FifoOpensWithoutBlocking)
 {
     const std::string path = At("fifo");
     ASSERT_EQ(mkfifo(path.c_str(), 0644), 0);
-    int result = RunInChild(
+    int result = run_in_child(
         [&] {
             BNode node(path.c_str());
             if (node.InitCheck() != B_OK)

@@ -10,6 +10,8 @@
 
 #include "ScratchTree.h"
 
+using namespace gftest;
+
 namespace {
 
 // Test trees are named with "@" for the scratch root.
