@@ -92,7 +92,3 @@ protected:
 };
 
 }  // namespace gftest
-
-// The names the worker tests still say, until they say gftest.
-namespace engine_test = gftest;
-namespace fault_test = gftest;

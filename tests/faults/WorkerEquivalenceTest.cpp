@@ -21,10 +21,11 @@
 #include <NetPositiveHandler.h>
 #include <Path.h>
 
+#include <ThreadCount.h>
+
 #include "FaultKit.h"
 
-using namespace engine_test;
-using namespace fault_test;
+using namespace gftest;
 namespace fs = std::filesystem;
 
 namespace {
@@ -426,12 +427,6 @@ TEST_F(WorkerEquivalence, FailuresInTheMiddleAreToldInTheSameOrder)
 // answer ends it early.
 TEST_F(WorkerEquivalence, NoThreadOutlivesAConversion)
 {
-    auto threads = [] {
-        size_t count = 0;
-        for ([[maybe_unused]] const auto& entry : fs::directory_iterator("/proc/self/task"))
-            count++;
-        return count;
-    };
     const std::string s = At("s");
     MakeStore(Store::NetPositive, s);
     set_walk_threads(4);
@@ -441,16 +436,17 @@ TEST_F(WorkerEquivalence, NoThreadOutlivesAConversion)
     };
     // After a first conversion: a sanitizer's runtime starts a thread of its own with the first.
     ASSERT_TRUE(import());
-    const size_t before = threads();
+    const int before = thread_baseline();
     ClearRecords();
     ASSERT_TRUE(import());
-    EXPECT_EQ(threads(), before) << "after the import";
+    // Joined workers may stay listed for a moment while the kernel reaps them.
+    EXPECT_EQ(settled_thread_count(before), before) << "after the import";
     make_dir(At("d"));
     {
         CapturedStdout out;
         ASSERT_TRUE(export_store(Store::Explorer, At("d")));
     }
-    EXPECT_EQ(threads(), before) << "after the export";
+    EXPECT_EQ(settled_thread_count(before), before) << "after the export";
     EXPECT_EQ(record_lines().size(), 5u);
 }
 
