@@ -7,13 +7,7 @@
 //
 //   wizard_import_bench [--runs R] [--work DIR] [BOOKMARKS:FOLDERS]   (default 100000:10000)
 
-#include <fcntl.h>
-#include <sys/xattr.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
-#include <chrono>
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
@@ -39,34 +33,17 @@
 #include <TaskPool.h>
 #include <Win_Bookmarks.h>
 
+#include <BenchKit.h>
+
 #include "BareStore.h"
-#include "StoreGenerator.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-using Clock = std::chrono::steady_clock;
-
-FILE* gReport = stdout;  // standard output itself goes to the log file
-
-[[noreturn]] void Fail(const std::string& what)
-{
-    std::fprintf(gReport, "wizard_import_bench: %s\n", what.c_str());
-    std::fflush(gReport);
-    std::exit(1);
-}
-
-double Seconds(Clock::time_point start)
-{
-    return std::chrono::duration<double>(Clock::now() - start).count();
-}
-
-double Median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    const size_t middle = values.size() / 2;
-    return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
-}
+using gfbench::Clock;
+using gfbench::Fail;
+using gfbench::Median;
+using gfbench::Seconds;
 
 constexpr uint32 kIdle = 'idle';
 
@@ -210,32 +187,21 @@ int main(int argc, char** argv)
             runs = std::max(1, std::atoi(argv[++i]));
         else if (std::strcmp(argv[i], "--work") == 0 && i + 1 < argc)
             work = argv[++i];
-        else if (std::sscanf(argv[i], "%d:%d", &shape.bookmarks, &shape.folders) != 2
-            || shape.bookmarks <= 0 || shape.folders <= 0)
-            Fail(std::string("a size is BOOKMARKS:FOLDERS, not \"") + argv[i] + "\"");
+        else
+            shape = gfbench::ParseShape(argv[i], false);
     }
 
-    std::error_code error;
-    fs::remove_all(work, error);
-    fs::create_directories(work, error);
-    work = fs::canonical(work).string();
-    if (setxattr(work.c_str(), "user.probe", "1", 1, 0) != 0)
-        Fail(work + " refuses user extended attributes (" + std::strerror(errno)
-            + "); give --work a folder on ext4, btrfs or xfs");
-    removexattr(work.c_str(), "user.probe");
+    work = gfbench::FreshWorkFolder(work);
     const std::string source = work + "/netpositive";
     const std::string destination = work + "/destination";
+    std::error_code error;
     fs::create_directories(destination, error);
     if (std::string failure = WriteNetPositiveStore(source, shape); !failure.empty())
         Fail(failure);
 
     // The handler's trace lines go to a file, as they would to a terminal nobody reads.
-    gReport = fdopen(dup(STDOUT_FILENO), "w");
-    const std::string log = work + "/stdout.log";
-    const int logFd = open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (gReport == nullptr || logFd < 0 || dup2(logFd, STDOUT_FILENO) < 0)
-        Fail("cannot send standard output to " + log);
-    close(logFd);
+    gfbench::report_beside_log(work + "/stdout.log");
+    FILE* const report = gfbench::report();
 
     HeadlessWindowSystem& system = use_headless_window_system();
     int alerts = 0;
@@ -258,20 +224,20 @@ int main(int argc, char** argv)
     if (alerts != 0)
         Fail(std::to_string(alerts) + " alerts were raised");
 
-    std::fprintf(gReport, "%d bookmarks in %d folders, median of %d runs, seconds\n",
+    std::fprintf(report, "%d bookmarks in %d folders, median of %d runs, seconds\n",
         shape.bookmarks, shape.folders, runs);
-    std::fprintf(gReport, "wizard, forward press to \"Ready.\": %.3f\n", Median(wizard));
-    std::fprintf(gReport, "handler import on %d workers:       %.3f\n", threads,
+    std::fprintf(report, "wizard, forward press to \"Ready.\": %.3f\n", Median(wizard));
+    std::fprintf(report, "handler import on %d workers:       %.3f\n", threads,
         Median(handler));
-    std::fprintf(gReport, "the same without workers:          %.3f\n", Median(sequential));
-    std::fprintf(gReport, "bare reader, 1 thread:             %.3f\n", Median(bareOne));
-    std::fprintf(gReport, "bare reader, %d threads:            %.3f\n", threads,
+    std::fprintf(report, "the same without workers:          %.3f\n", Median(sequential));
+    std::fprintf(report, "bare reader, 1 thread:             %.3f\n", Median(bareOne));
+    std::fprintf(report, "bare reader, %d threads:            %.3f\n", threads,
         Median(bareMany));
-    std::fprintf(gReport, "wizard / bare reader on %d threads: %.2f; wizard / import on workers: %.2f\n",
+    std::fprintf(report, "wizard / bare reader on %d threads: %.2f; wizard / import on workers: %.2f\n",
         threads, Median(wizard) / Median(bareMany), Median(wizard) / Median(handler));
-    std::fprintf(gReport, "wizard / import without workers: %.2f\n",
+    std::fprintf(report, "wizard / import without workers: %.2f\n",
         Median(wizard) / Median(sequential));
-    std::fclose(gReport);
+    gfbench::close_report();
     fs::remove_all(work, error);
     return 0;
 }
