@@ -65,8 +65,8 @@ std::string FreshWorkFolder(const std::string& work)
 {
     Recreate(work, true);
     const std::string folder = std::filesystem::canonical(work).string();
-    if (const std::string refused = gftest::user_xattrs_refused(folder); !refused.empty())
-        Fail(refused + "; give --work a folder that keeps them");
+    if (const std::string refused = gftest::user_xattrs_error(folder); !refused.empty())
+        Fail(refused + "; give --work a folder on ext4, btrfs or xfs");
     return folder;
 }
 
