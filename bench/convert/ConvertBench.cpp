@@ -123,11 +123,9 @@ int main(int argc, char** argv)
     std::string work = GLEANFOLD_BENCH_WORK;
     std::vector<StoreShape> shapes;
     for (int i = 1; i < argc; i++) {
-        if (std::strcmp(argv[i], "--runs") == 0 && i + 1 < argc)
-            runs = std::max(1, std::atoi(argv[++i]));
-        else if (std::strcmp(argv[i], "--work") == 0 && i + 1 < argc)
-            work = argv[++i];
-        else if (std::strcmp(argv[i], "--walk-threads") == 0 && i + 1 < argc)
+        if (gfbench::TakeCommonOption(argc, argv, &i, &runs, &work))
+            continue;
+        if (std::strcmp(argv[i], "--walk-threads") == 0 && i + 1 < argc)
             set_walk_threads(std::atoi(argv[++i]));
         else
             shapes.push_back(gfbench::ParseShape(argv[i], true));

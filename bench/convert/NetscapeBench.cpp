@@ -159,12 +159,9 @@ int main(int argc, char** argv)
     std::string work = GLEANFOLD_BENCH_WORK;
     std::vector<Shape> shapes;
     for (int i = 1; i < argc; i++) {
-        if (std::strcmp(argv[i], "--runs") == 0 && i + 1 < argc)
-            runs = std::max(1, std::atoi(argv[++i]));
-        else if (std::strcmp(argv[i], "--work") == 0 && i + 1 < argc)
-            work = argv[++i];
-        else
-            shapes.push_back(gfbench::ParseShape(argv[i], false));
+        if (gfbench::TakeCommonOption(argc, argv, &i, &runs, &work))
+            continue;
+        shapes.push_back(gfbench::ParseShape(argv[i], false));
     }
     if (shapes.empty())
         shapes.push_back({ 10000, 1000 });

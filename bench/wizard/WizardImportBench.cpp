@@ -8,12 +8,10 @@
 //   wizard_import_bench [--runs R] [--work DIR] [BOOKMARKS:FOLDERS]   (default 100000:10000)
 
 #include <algorithm>
-#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -32,6 +30,7 @@
 #include <Path.h>
 #include <TaskPool.h>
 #include <Win_Bookmarks.h>
+#include <WizardFixture.h>
 
 #include <BenchKit.h>
 
@@ -45,44 +44,15 @@ using gfbench::Fail;
 using gfbench::Median;
 using gfbench::Seconds;
 
-constexpr uint32 kIdle = 'idle';
-
-// The application, with a way to tell when everything posted to it is handled.
-class BenchApp : public App_Bookmarks {
-public:
-    void MessageReceived(BMessage* message) override
-    {
-        if (message->what != kIdle) {
-            App_Bookmarks::MessageReceived(message);
-            return;
-        }
-        if (!MessageQueue()->IsEmpty()) {
-            PostMessage(kIdle);
-            return;
-        }
-        std::lock_guard lock(fMutex);
-        fIdleSeen++;
-        fIdle.notify_all();
-    }
-
-    // Posts `what` (unless 0) and waits until the queue has run dry after it.
-    void Handle(uint32 what)
-    {
-        std::unique_lock lock(fMutex);
-        const uint64 before = fIdleSeen;
-        lock.unlock();
-        if ((what != 0 && PostMessage(what) != B_OK) || PostMessage(kIdle) != B_OK)
-            Fail("the application refused a message");
-        lock.lock();
-        if (!fIdle.wait_for(lock, std::chrono::minutes(5), [&] { return fIdleSeen > before; }))
-            Fail("the application did not become idle");
-    }
-
-private:
-    std::mutex fMutex;
-    std::condition_variable fIdle;
-    uint64 fIdleSeen = 0;
-};
+// Posts `what` (unless 0) and waits until the application's queue has run dry
+// after it; the import of a large store may take minutes.
+void Handle(gftest::TestApp* app, uint32 what)
+{
+    if (what != 0 && app->PostMessage(what) != B_OK)
+        Fail("the application refused a message");
+    if (!app->WaitIdle(std::chrono::minutes(5)))
+        Fail("the application did not become idle");
+}
 
 struct Shown {
     std::string label;
@@ -105,27 +75,27 @@ Shown ListShown()
 double WizardImport(HeadlessWindowSystem& system, const std::string& source,
     const std::string& destination, int32 expectedRows)
 {
-    BenchApp* app = new BenchApp();
+    gftest::TestApp* app = new gftest::TestApp();
     std::thread runner([app] { app->Run(); });
-    app->Handle(0);
+    Handle(app, 0);
     if (!Win_Bookmarks::LockMain())
         Fail("no window");
     Win_Main->importFrom->SelectIndex(BROWSER_NETPOSITIVE);
     Win_Main->exportTo->SelectIndex(BROWSER_EXPLORER);
     Win_Bookmarks::UnlockMain();
-    app->Handle(MSG_FWD);
+    Handle(app, MSG_FWD);
     std::string answer;
     system.SetPanelScript([&answer](const FilePanelRequest& request) {
         file_panel_choose(request.id, answer.c_str());
     });
     answer = source;
-    app->Handle(MSG_SRC_REQUEST);
+    Handle(app, MSG_SRC_REQUEST);
     answer = destination;
-    app->Handle(MSG_DST_REQUEST);
+    Handle(app, MSG_DST_REQUEST);
     system.SetPanelScript(nullptr);
 
     const Clock::time_point start = Clock::now();
-    app->Handle(MSG_FWD);
+    Handle(app, MSG_FWD);
     const double seconds = Seconds(start);
 
     const Shown shown = ListShown();
@@ -183,12 +153,9 @@ int main(int argc, char** argv)
     std::string work = GLEANFOLD_BENCH_WORK;
     StoreShape shape = { 100000, 10000 };
     for (int i = 1; i < argc; i++) {
-        if (std::strcmp(argv[i], "--runs") == 0 && i + 1 < argc)
-            runs = std::max(1, std::atoi(argv[++i]));
-        else if (std::strcmp(argv[i], "--work") == 0 && i + 1 < argc)
-            work = argv[++i];
-        else
-            shape = gfbench::ParseShape(argv[i], false);
+        if (gfbench::TakeCommonOption(argc, argv, &i, &runs, &work))
+            continue;
+        shape = gfbench::ParseShape(argv[i], false);
     }
 
     work = gfbench::FreshWorkFolder(work);

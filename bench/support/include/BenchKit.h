@@ -59,6 +59,10 @@ public:
     std::string first;  // title and text of the first
 };
 
+// Takes the options every benchmark has, --runs R (at least 1) or --work DIR,
+// at argv[*i], moving *i past its value; false for any other word.
+bool TakeCommonOption(int argc, char** argv, int* i, int* runs, std::string* work);
+
 // BOOKMARKS:FOLDERS; with branching also BOOKMARKS:FOLDERS:BRANCHING. Without
 // it a third field is let pass and not read, as the floor always has.
 StoreShape ParseShape(const char* text, bool branching);

@@ -1,6 +1,23 @@
 #include "BenchKit.h"
 
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+
 namespace gfbench {
+
+bool TakeCommonOption(int argc, char** argv, int* i, int* runs, std::string* work)
+{
+    if (*i + 1 >= argc)
+        return false;
+    if (std::strcmp(argv[*i], "--runs") == 0)
+        *runs = std::max(1, std::atoi(argv[++*i]));
+    else if (std::strcmp(argv[*i], "--work") == 0)
+        *work = argv[++*i];
+    else
+        return false;
+    return true;
+}
 
 StoreShape ParseShape(const char* text, bool branching)
 {
