@@ -14,9 +14,8 @@
 #include <string>
 #include <vector>
 
+#include <BareStore.h>
 #include <BenchKit.h>
-
-#include "BareStore.h"
 
 namespace {
 

@@ -32,9 +32,8 @@
 #include <Win_Bookmarks.h>
 #include <WizardFixture.h>
 
+#include <BareStore.h>
 #include <BenchKit.h>
-
-#include "BareStore.h"
 
 namespace {
 

@@ -11,8 +11,7 @@
 #include <vector>
 
 #include <Alert.h>
-
-#include "StoreGenerator.h"
+#include <StoreGenerator.h>
 
 namespace gfbench {
 
