@@ -119,21 +119,20 @@ Result Measure(const std::string& work, const StoreShape& shape, int runs, Count
 
 int main(int argc, char** argv)
 {
-    int runs = 5;
-    std::string work = GLEANFOLD_BENCH_WORK;
-    std::vector<StoreShape> shapes;
-    for (int i = 1; i < argc; i++) {
-        if (gfbench::TakeCommonOption(argc, argv, &i, &runs, &work))
-            continue;
-        if (std::strcmp(argv[i], "--walk-threads") == 0 && i + 1 < argc)
-            set_walk_threads(std::atoi(argv[++i]));
-        else
-            shapes.push_back(gfbench::ParseShape(argv[i], true));
-    }
+    gfbench::Arguments arguments;
+    arguments.work = GLEANFOLD_BENCH_WORK;
+    gfbench::ParseArguments(argc, argv, true, &arguments, [](char** words, int* i) {
+        if (std::strcmp(words[*i], "--walk-threads") != 0)
+            return false;
+        set_walk_threads(std::atoi(words[++*i]));
+        return true;
+    });
+    const int runs = arguments.runs;
+    std::vector<StoreShape> shapes = arguments.shapes;
     if (shapes.empty())
         shapes.push_back({10000, 1000});
 
-    work = gfbench::FreshWorkFolder(work);
+    const std::string work = gfbench::FreshWorkFolder(arguments.work);
     gfbench::report_beside_log(work + "/stdout.log");
     FILE* const report = gfbench::report();
     CountingAlerts alerts;

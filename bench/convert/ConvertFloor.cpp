@@ -75,22 +75,21 @@ std::vector<int32> ParseThreads(const char* text)
 int main(int argc, char** argv)
 {
     gfbench::fail_to(stderr);
-    int runs = 5;
     std::vector<int32> threadCounts = { 1, 8 };
-    std::string work = GLEANFOLD_BENCH_WORK;
-    std::vector<StoreShape> shapes;
-    for (int i = 1; i < argc; i++) {
-        if (gfbench::TakeCommonOption(argc, argv, &i, &runs, &work))
-            continue;
-        if (std::strcmp(argv[i], "--threads") == 0 && i + 1 < argc)
-            threadCounts = ParseThreads(argv[++i]);
-        else
-            shapes.push_back(gfbench::ParseShape(argv[i], false));
-    }
+    gfbench::Arguments arguments;
+    arguments.work = GLEANFOLD_BENCH_WORK;
+    gfbench::ParseArguments(argc, argv, false, &arguments, [&threadCounts](char** words, int* i) {
+        if (std::strcmp(words[*i], "--threads") != 0)
+            return false;
+        threadCounts = ParseThreads(words[++*i]);
+        return true;
+    });
+    const int runs = arguments.runs;
+    std::vector<StoreShape> shapes = arguments.shapes;
     if (shapes.empty())
         shapes.push_back({ 10000, 1000 });
 
-    work = gfbench::FreshWorkFolder(work);
+    const std::string work = gfbench::FreshWorkFolder(arguments.work);
 
     std::printf("median of %d runs each, seconds; work folder %s\n", runs, work.c_str());
     std::printf("%10s %8s %7s | %8s %8s %8s | %8s %8s %8s\n", "bookmarks", "folders", "threads",

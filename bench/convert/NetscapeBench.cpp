@@ -155,14 +155,12 @@ Result Measure(const std::string& work, const Shape& shape, int runs, CountingAl
 
 int main(int argc, char** argv)
 {
-    int runs = 5;
-    std::string work = GLEANFOLD_BENCH_WORK;
-    std::vector<Shape> shapes;
-    for (int i = 1; i < argc; i++) {
-        if (gfbench::TakeCommonOption(argc, argv, &i, &runs, &work))
-            continue;
-        shapes.push_back(gfbench::ParseShape(argv[i], false));
-    }
+    gfbench::Arguments arguments;
+    arguments.work = GLEANFOLD_BENCH_WORK;
+    gfbench::ParseArguments(argc, argv, false, &arguments);
+    const int runs = arguments.runs;
+    std::string work = arguments.work;
+    std::vector<Shape> shapes = arguments.shapes;
     if (shapes.empty())
         shapes.push_back({ 10000, 1000 });
     fs::create_directories(work);

@@ -6,17 +6,18 @@
 
 namespace gfbench {
 
-bool TakeCommonOption(int argc, char** argv, int* i, int* runs, std::string* work)
+void ParseArguments(int argc, char** argv, bool branching, Arguments* arguments,
+    const std::function<bool(char** argv, int* i)>& option)
 {
-    if (*i + 1 >= argc)
-        return false;
-    if (std::strcmp(argv[*i], "--runs") == 0)
-        *runs = std::max(1, std::atoi(argv[++*i]));
-    else if (std::strcmp(argv[*i], "--work") == 0)
-        *work = argv[++*i];
-    else
-        return false;
-    return true;
+    for (int i = 1; i < argc; i++) {
+        const bool valued = std::strncmp(argv[i], "--", 2) == 0 && i + 1 < argc;
+        if (valued && std::strcmp(argv[i], "--runs") == 0)
+            arguments->runs = std::max(1, std::atoi(argv[++i]));
+        else if (valued && std::strcmp(argv[i], "--work") == 0)
+            arguments->work = argv[++i];
+        else if (!(valued && option && option(argv, &i)))
+            arguments->shapes.push_back(ParseShape(argv[i], branching));
+    }
 }
 
 StoreShape ParseShape(const char* text, bool branching)

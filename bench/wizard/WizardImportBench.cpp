@@ -148,16 +148,15 @@ double BareRead(const std::string& source, int32 threads, const StoreShape& shap
 
 int main(int argc, char** argv)
 {
-    int runs = 5;
-    std::string work = GLEANFOLD_BENCH_WORK;
-    StoreShape shape = { 100000, 10000 };
-    for (int i = 1; i < argc; i++) {
-        if (gfbench::TakeCommonOption(argc, argv, &i, &runs, &work))
-            continue;
-        shape = gfbench::ParseShape(argv[i], false);
-    }
+    gfbench::Arguments arguments;
+    arguments.work = GLEANFOLD_BENCH_WORK;
+    gfbench::ParseArguments(argc, argv, false, &arguments);
+    const int runs = arguments.runs;
+    // One size; the last given counts.
+    const StoreShape shape = arguments.shapes.empty() ? StoreShape { 100000, 10000 }
+                                                      : arguments.shapes.back();
 
-    work = gfbench::FreshWorkFolder(work);
+    const std::string work = gfbench::FreshWorkFolder(arguments.work);
     const std::string source = work + "/netpositive";
     const std::string destination = work + "/destination";
     std::error_code error;

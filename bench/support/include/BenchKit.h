@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -58,9 +59,19 @@ public:
     std::string first;  // title and text of the first
 };
 
-// Takes the options every benchmark has, --runs R (at least 1) or --work DIR,
-// at argv[*i], moving *i past its value; false for any other word.
-bool TakeCommonOption(int argc, char** argv, int* i, int* runs, std::string* work);
+// A benchmark's command line: --runs R (at least 1), --work DIR and sizes.
+struct Arguments {
+    int runs = 5;
+    std::string work;
+    std::vector<StoreShape> shapes;  // empty: the benchmark's default
+};
+
+// Reads the command line into arguments, whose fields hold the defaults.
+// `option`, when given, is offered every other word starting with "--" that
+// has a word after it, at argv[*i]; it moves *i past the value it takes and
+// says whether it took it. Any other word is a size.
+void ParseArguments(int argc, char** argv, bool branching, Arguments* arguments,
+    const std::function<bool(char** argv, int* i)>& option = nullptr);
 
 // BOOKMARKS:FOLDERS; with branching also BOOKMARKS:FOLDERS:BRANCHING. Without
 // it a third field is let pass and not read, as the floor always has.
