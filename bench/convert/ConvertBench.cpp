@@ -133,8 +133,8 @@ int main(int argc, char** argv)
         shapes.push_back({10000, 1000});
 
     const std::string work = gfbench::FreshWorkFolder(arguments.work);
-    gfbench::report_beside_log(work + "/stdout.log");
-    FILE* const report = gfbench::report();
+    gfbench::ReportBesideLog(work + "/stdout.log");
+    FILE* const report = gfbench::Report();
     CountingAlerts alerts;
     set_alert_presenter(&alerts);
 
@@ -163,6 +163,6 @@ int main(int argc, char** argv)
     delete BookHandler;
     BookHandler = nullptr;
     set_alert_presenter(nullptr);
-    gfbench::close_report();
+    gfbench::CloseReport();
     return 0;
 }

@@ -74,7 +74,7 @@ std::vector<int32> ParseThreads(const char* text)
 
 int main(int argc, char** argv)
 {
-    gfbench::fail_to(stderr);
+    gfbench::FailTo(stderr);
     std::vector<int32> threadCounts = { 1, 8 };
     gfbench::Arguments arguments;
     arguments.work = GLEANFOLD_BENCH_WORK;

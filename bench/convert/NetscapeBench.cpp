@@ -168,8 +168,8 @@ int main(int argc, char** argv)
 
     // The handler's trace lines go to a file, as they would to a terminal nobody reads.
     fs::create_directories(work);
-    gfbench::report_beside_log(work + "/stdout.log");
-    FILE* const report = gfbench::report();
+    gfbench::ReportBesideLog(work + "/stdout.log");
+    FILE* const report = gfbench::Report();
     CountingAlerts alerts;
     set_alert_presenter(&alerts);
 
@@ -196,6 +196,6 @@ int main(int argc, char** argv)
     delete BookHandler;
     BookHandler = nullptr;
     set_alert_presenter(nullptr);
-    gfbench::close_report();
+    gfbench::CloseReport();
     return 0;
 }

@@ -14,26 +14,26 @@ FILE* gFailures = nullptr;
 
 }  // namespace
 
-FILE* report()
+FILE* Report()
 {
     return gReport != nullptr ? gReport : stdout;
 }
 
-void fail_to(FILE* stream)
+void FailTo(FILE* stream)
 {
     gFailures = stream;
 }
 
 void Fail(const std::string& what)
 {
-    FILE* stream = gFailures != nullptr ? gFailures : report();
+    FILE* stream = gFailures != nullptr ? gFailures : Report();
     // The benchmark's own name, as it was started (glibc keeps it).
     std::fprintf(stream, "%s: %s\n", program_invocation_short_name, what.c_str());
     std::fflush(stream);
     std::exit(1);
 }
 
-void report_beside_log(const std::string& log)
+void ReportBesideLog(const std::string& log)
 {
     gReport = fdopen(dup(STDOUT_FILENO), "w");
     const int logFd = open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
@@ -42,7 +42,7 @@ void report_beside_log(const std::string& log)
     close(logFd);
 }
 
-void close_report()
+void CloseReport()
 {
     if (gReport != nullptr)
         std::fclose(gReport);

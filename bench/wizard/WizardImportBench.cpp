@@ -165,8 +165,8 @@ int main(int argc, char** argv)
         Fail(failure);
 
     // The handler's trace lines go to a file, as they would to a terminal nobody reads.
-    gfbench::report_beside_log(work + "/stdout.log");
-    FILE* const report = gfbench::report();
+    gfbench::ReportBesideLog(work + "/stdout.log");
+    FILE* const report = gfbench::Report();
 
     HeadlessWindowSystem& system = use_headless_window_system();
     int alerts = 0;
@@ -202,7 +202,7 @@ int main(int argc, char** argv)
         threads, Median(wizard) / Median(bareMany), Median(wizard) / Median(handler));
     std::fprintf(report, "wizard / import without workers: %.2f\n",
         Median(wizard) / Median(sequential));
-    gfbench::close_report();
+    gfbench::CloseReport();
     fs::remove_all(work, error);
     return 0;
 }

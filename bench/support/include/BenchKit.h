@@ -22,10 +22,10 @@ using Clock = std::chrono::steady_clock;
 double Seconds(Clock::time_point start);
 double Median(std::vector<double> values);
 
-// Where the report lines go: standard output until report_beside_log moves it.
-FILE* report();
+// Where the report lines go: standard output until ReportBesideLog moves it.
+FILE* Report();
 // Failures are told on the report unless sent elsewhere (stderr, say).
-void fail_to(FILE* stream);
+void FailTo(FILE* stream);
 // "<program>: what" on the failure stream, then exit(1).
 [[noreturn]] void Fail(const std::string& what);
 
@@ -46,10 +46,10 @@ int32 CountFiles(const std::string& root);
 std::string FreshWorkFolder(const std::string& work);
 
 // The trace lines of the handlers go to log, as they would to a terminal
-// nobody reads; report() keeps the real standard output.
-void report_beside_log(const std::string& log);
+// nobody reads; Report() keeps the real standard output.
+void ReportBesideLog(const std::string& log);
 // Flushes and closes the report.
-void close_report();
+void CloseReport();
 
 // Counts alerts and answers each with the second button ("go on").
 class CountingAlerts : public AlertPresenter {
@@ -74,7 +74,7 @@ void ParseArguments(int argc, char** argv, bool branching, Arguments* arguments,
     const std::function<bool(char** argv, int* i)>& option = nullptr);
 
 // BOOKMARKS:FOLDERS; with branching also BOOKMARKS:FOLDERS:BRANCHING. Without
-// it a third field is let pass and not read, as the floor always has.
+// it a third field is not read (the branching stays 10).
 StoreShape ParseShape(const char* text, bool branching);
 
 }  // namespace gfbench
