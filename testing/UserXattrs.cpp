@@ -10,8 +10,13 @@
 
 namespace gftest {
 
-std::string user_xattrs_refused(const std::string& folder)
+namespace {
+
+// "" when the probe took the attribute; *refused tells a refusal from a
+// probe file that could not be made.
+std::string probe_user_xattrs(const std::string& folder, bool* refused)
 {
+    *refused = false;
     const std::string probe = folder + "/.xattr-probe";
     const int fd = open(probe.c_str(), O_CREAT | O_WRONLY | O_CLOEXEC, 0644);
     if (fd < 0)
@@ -22,9 +27,27 @@ std::string user_xattrs_refused(const std::string& folder)
     unlink(probe.c_str());
     if (result == 0)
         return "";
+    *refused = true;
     return "the file system of " + folder + " refuses user extended attributes ("
-        + std::strerror(error) + "); these tests need one that keeps them (ext4, btrfs, xfs; "
-                                 "tmpfs only from Linux 6.6)";
+        + std::strerror(error) + ")";
+}
+
+}  // namespace
+
+std::string user_xattrs_error(const std::string& folder)
+{
+    bool refused;
+    return probe_user_xattrs(folder, &refused);
+}
+
+std::string user_xattrs_refused(const std::string& folder)
+{
+    bool refused;
+    const std::string error = probe_user_xattrs(folder, &refused);
+    if (!refused)
+        return error;
+    return error + "; these tests need one that keeps them (ext4, btrfs, xfs; "
+                   "tmpfs only from Linux 6.6)";
 }
 
 bool require_user_xattrs(const std::string& folder)

@@ -44,7 +44,7 @@ void TestApp::MessageReceived(BMessage* message)
     fIdle.notify_all();
 }
 
-bool TestApp::WaitIdle()
+bool TestApp::WaitIdle(std::chrono::seconds timeout)
 {
     std::unique_lock lock(fMutex);
     const uint64 before = fIdleSeen;
@@ -52,7 +52,7 @@ bool TestApp::WaitIdle()
     if (PostMessage(kIdle) != B_OK)
         return false;
     lock.lock();
-    return fIdle.wait_for(lock, std::chrono::seconds(20), [&] { return fIdleSeen > before; });
+    return fIdle.wait_for(lock, timeout, [&] { return fIdleSeen > before; });
 }
 
 #define UNDER_APP_LOCK(expression) \

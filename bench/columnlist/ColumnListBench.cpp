@@ -12,8 +12,8 @@
 #include <UseQtWindowSystem.h>
 #include <Window.h>
 
-#include <algorithm>
-#include <chrono>
+#include <BenchKit.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -46,11 +46,6 @@ std::unique_ptr<BBitmap> icon(uint8 index)
     return bitmap;
 }
 
-double seconds_since(std::chrono::steady_clock::time_point start)
-{
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
 struct ListTimes {
     double show;
     double toggle;
@@ -61,7 +56,7 @@ struct ListTimes {
 ListTimes time_column_list(const std::vector<BenchRow>& data, const BBitmap* check, const BBitmap* folder,
     const BBitmap* page)
 {
-    const auto start = std::chrono::steady_clock::now();
+    const auto start = gfbench::Clock::now();
     std::vector<std::unique_ptr<CLVEasyItem>> rows;
     rows.reserve(data.size());
     auto* window = new BWindow(BRect(100, 100, 459, 419), "Bench", B_TITLED_WINDOW, 0);
@@ -85,9 +80,9 @@ ListTimes time_column_list(const std::vector<BenchRow>& data, const BBitmap* che
     window->Show();
     if (!qt_wait_for_list_paint(list, 30000))
         std::fprintf(stderr, "the list was not painted\n");
-    ListTimes times {seconds_since(start), 0};
+    ListTimes times {gfbench::Seconds(start), 0};
 
-    const auto toggled = std::chrono::steady_clock::now();
+    const auto toggled = gfbench::Clock::now();
     for (bool open : {false, true}) {
         window->Lock();
         if (open)
@@ -98,17 +93,11 @@ ListTimes time_column_list(const std::vector<BenchRow>& data, const BBitmap* che
         qt_wait_for([&] { return qt_is_row_expanded(list, 0) == open; }, 30000);
         qt_wait_for_list_paint(list, 30000);
     }
-    times.toggle = seconds_since(toggled) / 2;
+    times.toggle = gfbench::Seconds(toggled) / 2;
     window->Lock();
     window->Quit();
     qt_wait_for([] { return false; }, 20);
     return times;
-}
-
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
 }
 
 }  // namespace
@@ -134,12 +123,12 @@ int main()
         ours.push_back(ourTimes.show);
         oursToggle.push_back(ourTimes.toggle);
     }
-    const double plainMedian = median(plain), oursMedian = median(ours);
+    const double plainMedian = gfbench::Median(plain), oursMedian = gfbench::Median(ours);
     std::printf("rows: %d, rounds: %d (median)\n", kRows, kRounds);
     std::printf("fill and show, plain QTreeView, simple model: %.3f s\n", plainMedian);
     std::printf("fill and show, ColumnListView (Qt):           %.3f s\n", oursMedian);
     std::printf("ratio: %.2f (goal: at most 1.50)\n", oursMedian / plainMedian);
     std::printf("close or open the first folder and repaint: plain %.1f ms, ColumnListView %.1f ms\n",
-        median(plainToggle) * 1e3, median(oursToggle) * 1e3);
+        gfbench::Median(plainToggle) * 1e3, gfbench::Median(oursToggle) * 1e3);
     return 0;
 }

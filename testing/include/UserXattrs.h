@@ -6,8 +6,10 @@
 
 namespace gftest {
 
-// "" when a file made in folder takes a user attribute; otherwise why not, in
-// the words every test that needs them reports.
+// "" when a file made in folder takes a user attribute; otherwise why not.
+std::string user_xattrs_error(const std::string& folder);
+
+// The same, in the words every test that needs them reports.
 std::string user_xattrs_refused(const std::string& folder);
 
 // Fails the calling test with that reason when folder refuses them; true when it keeps them.

@@ -4,6 +4,7 @@
 // answered by scripts, and the test waits until every posted message is handled.
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <functional>
 #include <mutex>
@@ -34,7 +35,7 @@ public:
     void MessageReceived(BMessage* message) override;
     // Posts a marker behind everything queued and waits until it is handled
     // with nothing queued after it. False on timeout.
-    bool WaitIdle();
+    bool WaitIdle(std::chrono::seconds timeout = std::chrono::seconds(20));
 
     int32 Step();
     bool SourceChosen();
