@@ -56,18 +56,74 @@ FolderRead ReadFolder(const BDirectory& parent, const char* name, size_t count,
     return read;
 }
 
-std::shared_ptr<FolderAhead> FolderAhead::Start(TaskPool& pool,
+void AheadBound::Remove(size_t count)
+{
+    std::lock_guard lock(fMutex);
+    fCount -= count;
+}
+
+void AheadBound::Close()
+{
+    std::lock_guard lock(fMutex);
+    fClosed = true;
+}
+
+SubfoldersAhead::SubfoldersAhead(SubfoldersAhead&& other) noexcept
+    : std::deque<SubfolderAhead>(std::move(other))
+{
+    other.clear();
+}
+
+SubfoldersAhead& SubfoldersAhead::operator=(SubfoldersAhead&& other) noexcept
+{
+    if (this != &other) {
+        DropAll();
+        std::deque<SubfolderAhead>::operator=(std::move(other));
+        other.clear();
+    }
+    return *this;
+}
+
+SubfoldersAhead::~SubfoldersAhead()
+{
+    DropAll();
+}
+
+void SubfoldersAhead::DropAll()
+{
+    for (SubfolderAhead& subfolder : *this) {
+        if (subfolder.ahead != nullptr)
+            subfolder.ahead->Drop();
+    }
+    clear();
+}
+
+std::shared_ptr<FolderAhead> FolderAhead::Start(TaskPool& pool, AheadBound& bound,
     std::shared_ptr<const BDirectory> parent, std::string name, size_t count,
     const ImportExportHandler& handler)
 {
-    auto ahead = std::make_shared<FolderAhead>();
-    pool.Run([ahead, parent = std::move(parent), name = std::move(name), count, &handler] {
+    std::shared_ptr<FolderAhead> ahead(new FolderAhead(bound));
+    pool.Run([ahead, &pool, &bound, parent = std::move(parent), name = std::move(name), count,
+                 &handler] {
         {
             std::lock_guard lock(ahead->fMutex);
             if (ahead->fDropped)
                 return;
         }
         FolderRead read = ReadFolder(*parent, name.c_str(), count, handler);
+        // The subfolders found go out at once, in the listing's order, while
+        // the bound has room: the walk enters them before anything after them.
+        for (; read.openStatus == B_OK && read.considered < read.first.size(); read.considered++) {
+            const ListedEntry& entry = read.first[read.considered];
+            if (entry.statResult != B_OK || !S_ISDIR(entry.status.st_mode))
+                continue;
+            const bool handed = bound.TryAdd([&] {
+                read.subfolders.push_back({ read.considered,
+                    Start(pool, bound, read.folder, entry.name, count, handler) });
+            });
+            if (!handed)
+                break;
+        }
         {
             std::lock_guard lock(ahead->fMutex);
             ahead->fFinished = true;
@@ -75,16 +131,22 @@ std::shared_ptr<FolderAhead> FolderAhead::Start(TaskPool& pool,
                 ahead->fRead = std::move(read);
         }
         ahead->fDone.notify_all();
-        // A read dropped meanwhile is let go here, its folder closed.
+        // A read dropped meanwhile is let go here, its folder closed and its
+        // subfolders dropped.
     });
     return ahead;
 }
 
 FolderRead FolderAhead::Take()
 {
-    std::unique_lock lock(fMutex);
-    fDone.wait(lock, [this] { return fFinished; });
-    return std::move(fRead);
+    FolderRead read;
+    {
+        std::unique_lock lock(fMutex);
+        fDone.wait(lock, [this] { return fFinished; });
+        read = std::move(fRead);
+    }
+    Release();
+    return read;
 }
 
 void FolderAhead::Drop()
@@ -95,4 +157,16 @@ void FolderAhead::Drop()
         fDropped = true;
         unwanted = std::move(fRead);
     }
+    Release();
+}
+
+void FolderAhead::Release()
+{
+    {
+        std::lock_guard lock(fMutex);
+        if (fReleased)
+            return;
+        fReleased = true;
+    }
+    fBound.Remove();
 }
