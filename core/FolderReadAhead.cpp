@@ -33,11 +33,11 @@ std::vector<ListedEntry> ReadEntries(const BDirectory& folder, const FolderListi
     std::vector<ListedEntry> entries(end > begin ? end - begin : 0);
     for (size_t i = begin; i < end; i++) {
         ListedEntry& entry = entries[i - begin];
-        entry.name = listing.names[i].name;
-        entry.path = listing.names[i].path;
-        entry.statResult = folder.GetStatFor(entry.name.c_str(), &entry.status);
+        entry.name = listing.names[i].name.c_str();
+        entry.path = listing.names[i].path.c_str();
+        entry.statResult = folder.GetStatFor(entry.name, &entry.status);
         if (entry.statResult == B_OK && S_ISREG(entry.status.st_mode))
-            entry.read = handler.ReadBookmark(&folder, entry.name.c_str(), entry.path.c_str());
+            entry.read = handler.ReadBookmark(&folder, entry.name, entry.path);
     }
     return entries;
 }
@@ -111,18 +111,20 @@ std::shared_ptr<FolderAhead> FolderAhead::Start(TaskPool& pool, AheadBound& boun
                 return;
         }
         FolderRead read = ReadFolder(*parent, name.c_str(), count, handler);
-        // The subfolders found go out at once, in the listing's order, while
-        // the bound has room: the walk enters them before anything after them.
+        // The first subfolder found goes out at once, if the bound has room:
+        // the walk enters it before anything after it, so a chain is read down
+        // level after level. The others wait for the walk, which reaches them
+        // later, so that the room goes to what it needs soonest.
         for (; read.openStatus == B_OK && read.considered < read.first.size(); read.considered++) {
             const ListedEntry& entry = read.first[read.considered];
             if (entry.statResult != B_OK || !S_ISDIR(entry.status.st_mode))
                 continue;
-            const bool handed = bound.TryAdd([&] {
-                read.subfolders.push_back({ read.considered,
-                    Start(pool, bound, read.folder, entry.name, count, handler) });
-            });
-            if (!handed)
-                break;
+            if (bound.TryAdd([&] {
+                    read.subfolders.push_back({ read.considered,
+                        Start(pool, bound, read.folder, entry.name, count, handler) });
+                }))
+                read.considered++;
+            break;
         }
         {
             std::lock_guard lock(ahead->fMutex);

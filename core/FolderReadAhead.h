@@ -33,10 +33,12 @@ struct FolderListing {
     status_t end = B_ENTRY_NOT_FOUND;
 };
 
-// One listed entry, with its lstat and, for a plain file, what the handler read of it.
+// One listed entry, with its lstat and, for a plain file, what the handler
+// read of it. Its name and path are those of the listing that holds it, read
+// in place: the walk copies no name or path per entry.
 struct ListedEntry {
-    std::string name;
-    std::string path;
+    const char* name = nullptr;
+    const char* path = nullptr;
     status_t statResult = B_OK;
     struct stat status {};
     std::unique_ptr<BookmarkRead> read;

@@ -166,6 +166,9 @@ private:
     AlertText fText;
     BEntry fEntry;
     BPath fWorking;
+    // Without workers: the name and path of the entry in hand.
+    char fName[B_FILE_NAME_LENGTH];
+    std::string fPath;
 };
 
 // The folder opened by the walking thread itself, not yet listed.
@@ -251,7 +254,7 @@ Walk::Step Walk::HandleNext(Frame& frame)
         Fail("Could not get directory:\n%s", strerror(result));
         return Step::Failed;
     }
-    const char* name = next.name.c_str();
+    const char* name = next.name;
     struct stat& status = next.status;
     result = next.statResult;
     if (result == B_ENTRY_NOT_FOUND)
@@ -260,7 +263,7 @@ Walk::Step Walk::HandleNext(Frame& frame)
         Fail("Could not get stat for %s: %s", name, strerror(result));
         return Step::Failed;
     }
-    fWorking.SetTo(next.path.c_str());
+    fWorking.SetTo(next.path);
 
     if (!S_ISLNK(status.st_mode)) {
         if (S_ISREG(status.st_mode)) {
@@ -339,10 +342,10 @@ FolderRead Walk::TakeSubfolder(Frame& parent, const ListedEntry& entry)
     // the walk looked at it; otherwise it is opened now, as without workers.
     struct stat now;
     if (read.openStatus == B_OK
-        && parent.folder->GetStatFor(entry.name.c_str(), &now) == B_OK && S_ISDIR(now.st_mode)
+        && parent.folder->GetStatFor(entry.name, &now) == B_OK && S_ISDIR(now.st_mode)
         && now.st_dev == read.status.st_dev && now.st_ino == read.status.st_ino)
         return read;
-    return Opened(std::make_unique<BDirectory>(parent.folder.get(), entry.name.c_str()));
+    return Opened(std::make_unique<BDirectory>(parent.folder.get(), entry.name));
 }
 
 void Walk::Enter(FolderRead read, std::string path, uint32 level, bool throughLink)
@@ -455,13 +458,13 @@ status_t Walk::NextEntry(Frame& frame, ListedEntry* next)
     const status_t result = frame.folder->GetNextEntry(&fEntry, false);
     if (result != B_OK)
         return result;
-    char name[B_FILE_NAME_LENGTH];
-    fEntry.GetName(name);
-    next->name = name;
-    next->path = fEntry.Path();
+    fEntry.GetName(fName);
+    fPath = fEntry.Path();
+    next->name = fName;
+    next->path = fPath.c_str();
     // One lstat, relative to the open folder, tells both whether the entry
     // still exists and what it is.
-    next->statResult = frame.folder->GetStatFor(name, &next->status);
+    next->statResult = frame.folder->GetStatFor(fName, &next->status);
     return B_OK;
 }
 
