@@ -33,11 +33,11 @@ std::vector<ListedEntry> ReadEntries(const BDirectory& folder, const FolderListi
     std::vector<ListedEntry> entries(end > begin ? end - begin : 0);
     for (size_t i = begin; i < end; i++) {
         ListedEntry& entry = entries[i - begin];
-        entry.name = listing.names[i].name;
-        entry.path = listing.names[i].path;
-        entry.statResult = folder.GetStatFor(entry.name.c_str(), &entry.status);
+        entry.name = listing.names[i].name.c_str();
+        entry.path = listing.names[i].path.c_str();
+        entry.statResult = folder.GetStatFor(entry.name, &entry.status);
         if (entry.statResult == B_OK && S_ISREG(entry.status.st_mode))
-            entry.read = handler.ReadBookmark(&folder, entry.name.c_str(), entry.path.c_str());
+            entry.read = handler.ReadBookmark(&folder, entry.name, entry.path);
     }
     return entries;
 }
@@ -56,18 +56,76 @@ FolderRead ReadFolder(const BDirectory& parent, const char* name, size_t count,
     return read;
 }
 
-std::shared_ptr<FolderAhead> FolderAhead::Start(TaskPool& pool,
+void AheadBound::Remove(size_t count)
+{
+    std::lock_guard lock(fMutex);
+    fCount -= count;
+}
+
+void AheadBound::Close()
+{
+    std::lock_guard lock(fMutex);
+    fClosed = true;
+}
+
+SubfoldersAhead::SubfoldersAhead(SubfoldersAhead&& other) noexcept
+    : std::deque<SubfolderAhead>(std::move(other))
+{
+    other.clear();
+}
+
+SubfoldersAhead& SubfoldersAhead::operator=(SubfoldersAhead&& other) noexcept
+{
+    if (this != &other) {
+        DropAll();
+        std::deque<SubfolderAhead>::operator=(std::move(other));
+        other.clear();
+    }
+    return *this;
+}
+
+SubfoldersAhead::~SubfoldersAhead()
+{
+    DropAll();
+}
+
+void SubfoldersAhead::DropAll()
+{
+    for (SubfolderAhead& subfolder : *this) {
+        if (subfolder.ahead != nullptr)
+            subfolder.ahead->Drop();
+    }
+    clear();
+}
+
+std::shared_ptr<FolderAhead> FolderAhead::Start(TaskPool& pool, AheadBound& bound,
     std::shared_ptr<const BDirectory> parent, std::string name, size_t count,
     const ImportExportHandler& handler)
 {
-    auto ahead = std::make_shared<FolderAhead>();
-    pool.Run([ahead, parent = std::move(parent), name = std::move(name), count, &handler] {
+    std::shared_ptr<FolderAhead> ahead(new FolderAhead(bound));
+    pool.Run([ahead, &pool, &bound, parent = std::move(parent), name = std::move(name), count,
+                 &handler] {
         {
             std::lock_guard lock(ahead->fMutex);
             if (ahead->fDropped)
                 return;
         }
         FolderRead read = ReadFolder(*parent, name.c_str(), count, handler);
+        // The first subfolder found goes out at once, if the bound has room:
+        // the walk enters it before anything after it, so a chain is read down
+        // level after level. The others wait for the walk, which reaches them
+        // later, so that the room goes to what it needs soonest.
+        for (; read.openStatus == B_OK && read.considered < read.first.size(); read.considered++) {
+            const ListedEntry& entry = read.first[read.considered];
+            if (entry.statResult != B_OK || !S_ISDIR(entry.status.st_mode))
+                continue;
+            if (bound.TryAdd([&] {
+                    read.subfolders.push_back({ read.considered,
+                        Start(pool, bound, read.folder, entry.name, count, handler) });
+                }))
+                read.considered++;
+            break;
+        }
         {
             std::lock_guard lock(ahead->fMutex);
             ahead->fFinished = true;
@@ -75,16 +133,22 @@ std::shared_ptr<FolderAhead> FolderAhead::Start(TaskPool& pool,
                 ahead->fRead = std::move(read);
         }
         ahead->fDone.notify_all();
-        // A read dropped meanwhile is let go here, its folder closed.
+        // A read dropped meanwhile is let go here, its folder closed and its
+        // subfolders dropped.
     });
     return ahead;
 }
 
 FolderRead FolderAhead::Take()
 {
-    std::unique_lock lock(fMutex);
-    fDone.wait(lock, [this] { return fFinished; });
-    return std::move(fRead);
+    FolderRead read;
+    {
+        std::unique_lock lock(fMutex);
+        fDone.wait(lock, [this] { return fFinished; });
+        read = std::move(fRead);
+    }
+    Release();
+    return read;
 }
 
 void FolderAhead::Drop()
@@ -95,4 +159,16 @@ void FolderAhead::Drop()
         fDropped = true;
         unwanted = std::move(fRead);
     }
+    Release();
+}
+
+void FolderAhead::Release()
+{
+    {
+        std::lock_guard lock(fMutex);
+        if (fReleased)
+            return;
+        fReleased = true;
+    }
+    fBound.Remove();
 }

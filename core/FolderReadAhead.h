@@ -7,6 +7,7 @@
 
 #include <condition_variable>
 #include <cstddef>
+#include <deque>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -32,13 +33,74 @@ struct FolderListing {
     status_t end = B_ENTRY_NOT_FOUND;
 };
 
-// One listed entry, with its lstat and, for a plain file, what the handler read of it.
+// One listed entry, with its lstat and, for a plain file, what the handler
+// read of it. Its name and path are those of the listing that holds it, read
+// in place: the walk copies no name or path per entry.
 struct ListedEntry {
-    std::string name;
-    std::string path;
+    const char* name = nullptr;
+    const char* path = nullptr;
     status_t statResult = B_OK;
     struct stat status {};
     std::unique_ptr<BookmarkRead> read;
+};
+
+class FolderAhead;
+
+// How many pieces (folders, further chunks of a folder) are read ahead of the
+// walk at once, shared by the walk and the workers that hand out the
+// subfolders they found. Close() ends the workers' handing out, before the
+// walk lets go of its pieces and the pool is joined.
+class AheadBound {
+public:
+    explicit AheadBound(size_t limit) : fLimit(limit) {}
+
+    // Counts one piece more and runs `handOut` (which gives it to the pool),
+    // if there is room and the walk is not closing; under the bound's lock, so
+    // that no piece reaches the pool once Close() has returned.
+    template <class HandOut>
+    bool TryAdd(HandOut&& handOut)
+    {
+        std::lock_guard lock(fMutex);
+        if (fClosed || fCount >= fLimit)
+            return false;
+        fCount++;
+        handOut();
+        return true;
+    }
+    // The same whatever the room: for the piece the walk waits for next.
+    template <class HandOut>
+    void Add(HandOut&& handOut)
+    {
+        std::lock_guard lock(fMutex);
+        fCount++;
+        handOut();
+    }
+    void Remove(size_t count = 1);
+    void Close();
+
+private:
+    std::mutex fMutex;
+    size_t fCount = 0;
+    const size_t fLimit;
+    bool fClosed = false;
+};
+
+// A subfolder handed to a worker, by its place in its parent's listing.
+struct SubfolderAhead {
+    size_t index;
+    std::shared_ptr<FolderAhead> ahead;
+};
+
+// Subfolders handed out, in the listing's order; those still held when the
+// list goes are dropped.
+class SubfoldersAhead : public std::deque<SubfolderAhead> {
+public:
+    SubfoldersAhead() = default;
+    SubfoldersAhead(SubfoldersAhead&& other) noexcept;
+    SubfoldersAhead& operator=(SubfoldersAhead&& other) noexcept;
+    ~SubfoldersAhead();
+
+    void DropAll();
 };
 
 // A folder opened and listed, with its first entries read.
@@ -48,6 +110,10 @@ struct FolderRead {
     struct stat status {};  // of the open folder
     std::shared_ptr<const FolderListing> listing;
     std::vector<ListedEntry> first;  // the listing's entries [0, first.size())
+    // The subfolders among `first` the worker handed out itself, and where in
+    // `first` it stopped looking for them.
+    SubfoldersAhead subfolders;
+    size_t considered = 0;
 };
 
 // Reads the whole listing of the open folder.
@@ -63,23 +129,32 @@ FolderRead ReadFolder(const BDirectory& parent, const char* name, size_t count,
     const ImportExportHandler& handler);
 
 // A ReadFolder run on a pool's worker. The parent is held until the read is
-// done, so no read outlives the descriptor it opens below.
+// done, so no read outlives the descriptor it opens below. The worker then
+// hands out the subfolders it found, as far as `bound` has room, so that a
+// chain of folders is read many levels ahead of the walk. The piece counts
+// in `bound` (the caller has added it) until it is taken or dropped.
 class FolderAhead {
 public:
-    static std::shared_ptr<FolderAhead> Start(TaskPool& pool,
+    static std::shared_ptr<FolderAhead> Start(TaskPool& pool, AheadBound& bound,
         std::shared_ptr<const BDirectory> parent, std::string name, size_t count,
         const ImportExportHandler& handler);
 
     // Waits for the read and hands it over; once only.
     FolderRead Take();
     // The read is not wanted after all: not made if not begun, and let go
-    // (its folder closed) as soon as it is done.
+    // (its folder closed, its subfolders dropped) as soon as it is done.
     void Drop();
 
 private:
+    explicit FolderAhead(AheadBound& bound) : fBound(bound) {}
+    // Removes this piece from the bound, once.
+    void Release();
+
+    AheadBound& fBound;
     std::mutex fMutex;
     std::condition_variable fDone;
     bool fFinished = false;
     bool fDropped = false;
+    bool fReleased = false;
     FolderRead fRead;
 };

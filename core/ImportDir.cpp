@@ -48,12 +48,6 @@ constexpr size_t kChunk = 64;
 // most, whichever folders they belong to.
 constexpr size_t kPiecesAhead = 64;
 
-// A subfolder handed to a worker, by its place in its parent's listing.
-struct SubfolderAhead {
-    size_t index;
-    std::shared_ptr<FolderAhead> ahead;
-};
-
 // One folder being walked: open, with the level of its entries.
 struct Frame {
     std::shared_ptr<BDirectory> folder;
@@ -68,19 +62,11 @@ struct Frame {
     size_t inChunk = 0;      // the next entry of chunk to hand out
     size_t considered = 0;   // the next entry of chunk to look at for a subfolder to read ahead
     size_t nextChunk = 0;    // where the next chunk handed to the workers starts
-    std::deque<SubfolderAhead> subfolders;
+    SubfoldersAhead subfolders;
     // Last, so that it lets go of the chunks before the folder is let go.
     std::unique_ptr<OrderedTasks<std::vector<ListedEntry>>> chunks;
 
-    ~Frame()
-    {
-        for (SubfolderAhead& subfolder : subfolders)
-            subfolder.ahead->Drop();
-    }
-    size_t CountAhead() const
-    {
-        return subfolders.size() + (chunks != nullptr ? chunks->CountOutstanding() : 0);
-    }
+    size_t CountChunksAhead() const { return chunks != nullptr ? chunks->CountOutstanding() : 0; }
 };
 
 // A walk this deep holds one descriptor per level: the soft limit goes up to the hard one.
@@ -140,6 +126,11 @@ public:
             fPool.emplace(threads);
     }
 
+    // Workers still reading hand nothing more to the pool once the walk ends.
+    ~Walk() { fBound.Close(); }
+    Walk(const Walk&) = delete;
+    Walk& operator=(const Walk&) = delete;
+
     bool Run(BPath* path);
 
 private:
@@ -165,15 +156,19 @@ private:
     void Fail(const char* format, ...) __attribute__((format(printf, 2, 3)));
 
     ImportExportHandler* fHandler;
+    // Folders and chunks handed to the workers and not yet taken or dropped;
+    // before the pool, as its tasks count in it until they are joined.
+    AheadBound fBound { kPiecesAhead };
     // Before the frames: they let go of their work before the workers end.
     std::optional<TaskPool> fPool;
     std::vector<std::unique_ptr<Frame>> fFrames;
-    // Folders and chunks handed to the workers and not yet taken or dropped.
-    size_t fAhead = 0;
     std::string fRootPath;
     AlertText fText;
     BEntry fEntry;
     BPath fWorking;
+    // Without workers: the name and path of the entry in hand.
+    char fName[B_FILE_NAME_LENGTH];
+    std::string fPath;
 };
 
 // The folder opened by the walking thread itself, not yet listed.
@@ -228,7 +223,7 @@ bool Walk::Run(BPath* path)
         // This folder's walk ends (the entries handled before a failure stay); its parent goes on.
         if (fFrames.size() == 1)
             result = step == Step::Finished;
-        fAhead -= fFrames.back()->CountAhead();
+        fBound.Remove(fFrames.back()->CountChunksAhead());
         fFrames.pop_back();
         directoryList->depth = fFrames.empty() ? level : fFrames.back()->level + 1;
         // What the ended folder had ahead is room for its parent's.
@@ -259,7 +254,7 @@ Walk::Step Walk::HandleNext(Frame& frame)
         Fail("Could not get directory:\n%s", strerror(result));
         return Step::Failed;
     }
-    const char* name = next.name.c_str();
+    const char* name = next.name;
     struct stat& status = next.status;
     result = next.statResult;
     if (result == B_ENTRY_NOT_FOUND)
@@ -268,7 +263,7 @@ Walk::Step Walk::HandleNext(Frame& frame)
         Fail("Could not get stat for %s: %s", name, strerror(result));
         return Step::Failed;
     }
-    fWorking.SetTo(next.path.c_str());
+    fWorking.SetTo(next.path);
 
     if (!S_ISLNK(status.st_mode)) {
         if (S_ISREG(status.st_mode)) {
@@ -334,13 +329,11 @@ FolderRead Walk::TakeSubfolder(Frame& parent, const ListedEntry& entry)
     while (!parent.subfolders.empty() && parent.subfolders.front().index < index) {
         parent.subfolders.front().ahead->Drop();
         parent.subfolders.pop_front();
-        fAhead--;
     }
     if (parent.subfolders.empty() || parent.subfolders.front().index != index)
-        HandSubfolder(parent, index, entry.name);
+        fBound.Add([&] { HandSubfolder(parent, index, entry.name); });
     std::shared_ptr<FolderAhead> ahead = std::move(parent.subfolders.front().ahead);
     parent.subfolders.pop_front();
-    fAhead--;
     // The room goes to this folder's own subfolders, which the walk reaches
     // before the parent's later ones; those are handed out when it is left.
     FolderRead read = ahead->Take();
@@ -349,10 +342,10 @@ FolderRead Walk::TakeSubfolder(Frame& parent, const ListedEntry& entry)
     // the walk looked at it; otherwise it is opened now, as without workers.
     struct stat now;
     if (read.openStatus == B_OK
-        && parent.folder->GetStatFor(entry.name.c_str(), &now) == B_OK && S_ISDIR(now.st_mode)
+        && parent.folder->GetStatFor(entry.name, &now) == B_OK && S_ISDIR(now.st_mode)
         && now.st_dev == read.status.st_dev && now.st_ino == read.status.st_ino)
         return read;
-    return Opened(std::make_unique<BDirectory>(parent.folder.get(), entry.name.c_str()));
+    return Opened(std::make_unique<BDirectory>(parent.folder.get(), entry.name));
 }
 
 void Walk::Enter(FolderRead read, std::string path, uint32 level, bool throughLink)
@@ -389,6 +382,8 @@ void Walk::PushFrame(FolderRead read, std::string path, uint32 level)
                                                  : ListFolder(*frame->folder);
         frame->chunk = std::move(read.first);
         frame->nextChunk = frame->chunk.size();
+        frame->subfolders = std::move(read.subfolders);
+        frame->considered = read.considered;
         frame->chunks = std::make_unique<OrderedTasks<std::vector<ListedEntry>>>(
             *fPool, kPiecesAhead + 1);
         ReadAhead(*frame);
@@ -415,26 +410,27 @@ void Walk::HandChunk(Frame& frame)
             taker->inChunk = 0;
             taker->considered = 0;
         });
-    fAhead++;
 }
 
 void Walk::HandSubfolder(Frame& frame, size_t index, std::string name)
 {
-    frame.subfolders.push_back(
-        { index, FolderAhead::Start(*fPool, frame.folder, std::move(name), kChunk, *fHandler) });
-    fAhead++;
+    frame.subfolders.push_back({ index,
+        FolderAhead::Start(*fPool, fBound, frame.folder, std::move(name), kChunk, *fHandler) });
 }
 
 void Walk::ReadAhead(Frame& frame)
 {
     // The subfolders first: the walk enters them before it reaches the next chunk.
     frame.considered = std::max(frame.considered, frame.inChunk);
-    for (; frame.considered < frame.chunk.size() && fAhead < kPiecesAhead; frame.considered++) {
+    for (; frame.considered < frame.chunk.size(); frame.considered++) {
         const ListedEntry& entry = frame.chunk[frame.considered];
-        if (entry.statResult == B_OK && S_ISDIR(entry.status.st_mode))
-            HandSubfolder(frame, frame.chunkStart + frame.considered, entry.name);
+        if (entry.statResult == B_OK && S_ISDIR(entry.status.st_mode)
+            && !fBound.TryAdd([&] {
+                   HandSubfolder(frame, frame.chunkStart + frame.considered, entry.name);
+               }))
+            return;
     }
-    while (frame.nextChunk < frame.listing->names.size() && fAhead < kPiecesAhead)
+    while (frame.nextChunk < frame.listing->names.size() && fBound.TryAdd([] {}))
         HandChunk(frame);
 }
 
@@ -444,10 +440,11 @@ status_t Walk::NextEntryAhead(Frame& frame, ListedEntry* next)
         if (frame.chunks->CountOutstanding() == 0) {
             if (frame.nextChunk >= frame.listing->names.size())
                 return frame.listing->end;
+            fBound.Add([] {});
             HandChunk(frame);
         }
         frame.chunks->Finish();
-        fAhead--;
+        fBound.Remove();
         ReadAhead(frame);
     }
     *next = std::move(frame.chunk[frame.inChunk++]);
@@ -461,13 +458,13 @@ status_t Walk::NextEntry(Frame& frame, ListedEntry* next)
     const status_t result = frame.folder->GetNextEntry(&fEntry, false);
     if (result != B_OK)
         return result;
-    char name[B_FILE_NAME_LENGTH];
-    fEntry.GetName(name);
-    next->name = name;
-    next->path = fEntry.Path();
+    fEntry.GetName(fName);
+    fPath = fEntry.Path();
+    next->name = fName;
+    next->path = fPath.c_str();
     // One lstat, relative to the open folder, tells both whether the entry
     // still exists and what it is.
-    next->statResult = frame.folder->GetStatFor(name, &next->status);
+    next->statResult = frame.folder->GetStatFor(fName, &next->status);
     return B_OK;
 }
 

@@ -270,6 +270,24 @@ protected:
                     AddBookmark(from, s + "/z", "http://z/");
                 },
                 nullptr, {} });
+            // A chain more levels deep than the pieces read ahead at once, so
+            // that the workers read far below the walk. In the Favorites one,
+            // empty Favorites at a few levels end those folders' walks part
+            // way (before or after their subfolder, as the listing has it),
+            // dropping the levels already read below.
+            shapes.push_back({ "long-chain-" + tag, from,
+                [this, from](const std::string& s) {
+                    std::string folder = s;
+                    for (int level = 0; level < 160; level++) {
+                        folder += "/c" + std::to_string(level);
+                        make_dir(folder);
+                        AddBookmark(from, folder + "/a", "http://a" + std::to_string(level) + "/");
+                        if (from == Store::Explorer && level >= 30 && level % 12 == 6)
+                            write_file(folder + "/empty.url", "");
+                        AddBookmark(from, folder + "/z", "http://z" + std::to_string(level) + "/");
+                    }
+                },
+                nullptr, {} });
         }
         // A chain of folders, each made beside the bookmarks of the one before
         // while they may still be in writing, a few of them with equal titles.
