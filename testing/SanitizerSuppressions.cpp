@@ -20,5 +20,4 @@ const char* __tsan_default_suppressions()
            "called_from_lib:libQt6Widgets.so.6\n"
            "race:QCoreApplicationPrivate::sendPostedEvents\n";
 }
-
 }

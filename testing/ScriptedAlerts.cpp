@@ -12,8 +12,7 @@ int32 ScriptedAlerts::PresentAlert(const AlertRequest& request)
     return answer.value_or(static_cast<int32>(request.buttons.size()) - 1);
 }
 
-AlertsShownTo::AlertsShownTo(AlertPresenter& presenter)
-    : fPrevious(set_alert_presenter(&presenter))
+AlertsShownTo::AlertsShownTo(AlertPresenter& presenter) : fPrevious(set_alert_presenter(&presenter))
 {
 }
 

@@ -118,8 +118,8 @@ void write_favorite(const std::string& path, const std::string& url)
     write_file(path, "[InternetShortcut]\r\nURL=" + url + "\r\n");
 }
 
-void write_netpositive_bookmark(const std::string& path, const std::string& url,
-    const std::string& title)
+void write_netpositive_bookmark(
+    const std::string& path, const std::string& url, const std::string& title)
 {
     write_file(path, "");
     set_xattr(path, "haiku.BEOS:TYPE",

@@ -12,6 +12,7 @@
 
 const char* user_home_folder()
 {
-    static const std::string home = gftest::test_scratch_root() + "/home-" + std::to_string(getpid());
+    static const std::string home
+        = gftest::test_scratch_root() + "/home-" + std::to_string(getpid());
     return home.c_str();
 }

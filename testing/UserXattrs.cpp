@@ -46,8 +46,9 @@ std::string user_xattrs_refused(const std::string& folder)
     const std::string error = probe_user_xattrs(folder, &refused);
     if (!refused)
         return error;
-    return error + "; these tests need one that keeps them (ext4, btrfs, xfs; "
-                   "tmpfs only from Linux 6.6)";
+    return error
+        + "; these tests need one that keeps them (ext4, btrfs, xfs; "
+          "tmpfs only from Linux 6.6)";
 }
 
 bool require_user_xattrs(const std::string& folder)

@@ -55,17 +55,32 @@ bool TestApp::WaitIdle(std::chrono::seconds timeout)
     return fIdle.wait_for(lock, timeout, [&] { return fIdleSeen > before; });
 }
 
-#define UNDER_APP_LOCK(expression) \
-    Lock();                        \
-    auto value = (expression);     \
-    Unlock();                      \
+#define UNDER_APP_LOCK(expression)                                                                 \
+    Lock();                                                                                        \
+    auto value = (expression);                                                                     \
+    Unlock();                                                                                      \
     return value
 
-int32 TestApp::Step() { UNDER_APP_LOCK(step); }
-bool TestApp::SourceChosen() { UNDER_APP_LOCK(sourceChosen); }
-bool TestApp::DestinationChosen() { UNDER_APP_LOCK(destinationChosen); }
-int32 TestApp::ImportChoice() { UNDER_APP_LOCK(importChoice); }
-int32 TestApp::ExportChoice() { UNDER_APP_LOCK(exportChoice); }
+int32 TestApp::Step()
+{
+    UNDER_APP_LOCK(step);
+}
+bool TestApp::SourceChosen()
+{
+    UNDER_APP_LOCK(sourceChosen);
+}
+bool TestApp::DestinationChosen()
+{
+    UNDER_APP_LOCK(destinationChosen);
+}
+int32 TestApp::ImportChoice()
+{
+    UNDER_APP_LOCK(importChoice);
+}
+int32 TestApp::ExportChoice()
+{
+    UNDER_APP_LOCK(exportChoice);
+}
 
 void TestApp::ForceChoices(int32 importCode, int32 exportCode)
 {
@@ -82,7 +97,8 @@ void WizardTest::SetUp()
     ScratchTree::SetUp();
     system = &use_headless_window_system();
     system->ClearRecords();
-    system->SetAlertScript([this](const AlertRequest& request) { return alerts.PresentAlert(request); });
+    system->SetAlertScript(
+        [this](const AlertRequest& request) { return alerts.PresentAlert(request); });
     system->SetPanelScript([this](const FilePanelRequest& request) {
         if (panelAnswer == kCancelPanel)
             file_panel_cancel(request.id);
@@ -229,8 +245,8 @@ void WizardTest::ClickExpander(const std::string& title)
         frame = list->ExpanderFrame(index);
     });
     ASSERT_TRUE(frame.IsValid()) << title << " shows no expander";
-    HeadlessWindowSystem::Click(list,
-        BPoint((frame.left + frame.right) / 2, (frame.top + frame.bottom) / 2));
+    HeadlessWindowSystem::Click(
+        list, BPoint((frame.left + frame.right) / 2, (frame.top + frame.bottom) / 2));
 }
 
 void WizardTest::ClickCell(const std::string& title, int32 column)
@@ -248,7 +264,8 @@ void WizardTest::ClickCell(const std::string& title, int32 column)
                 if (above->OutlineLevel() < level && above->IsSuperItem()) {
                     level = above->OutlineLevel();
                     if (!list->IsExpanded(j))
-                        collapsed = static_cast<BookmarkItem*>(above)->GetColumnContentText(kTitleColumn);
+                        collapsed
+                            = static_cast<BookmarkItem*>(above)->GetColumnContentText(kTitleColumn);
                 }
             }
         });
@@ -263,7 +280,8 @@ void WizardTest::ClickCell(const std::string& title, int32 column)
         cell = list->FullListItemAt(index)->ItemColumnFrame(column, list);
     });
     ASSERT_TRUE(cell.IsValid()) << title << " is not shown";
-    HeadlessWindowSystem::Click(list, BPoint((cell.left + cell.right) / 2, (cell.top + cell.bottom) / 2));
+    HeadlessWindowSystem::Click(
+        list, BPoint((cell.left + cell.right) / 2, (cell.top + cell.bottom) / 2));
 }
 
 void WizardTest::PressKey(const char* bytes)

@@ -24,8 +24,8 @@ std::string CropOption(BRect rect)
 {
     return "-crop " + std::to_string(static_cast<int>(rect.Width()) + 1) + "x"
         + std::to_string(static_cast<int>(rect.Height()) + 1) + "+"
-        + std::to_string(static_cast<int>(rect.left)) + "+" + std::to_string(static_cast<int>(rect.top))
-        + " +repage";
+        + std::to_string(static_cast<int>(rect.left)) + "+"
+        + std::to_string(static_cast<int>(rect.top)) + " +repage";
 }
 
 BRect WindowFrame()
@@ -48,7 +48,10 @@ std::string Capture(const std::string& command)
     return output;
 }
 
-bool Shell(const std::string& command) { return std::system(command.c_str()) == 0; }
+bool Shell(const std::string& command)
+{
+    return std::system(command.c_str()) == 0;
+}
 
 bool WaitUntil(const std::function<bool()>& condition, int milliseconds)
 {
@@ -85,7 +88,8 @@ bool ObservedApp::Chosen(bool source)
 std::string ObservedApp::SourcePath()
 {
     Lock();
-    const std::string value = BookHandler->sourcePath.Path() != nullptr ? BookHandler->sourcePath.Path() : "";
+    const std::string value
+        = BookHandler->sourcePath.Path() != nullptr ? BookHandler->sourcePath.Path() : "";
     Unlock();
     return value;
 }
@@ -107,14 +111,16 @@ int32 Page()
 
 void ClickAt(int x, int y)
 {
-    ASSERT_TRUE(Shell("xdotool mousemove " + std::to_string(x) + " " + std::to_string(y) + " click 1"));
+    ASSERT_TRUE(
+        Shell("xdotool mousemove " + std::to_string(x) + " " + std::to_string(y) + " click 1"));
     snooze(150000);
 }
 
 void Click(BView* view)
 {
     const BRect rect = ScreenRect(view);
-    ClickAt(static_cast<int>((rect.left + rect.right) / 2), static_cast<int>((rect.top + rect.bottom) / 2));
+    ClickAt(static_cast<int>((rect.left + rect.right) / 2),
+        static_cast<int>((rect.top + rect.bottom) / 2));
 }
 
 void ClickUntil(BView* view, const std::function<bool()>& condition)
@@ -137,12 +143,14 @@ void ClickRadio(MRadioGroup* group, int32 index)
 void TypeIntoDialog(BView* button, const std::string& text)
 {
     const std::string dialogShown = std::string(kDialogs) + " >/dev/null 2>&1";
-    ASSERT_TRUE(WaitUntil([&] { return !Shell(dialogShown); })) << "an earlier file dialog is still open";
+    ASSERT_TRUE(WaitUntil([&] { return !Shell(dialogShown); }))
+        << "an earlier file dialog is still open";
     ClickUntil(button, [&] { return Shell(dialogShown); });
     snooze(300000);
     // Keys go where the keyboard focus is: the dialog, with its name field focused.
     ASSERT_TRUE(Shell(std::string(kDialogs) + " windowfocus --sync"));
-    ASSERT_TRUE(Shell("xdotool key ctrl+a && xdotool type --delay 15 '" + text + "' && xdotool key Return"));
+    ASSERT_TRUE(Shell(
+        "xdotool key ctrl+a && xdotool type --delay 15 '" + text + "' && xdotool key Return"));
 }
 
 std::string FreshStoreFolder(const char* name)

@@ -32,8 +32,9 @@ std::vector<BenchRow> make_rows()
     rows.reserve(kRows);
     for (int i = 0; i < kRows; ++i) {
         const bool folder = i % 10 == 0;
-        rows.push_back({folder ? 0u : 1u, folder, "Bookmark title number " + std::to_string(i),
-            folder ? std::string() : "http://www.example.org/pages/" + std::to_string(i) + ".html"});
+        rows.push_back({ folder ? 0u : 1u, folder, "Bookmark title number " + std::to_string(i),
+            folder ? std::string()
+                   : "http://www.example.org/pages/" + std::to_string(i) + ".html" });
     }
     return rows;
 }
@@ -53,8 +54,8 @@ struct ListTimes {
 
 // The same rows in our list, filled under one lock, in a window shown until
 // painted; then the first folder is closed and opened again.
-ListTimes time_column_list(const std::vector<BenchRow>& data, const BBitmap* check, const BBitmap* folder,
-    const BBitmap* page)
+ListTimes time_column_list(const std::vector<BenchRow>& data, const BBitmap* check,
+    const BBitmap* folder, const BBitmap* page)
 {
     const auto start = gfbench::Clock::now();
     std::vector<std::unique_ptr<CLVEasyItem>> rows;
@@ -80,10 +81,10 @@ ListTimes time_column_list(const std::vector<BenchRow>& data, const BBitmap* che
     window->Show();
     if (!qt_wait_for_list_paint(list, 30000))
         std::fprintf(stderr, "the list was not painted\n");
-    ListTimes times {gfbench::Seconds(start), 0};
+    ListTimes times { gfbench::Seconds(start), 0 };
 
     const auto toggled = gfbench::Clock::now();
-    for (bool open : {false, true}) {
+    for (bool open : { false, true }) {
         window->Lock();
         if (open)
             list->Expand(rows.front().get());
@@ -107,9 +108,9 @@ int main()
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     use_qt_window_system();
     const std::vector<BenchRow> data = make_rows();
-    const auto check = icon(index_for_color({0, 153, 0, 255}));
-    const auto folder = icon(index_for_color({204, 153, 0, 255}));
-    const auto page = icon(index_for_color({255, 255, 255, 255}));
+    const auto check = icon(index_for_color({ 0, 153, 0, 255 }));
+    const auto folder = icon(index_for_color({ 204, 153, 0, 255 }));
+    const auto page = icon(index_for_color({ 255, 255, 255, 255 }));
 
     // One round of each first, unmeasured, so that fonts and styles are loaded.
     time_plain_tree_view(data);
@@ -128,7 +129,8 @@ int main()
     std::printf("fill and show, plain QTreeView, simple model: %.3f s\n", plainMedian);
     std::printf("fill and show, ColumnListView (Qt):           %.3f s\n", oursMedian);
     std::printf("ratio: %.2f (goal: at most 1.50)\n", oursMedian / plainMedian);
-    std::printf("close or open the first folder and repaint: plain %.1f ms, ColumnListView %.1f ms\n",
+    std::printf(
+        "close or open the first folder and repaint: plain %.1f ms, ColumnListView %.1f ms\n",
         gfbench::Median(plainToggle) * 1e3, gfbench::Median(oursToggle) * 1e3);
     return 0;
 }

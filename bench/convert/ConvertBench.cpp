@@ -60,7 +60,7 @@ double Convert(const std::string& source, const std::string& destination, int32*
 
 double CopyTree(const std::string& source, const std::string& destination)
 {
-    return gfbench::RunTool({"cp", "-a", source, destination});
+    return gfbench::RunTool({ "cp", "-a", source, destination });
 }
 
 struct Result {
@@ -88,8 +88,8 @@ Result Measure(const std::string& work, const StoreShape& shape, int runs, Count
     for (int run = 0; run < runs; run++) {
         int32 records = 0;
         Recreate(toExplorer, true);
-        npToIe.push_back(Convert<NetPositiveHandler, ExplorerHandler>(netPositive, toExplorer,
-            &records));
+        npToIe.push_back(
+            Convert<NetPositiveHandler, ExplorerHandler>(netPositive, toExplorer, &records));
         if (records != expectedRecords)
             Fail("NetPositive import gave " + std::to_string(records) + " records, not "
                 + std::to_string(expectedRecords));
@@ -99,8 +99,8 @@ Result Measure(const std::string& work, const StoreShape& shape, int runs, Count
         cpNp.push_back(copyable ? CopyTree(netPositive, copy) : 0.0);
 
         Recreate(toNetPositive, true);
-        ieToNp.push_back(Convert<ExplorerHandler, NetPositiveHandler>(explorer, toNetPositive,
-            &records));
+        ieToNp.push_back(
+            Convert<ExplorerHandler, NetPositiveHandler>(explorer, toNetPositive, &records));
         if (records != expectedRecords)
             Fail("Explorer import gave " + std::to_string(records) + " records, not "
                 + std::to_string(expectedRecords));
@@ -109,13 +109,14 @@ Result Measure(const std::string& work, const StoreShape& shape, int runs, Count
     }
     if (alerts->count != 0)
         Fail(std::to_string(alerts->count) + " alerts, the first: " + alerts->first);
-    if (gfbench::CountFiles(toExplorer) != shape.bookmarks || gfbench::CountFiles(toNetPositive) != shape.bookmarks)
+    if (gfbench::CountFiles(toExplorer) != shape.bookmarks
+        || gfbench::CountFiles(toNetPositive) != shape.bookmarks)
         Fail("a conversion wrote the wrong number of bookmark files");
     Recreate(base, false);
-    return {shape, Median(npToIe), Median(cpNp), Median(ieToNp), Median(cpIe)};
+    return { shape, Median(npToIe), Median(cpNp), Median(ieToNp), Median(cpIe) };
 }
 
-} // namespace
+}  // namespace
 
 int main(int argc, char** argv)
 {
@@ -130,7 +131,7 @@ int main(int argc, char** argv)
     const int runs = arguments.runs;
     std::vector<StoreShape> shapes = arguments.shapes;
     if (shapes.empty())
-        shapes.push_back({10000, 1000});
+        shapes.push_back({ 10000, 1000 });
 
     const std::string work = gfbench::FreshWorkFolder(arguments.work);
     gfbench::ReportBesideLog(work + "/stdout.log");
@@ -156,7 +157,8 @@ int main(int argc, char** argv)
     for (size_t i = 1; i < results.size(); i++) {
         const Result& first = results[0];
         const Result& r = results[i];
-        std::fprintf(report, "%d bookmarks against %d: NP->IE %.2fx, IE->NP %.2fx, cp -a %.2fx / %.2fx\n",
+        std::fprintf(report,
+            "%d bookmarks against %d: NP->IE %.2fx, IE->NP %.2fx, cp -a %.2fx / %.2fx\n",
             r.shape.bookmarks, first.shape.bookmarks, r.npToIe / first.npToIe,
             r.ieToNp / first.ieToNp, r.cpNp / first.cpNp, r.cpIe / first.cpIe);
     }

@@ -131,8 +131,8 @@ int main(int argc, char** argv)
                 ieToNp.push_back(m.readIe[r] + m.writeNp[r]);
             }
             std::printf("%10d %8d %7d | %8.3f %8.3f %8.3f | %8.3f %8.3f %8.3f\n", shape.bookmarks,
-                shape.folders, threadCounts[t], Median(m.readNp), Median(m.writeIe),
-                Median(npToIe), Median(m.readIe), Median(m.writeNp), Median(ieToNp));
+                shape.folders, threadCounts[t], Median(m.readNp), Median(m.writeIe), Median(npToIe),
+                Median(m.readIe), Median(m.writeNp), Median(ieToNp));
         }
         std::fflush(stdout);
         Recreate(base, false);

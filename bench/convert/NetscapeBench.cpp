@@ -68,8 +68,8 @@ std::string BookmarkFile(const Shape& shape)
     for (int32 i = 0; i < shape.bookmarks; i++) {
         NetscapeEntry bookmark;
         bookmark.title = "Bookmark " + std::to_string(i) + " about things & more";
-        bookmark.url = "https://site" + std::to_string(i % 997) + ".example/path/page" + std::to_string(i)
-            + ".html?ref=bench&id=" + std::to_string(i);
+        bookmark.url = "https://site" + std::to_string(i % 997) + ".example/path/page"
+            + std::to_string(i) + ".html?ref=bench&id=" + std::to_string(i);
         bookmark.SetAttribute("ADD_DATE", std::to_string(1700000000 + i));
         bookmark.SetAttribute("LAST_MODIFIED", std::to_string(1700000000 + 2 * i));
         if (i % 10 == 0)
@@ -91,8 +91,8 @@ double ImportFile(const std::string& file, int32 expected)
     std::fflush(stdout);
     const double seconds = Seconds(start);
     if (BookHandler->bookmarks.CountItems() != expected)
-        Fail("the import gave " + std::to_string(BookHandler->bookmarks.CountItems()) + " records, not "
-            + std::to_string(expected));
+        Fail("the import gave " + std::to_string(BookHandler->bookmarks.CountItems())
+            + " records, not " + std::to_string(expected));
     return seconds;
 }
 
@@ -130,7 +130,8 @@ Result Measure(const std::string& work, const Shape& shape, int runs, CountingAl
     for (int run = 0; run < runs; run++) {
         read.push_back(ImportFile(source, expected));
         std::string printed;
-        const double process = gfbench::RunTool({ "python3", "-c", kPythonTokenize, source }, &printed);
+        const double process
+            = gfbench::RunTool({ "python3", "-c", kPythonTokenize, source }, &printed);
         python.push_back(std::atof(printed.c_str()));
         pythonProcess.push_back(process);
 
@@ -147,8 +148,8 @@ Result Measure(const std::string& work, const Shape& shape, int runs, CountingAl
     ImportFile(written, expected);
     ImportFile(merged, expected);
     fs::remove_all(base);
-    return { shape, text.size() / 1e6, Median(read), Median(python), Median(pythonProcess), Median(write),
-        Median(merge), Median(copy) };
+    return { shape, text.size() / 1e6, Median(read), Median(python), Median(pythonProcess),
+        Median(write), Median(merge), Median(copy) };
 }
 
 }  // namespace
@@ -175,21 +176,22 @@ int main(int argc, char** argv)
 
     std::fprintf(report, "median of %d runs each, seconds; work folder %s\n", runs, work.c_str());
     std::fprintf(report, "python baseline: python3 -c '%s' FILE\n", kPythonTokenize);
-    std::fprintf(report, "%9s %7s %6s | %7s %7s %6s %8s | %7s %7s %7s\n", "bookmarks", "folders", "MB",
-        "read", "python", "ratio", "py+start", "write", "merge", "cp");
+    std::fprintf(report, "%9s %7s %6s | %7s %7s %6s %8s | %7s %7s %7s\n", "bookmarks", "folders",
+        "MB", "read", "python", "ratio", "py+start", "write", "merge", "cp");
     std::vector<Result> results;
     for (const Shape& shape : shapes) {
         const Result r = Measure(work, shape, runs, &alerts);
         results.push_back(r);
-        std::fprintf(report, "%9d %7d %6.1f | %7.3f %7.3f %6.2f %8.3f | %7.3f %7.3f %7.3f\n", r.shape.bookmarks,
-            r.shape.folders, r.megabytes, r.read, r.python, r.read / r.python, r.pythonProcess, r.write, r.merge,
-            r.copy);
+        std::fprintf(report, "%9d %7d %6.1f | %7.3f %7.3f %6.2f %8.3f | %7.3f %7.3f %7.3f\n",
+            r.shape.bookmarks, r.shape.folders, r.megabytes, r.read, r.python, r.read / r.python,
+            r.pythonProcess, r.write, r.merge, r.copy);
         std::fflush(report);
     }
     for (size_t i = 1; i < results.size(); i++) {
         const Result& first = results[0];
         const Result& r = results[i];
-        std::fprintf(report, "%d bookmarks against %d: read %.2fx, write %.2fx, merge %.2fx, python %.2fx\n",
+        std::fprintf(report,
+            "%d bookmarks against %d: read %.2fx, write %.2fx, merge %.2fx, python %.2fx\n",
             r.shape.bookmarks, first.shape.bookmarks, r.read / first.read, r.write / first.write,
             r.merge / first.merge, r.python / first.python);
     }

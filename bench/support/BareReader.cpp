@@ -101,8 +101,8 @@ struct Reader {
         close(fd);
         if (length <= 0)
             return false;
-        const char* key = static_cast<const char*>(
-            memmem(content, static_cast<size_t>(length), "URL=", 4));
+        const char* key
+            = static_cast<const char*>(memmem(content, static_cast<size_t>(length), "URL=", 4));
         if (key == nullptr)
             return false;
         const char* end = content + length;

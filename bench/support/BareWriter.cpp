@@ -17,8 +17,8 @@
 namespace {
 
 struct Attribute {
-    std::string name;  // as an extended attribute
-    std::string value; // written with its NUL, as the conversion writes it
+    std::string name;   // as an extended attribute
+    std::string value;  // written with its NUL, as the conversion writes it
 };
 
 // The conversion's file name for a title: no '/', '\' or ':' in it, and for
@@ -76,8 +76,8 @@ struct Writer {
         bool written;
         if (kind == BareKind::Explorer) {
             const std::string content = "[InternetShortcut]\t\nURL=" + bookmark.url + "\t\n";
-            written = write(fd, content.data(), content.size())
-                == static_cast<ssize_t>(content.size());
+            written
+                = write(fd, content.data(), content.size()) == static_cast<ssize_t>(content.size());
         } else {
             written = SetText(fd, typeName, "application/x-vnd.Be-bookmark")
                 && SetText(fd, appName, "application/x-vnd.Be-NPOS")
@@ -111,8 +111,8 @@ int32 Depth(const std::string& relative)
 
 }  // namespace
 
-std::string WriteBareStore(const std::string& root, BareKind kind, const BareTree& tree,
-    int32 threads)
+std::string WriteBareStore(
+    const std::string& root, BareKind kind, const BareTree& tree, int32 threads)
 {
     Writer writer;
     writer.root = root;
@@ -140,8 +140,8 @@ std::string WriteBareStore(const std::string& root, BareKind kind, const BareTre
                 writer.WriteFolder(round[i]);
         };
         std::vector<std::thread> workers;
-        const size_t helpers = std::min<size_t>(static_cast<size_t>(std::max(threads, 1)),
-            round.size()) - 1;
+        const size_t helpers
+            = std::min<size_t>(static_cast<size_t>(std::max(threads, 1)), round.size()) - 1;
         for (size_t i = 0; i < helpers; i++)
             workers.emplace_back(work);
         work();

@@ -49,10 +49,10 @@ std::string MakeFolders(const std::string& root, const StoreShape& shape,
 
 struct StringAttr {
     const char* name;
-    std::string value; // written with its NUL
+    std::string value;  // written with its NUL
 };
 
-} // namespace
+}  // namespace
 
 std::string WriteNetPositiveStore(const std::string& root, const StoreShape& shape)
 {
@@ -67,14 +67,14 @@ std::string WriteNetPositiveStore(const std::string& root, const StoreShape& sha
         if (status != B_OK)
             return Failure("cannot create bookmark", title, status);
         const StringAttr attrs[] = {
-            {"BEOS:TYPE", "application/x-vnd.Be-bookmark"},
-            {"BEOS:PREF_APP", "application/x-vnd.Be-NPOS"},
-            {"META:url", Url(i)},
-            {"META:title", title},
+            { "BEOS:TYPE", "application/x-vnd.Be-bookmark" },
+            { "BEOS:PREF_APP", "application/x-vnd.Be-NPOS" },
+            { "META:url", Url(i) },
+            { "META:title", title },
         };
         for (const StringAttr& attr : attrs) {
-            ssize_t written = file.WriteAttr(attr.name, B_STRING_TYPE, 0, attr.value.c_str(),
-                attr.value.size() + 1);
+            ssize_t written = file.WriteAttr(
+                attr.name, B_STRING_TYPE, 0, attr.value.c_str(), attr.value.size() + 1);
             if (written < 0)
                 return Failure(std::string("cannot write ") + attr.name + " of", title,
                     static_cast<status_t>(-written));
@@ -96,8 +96,8 @@ std::string WriteExplorerStore(const std::string& root, const StoreShape& shape)
         BDirectory* folder = folders[static_cast<size_t>(1 + i % shape.folders)].get();
         status_t status
             = file.SetTo(folder, name.c_str(), B_WRITE_ONLY | B_CREATE_FILE | B_FAIL_IF_EXISTS);
-        if (status == B_OK && file.Write(content.data(), content.size())
-                != static_cast<ssize_t>(content.size()))
+        if (status == B_OK
+            && file.Write(content.data(), content.size()) != static_cast<ssize_t>(content.size()))
             status = B_ERROR;
         if (status != B_OK)
             return Failure("cannot write", name, status);

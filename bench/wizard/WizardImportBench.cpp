@@ -19,9 +19,9 @@
 #include <App_Bookmarks.h>
 #include <BookmarkCLV.h>
 #include <BookmarkHandler.h>
-#include <FolderWalks.h>
 #include <Browsers.h>
 #include <FilePanel.h>
+#include <FolderWalks.h>
 #include <HeadlessWindowSystem.h>
 #include <MBorder.h>
 #include <MRadioGroup.h>
@@ -153,8 +153,8 @@ int main(int argc, char** argv)
     gfbench::ParseArguments(argc, argv, false, &arguments);
     const int runs = arguments.runs;
     // One size; the last given counts.
-    const StoreShape shape = arguments.shapes.empty() ? StoreShape { 100000, 10000 }
-                                                      : arguments.shapes.back();
+    const StoreShape shape
+        = arguments.shapes.empty() ? StoreShape { 100000, 10000 } : arguments.shapes.back();
 
     const std::string work = gfbench::FreshWorkFolder(arguments.work);
     const std::string source = work + "/netpositive";
@@ -192,16 +192,15 @@ int main(int argc, char** argv)
     std::fprintf(report, "%d bookmarks in %d folders, median of %d runs, seconds\n",
         shape.bookmarks, shape.folders, runs);
     std::fprintf(report, "wizard, forward press to \"Ready.\": %.3f\n", Median(wizard));
-    std::fprintf(report, "handler import on %d workers:       %.3f\n", threads,
-        Median(handler));
+    std::fprintf(report, "handler import on %d workers:       %.3f\n", threads, Median(handler));
     std::fprintf(report, "the same without workers:          %.3f\n", Median(sequential));
     std::fprintf(report, "bare reader, 1 thread:             %.3f\n", Median(bareOne));
-    std::fprintf(report, "bare reader, %d threads:            %.3f\n", threads,
-        Median(bareMany));
-    std::fprintf(report, "wizard / bare reader on %d threads: %.2f; wizard / import on workers: %.2f\n",
-        threads, Median(wizard) / Median(bareMany), Median(wizard) / Median(handler));
-    std::fprintf(report, "wizard / import without workers: %.2f\n",
-        Median(wizard) / Median(sequential));
+    std::fprintf(report, "bare reader, %d threads:            %.3f\n", threads, Median(bareMany));
+    std::fprintf(report,
+        "wizard / bare reader on %d threads: %.2f; wizard / import on workers: %.2f\n", threads,
+        Median(wizard) / Median(bareMany), Median(wizard) / Median(handler));
+    std::fprintf(
+        report, "wizard / import without workers: %.2f\n", Median(wizard) / Median(sequential));
     gfbench::CloseReport();
     fs::remove_all(work, error);
     return 0;

@@ -14,12 +14,12 @@ struct BookmarkHandler {
     BookmarkHandler(const BookmarkHandler&) = delete;
     BookmarkHandler& operator=(const BookmarkHandler&) = delete;
 
-    BList bookmarks;        // Bookmark*, in pre-order of the source tree; owned
+    BList bookmarks;  // Bookmark*, in pre-order of the source tree; owned
     int32 importBrowser;
     int32 exportBrowser;
-    BPath sourcePath;       // B_NO_INIT until a default or the user's choice is set
+    BPath sourcePath;  // B_NO_INIT until a default or the user's choice is set
     BPath destinationPath;
-    int32 urlCount;         // never reset: they count across imports
+    int32 urlCount;  // never reset: they count across imports
     int32 dirCount;
 };
 

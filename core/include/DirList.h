@@ -18,10 +18,10 @@ struct DirListItem {
     // True if this item records exactly the folder `path` (of `length` bytes, hashed to `hash`).
     bool Matches(const char* path, size_t length, uint64 hash) const;
 
-    char path[256];        // the folder's path, cut to 255 bytes when longer
-    uint32 level;          // the walk's depth when it entered the folder
-    size_t length;         // the whole path's length in bytes
-    uint64 hash;           // of the whole path: most comparisons end here
+    char path[256];  // the folder's path, cut to 255 bytes when longer
+    uint32 level;    // the walk's depth when it entered the folder
+    size_t length;   // the whole path's length in bytes
+    uint64 hash;     // of the whole path: most comparisons end here
     // The whole path, kept only when `path` cannot hold it and one system call
     // could still take it; a longer one names no folder by itself, and such a
     // folder is known by its identity alone.

@@ -6,7 +6,7 @@
 class ExportProgress {
 public:
     virtual ~ExportProgress() = default;
-    virtual bool Lock() = 0;    // the window's BLooper::Lock
+    virtual bool Lock() = 0;  // the window's BLooper::Lock
     virtual void Unlock() = 0;
     // Sets the bar to `value` (0 to 1) and redraws it; called only while locked.
     virtual void SetProgress(float value) = 0;

@@ -50,8 +50,8 @@ public:
     // reads in ImportBookmark. TakeBookmark runs in the walk's order with
     // what it read, and does all the rest: records, trace lines, alerts; its
     // result is ImportBookmark's.
-    virtual std::unique_ptr<BookmarkRead> ReadBookmark(const BDirectory* folder,
-        const char* name, const char* path) const;
+    virtual std::unique_ptr<BookmarkRead> ReadBookmark(
+        const BDirectory* folder, const char* name, const char* path) const;
     virtual bool TakeBookmark(BPath* path, uint32 level, BookmarkRead& read);
     // Called by the export walk for every selected record; the result is not examined.
     virtual bool ExportBookmark(BPath* path, bool isDir, Bookmark* bookmark);
@@ -67,8 +67,8 @@ public:
     // Makes the folder `path` ends in inside `parent` (null when that is
     // missing, for `parentFailure`); on success *made is it and path's leaf
     // the name it took. Shows nothing; runs in the walk's order.
-    virtual ExportOutcome MakeFolder(BDirectory* parent, status_t parentFailure, BPath* path,
-        std::unique_ptr<BDirectory>* made);
+    virtual ExportOutcome MakeFolder(
+        BDirectory* parent, status_t parentFailure, BPath* path, std::unique_ptr<BDirectory>* made);
     // Writes the bookmark at `path` into `folder` (null when that is
     // missing, for `folderFailure`). Shows nothing and may run on any thread,
     // one at a time for each folder's `names`.

@@ -18,8 +18,8 @@ public:
     ~ExplorerHandler() override;
 
     bool ImportBookmark(BPath* path, bool isDir, uint32 level) override;
-    std::unique_ptr<BookmarkRead> ReadBookmark(const BDirectory* folder, const char* name,
-        const char* path) const override;
+    std::unique_ptr<BookmarkRead> ReadBookmark(
+        const BDirectory* folder, const char* name, const char* path) const override;
     bool TakeBookmark(BPath* path, uint32 level, BookmarkRead& read) override;
     bool ExportBookmark(BPath* path, bool isDir, Bookmark* bookmark) override;
     bool Import(BPath* path) override;
@@ -35,6 +35,6 @@ public:
 private:
     // True when the entry `name` in folder is a Favorites file; the exact value
     // of its "URL=" line goes to *url.
-    static bool ReadExistingUrl(const BDirectory* folder, const std::string& name,
-        std::string* url);
+    static bool ReadExistingUrl(
+        const BDirectory* folder, const std::string& name, std::string* url);
 };

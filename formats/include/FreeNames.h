@@ -30,7 +30,7 @@ public:
     using ReadUrl = std::function<bool(const std::string& path, std::string* url)>;
 
     struct Placement {
-        status_t status;    // B_OK, or the error that creating `path` gave
+        status_t status;  // B_OK, or the error that creating `path` gave
         std::string path;
         bool sameBookmark;  // `path` already holds this URL; nothing was created
     };
@@ -56,5 +56,5 @@ private:
 // is reused only when it is a real folder; a file or a link moves the folder
 // on to the store's next free name, which `path` then ends in. B_OK with
 // *made set to the folder, or the error.
-status_t MakeFolderUnderFreeName(BDirectory* parent, BPath* path, FreeNames::NameFor nameFor,
-    std::unique_ptr<BDirectory>* made);
+status_t MakeFolderUnderFreeName(
+    BDirectory* parent, BPath* path, FreeNames::NameFor nameFor, std::unique_ptr<BDirectory>* made);

@@ -18,8 +18,8 @@ public:
     ~NetPositiveHandler() override;
 
     bool ImportBookmark(BPath* path, bool isDir, uint32 level) override;
-    std::unique_ptr<BookmarkRead> ReadBookmark(const BDirectory* folder, const char* name,
-        const char* path) const override;
+    std::unique_ptr<BookmarkRead> ReadBookmark(
+        const BDirectory* folder, const char* name, const char* path) const override;
     bool TakeBookmark(BPath* path, uint32 level, BookmarkRead& read) override;
     bool ExportBookmark(BPath* path, bool isDir, Bookmark* bookmark) override;
     bool Import(BPath* path) override;
@@ -35,6 +35,6 @@ private:
     // Writes the four attributes on the open `file`; the first error, or B_OK.
     static status_t WriteAttributes(BFile* file, const Bookmark& bookmark);
     // True when the entry `name` in folder is a bookmark file; its whole "META:url" goes to *url.
-    static bool ReadExistingUrl(const BDirectory* folder, const std::string& name,
-        std::string* url);
+    static bool ReadExistingUrl(
+        const BDirectory* folder, const std::string& name, std::string* url);
 };

@@ -37,7 +37,7 @@ std::vector<std::string> folder_order(const std::string& path);
 // A bookmark as each store holds it: an Explorer Favorites file, and an
 // empty NetPositive file whose type, URL and title are typed attributes.
 void write_favorite(const std::string& path, const std::string& url);
-void write_netpositive_bookmark(const std::string& path, const std::string& url,
-    const std::string& title);
+void write_netpositive_bookmark(
+    const std::string& path, const std::string& url, const std::string& title);
 
 }  // namespace gftest

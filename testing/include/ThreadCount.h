@@ -8,7 +8,8 @@
 inline int count_process_threads()
 {
     int count = 0;
-    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/task"))
+    for ([[maybe_unused]] const auto& entry :
+        std::filesystem::directory_iterator("/proc/self/task"))
         ++count;
     return count;
 }
@@ -17,7 +18,7 @@ inline int count_process_threads()
 // since sanitizer runtimes start a helper thread with the first one.
 inline int thread_baseline()
 {
-    std::thread([] { }).join();
+    std::thread([] {}).join();
     // Wait for the joined one to be reaped: the count holds for 50 ms.
     int count = count_process_threads();
     for (int same = 0, i = 0; same < 5 && i < 100; ++i) {

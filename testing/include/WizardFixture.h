@@ -54,9 +54,9 @@ private:
 // What one row and its record show.
 struct RowState {
     std::string title;
-    bool checked;        // the row
-    bool selected;       // its record
-    bool tickShown;      // the row shows the tick icon
+    bool checked;    // the row
+    bool selected;   // its record
+    bool tickShown;  // the row shows the tick icon
 };
 
 class WizardTest : public ScratchTree {

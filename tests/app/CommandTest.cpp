@@ -5,11 +5,11 @@
 #include <BookmarkHandler.h>
 #include <Browsers.h>
 #include <Entry.h>
+#include <MTextControl.h>
 #include <Message.h>
 #include <StorageDefs.h>
 #include <TextView.h>
 #include <UserHome.h>
-#include <MTextControl.h>
 #include <Win_Bookmarks.h>
 
 #include "WizardFixture.h"
@@ -28,7 +28,7 @@ TEST_F(Commands, PanelsChooseFoldersOrFilesByBrowserSayWhatForAndOpenWhereTheLoc
     Send(MSG_SRC_REQUEST);  // Explorer: a folder tree, nothing set yet
     Send(MSG_DST_REQUEST);  // NetPositive
     ChooseBrowsers(BROWSER_NETSCAPE, BROWSER_NETPOSITIVE);
-    Send(MSG_FWD);          // step 1 takes Netscape and sets the NetPositive destination default
+    Send(MSG_FWD);  // step 1 takes Netscape and sets the NetPositive destination default
     Send(MSG_SRC_REQUEST);
     Send(MSG_DST_REQUEST);
     const std::string file = At("bookmarks.html");
@@ -43,7 +43,7 @@ TEST_F(Commands, PanelsChooseFoldersOrFilesByBrowserSayWhatForAndOpenWhereTheLoc
     EXPECT_EQ(panels[0].directory, user_home_folder());
     EXPECT_TRUE(panels[1].directories);
     EXPECT_EQ(panels[1].directory, user_home_folder());
-    EXPECT_FALSE(panels[2].directories);   // Netscape keeps one file
+    EXPECT_FALSE(panels[2].directories);  // Netscape keeps one file
     EXPECT_EQ(panels[2].directory, user_home_folder());
     EXPECT_TRUE(panels[3].directories);
     EXPECT_EQ(panels[3].directory, PATH_NETPOSITIVE);
@@ -86,7 +86,8 @@ TEST_F(Commands, EachFailureToTakeALocationShowsItsAlertAndChangesNothing)
         { MSG_SRC_REFS, nullptr, "Directory not found !" },
         { MSG_DST_REFS, nullptr, "Directory not found !" },
         { MSG_SRC_REFS, missing.c_str(), "Could not get Path!\nPath: \nError:" + error },
-        { MSG_DST_REFS, missing.c_str(), "Could not get Destination-Path!\nPath: \nError:" + error },
+        { MSG_DST_REFS, missing.c_str(),
+            "Could not get Destination-Path!\nPath: \nError:" + error },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);

@@ -34,7 +34,8 @@ std::vector<std::string> FileOutline(const std::string& path)
     std::vector<std::string> lines;
     for (const NetscapeEntry& entry : entries) {
         std::string line(2 * entry.level, ' ');
-        line += entry.kind == NetscapeEntry::kFolder ? "D " + entry.title : "B " + entry.title + " <" + entry.url + ">";
+        line += entry.kind == NetscapeEntry::kFolder ? "D " + entry.title
+                                                     : "B " + entry.title + " <" + entry.url + ">";
         lines.push_back(line);
     }
     return lines;
@@ -90,11 +91,12 @@ TEST_F(NetscapeWizard, ExplorerToANewBookmarkFileAndBackToExplorer)
     EXPECT_TRUE(system->Alerts().empty());
     std::vector<std::string> written = FileOutline(file);
     std::sort(written.begin(), written.end());
-    EXPECT_EQ(written, (std::vector<std::string> {
-        "  B Daily <http://daily.example/>",
-        "B Search <http://search.example/?q=1&r=2>",
-        "D News",
-    }));
+    EXPECT_EQ(written,
+        (std::vector<std::string> {
+            "  B Daily <http://daily.example/>",
+            "B Search <http://search.example/?q=1&r=2>",
+            "D News",
+        }));
     Stop();
 
     // The file the wizard wrote, read back by the wizard into a new Favorites tree.
@@ -105,11 +107,12 @@ TEST_F(NetscapeWizard, ExplorerToANewBookmarkFileAndBackToExplorer)
     EXPECT_EQ(Rows().size(), 3u);
     Send(MSG_FWD);
     ASSERT_EQ(app->Step(), 4);
-    EXPECT_EQ(DescribeTree(again), (std::vector<std::string> {
-        "D News",
-        "F News/Daily.url | URL=http://daily.example/",
-        "F Search.url | URL=http://search.example/?q=1&r=2",
-    }));
+    EXPECT_EQ(DescribeTree(again),
+        (std::vector<std::string> {
+            "D News",
+            "F News/Daily.url | URL=http://daily.example/",
+            "F Search.url | URL=http://search.example/?q=1&r=2",
+        }));
     EXPECT_TRUE(system->Alerts().empty());
 }
 

@@ -13,23 +13,26 @@
 #include <ColumnListQtDriver.h>
 #include <LayeredGroup.h>
 #include <LayoutQtDriver.h>
+#include <Looper.h>
 #include <MBorder.h>
 #include <MRadioGroup.h>
 #include <MStringView.h>
 #include <MTextControl.h>
 #include <MediaButtons.h>
-#include <UseQtWindowSystem.h>
-#include <Looper.h>
 #include <Message.h>
-#include <WizardMessages.h>
+#include <UseQtWindowSystem.h>
 #include <Win_Bookmarks.h>
+#include <WizardMessages.h>
 
 namespace {
 
 const std::string kLongPath = "/home/someone/Documents/Exported bookmarks/from the old laptop/"
                               "Favorites backup of the twenty-second of December/Links";
 
-void settle() { qt_wait_for([] { return false; }, 100); }
+void settle()
+{
+    qt_wait_for([] { return false; }, 100);
+}
 
 class QtWizardKeys : public ::testing::Test {
 protected:
@@ -79,7 +82,8 @@ protected:
         std::vector<uint64> visited;
         for (size_t i = 0; i < count; ++i) {
             const FocusedView focused = qt_press_focus_key(window, key);
-            EXPECT_TRUE(focused.visible && focused.enabled) << focused.objectName << " took the focus";
+            EXPECT_TRUE(focused.visible && focused.enabled)
+                << focused.objectName << " took the focus";
             visited.push_back(focused.viewId);
         }
         return visited;
@@ -104,11 +108,15 @@ TEST_F(QtWizardKeys, TabAndShiftTabGoRoundTheShownEnabledControlsOfEachPageInOrd
         std::vector<BView*> order;
     };
     const std::vector<Page> pages = {
-        {0, {window->importFrom, window->exportTo, window->quitButton, window->forwardButton}},
-        {1, {window->sourceControl, window->sourceButton, window->destinationControl,
-                window->destinationButton, window->quitButton, window->backButton, window->forwardButton}},
-        {2, {window->bookmarkList, window->quitButton, window->backButton, window->forwardButton}},
-        {3, {window->resultPath, window->quitButton, window->backButton}},
+        { 0, { window->importFrom, window->exportTo, window->quitButton, window->forwardButton } },
+        { 1,
+            { window->sourceControl, window->sourceButton, window->destinationControl,
+                window->destinationButton, window->quitButton, window->backButton,
+                window->forwardButton } },
+        { 2,
+            { window->bookmarkList, window->quitButton, window->backButton,
+                window->forwardButton } },
+        { 3, { window->resultPath, window->quitButton, window->backButton } },
     };
     for (const Page& page : pages) {
         SCOPED_TRACE("page " + std::to_string(page.index + 1));
@@ -137,7 +145,7 @@ TEST_F(QtWizardKeys, TabAndShiftTabGoRoundTheShownEnabledControlsOfEachPageInOrd
 // Counts what the buttons post.
 class Recorder : public BLooper {
 public:
-    Recorder() : BLooper("recorder") {}
+    Recorder() : BLooper("recorder") { }
     void MessageReceived(BMessage* message) override
     {
         if (message->what == MSG_FWD)
@@ -145,7 +153,7 @@ public:
         else
             BLooper::MessageReceived(message);
     }
-    std::atomic<int> forwards {0};
+    std::atomic<int> forwards { 0 };
 };
 
 TEST_F(QtWizardKeys, EnterPressesTheFocusedButtonAsSpaceDoes)
@@ -227,12 +235,12 @@ TEST_F(QtWizardKeys, FrameTitlesStandAtTheirContentsInsetAndTheLocationFieldsLin
         MBorder* border;
     };
     const std::vector<Framed> frames = {
-        {0, window->browserPage},
-        {0, dynamic_cast<MBorder*>(window->importFrom->Parent()->Parent())},
-        {0, dynamic_cast<MBorder*>(window->exportTo->Parent()->Parent())},
-        {1, window->locationPage},
-        {2, window->selectionPage},
-        {2, window->listBorder},
+        { 0, window->browserPage },
+        { 0, dynamic_cast<MBorder*>(window->importFrom->Parent()->Parent()) },
+        { 0, dynamic_cast<MBorder*>(window->exportTo->Parent()->Parent()) },
+        { 1, window->locationPage },
+        { 2, window->selectionPage },
+        { 2, window->listBorder },
     };
     for (const Framed& framed : frames) {
         ASSERT_NE(framed.border, nullptr);
@@ -283,15 +291,16 @@ TEST_F(QtWizardKeys, EveryFocusableObjectHasANameAndTheListItsCells)
         const char* name;
     };
     const std::vector<std::vector<Named>> pages = {
-        {{window->importFrom, "Grouping", "Import From"}, {window->exportTo, "Grouping", "Export To"},
-            {window->quitButton, "Button", "Quit"}, {window->forwardButton, "Button", "Forward"}},
-        {{window->sourceControl, "EditableText", "Source"},
-            {window->sourceButton, "Button", "Select Source"},
-            {window->destinationControl, "EditableText", "Destination"},
-            {window->destinationButton, "Button", "Select Destination"},
-            {window->backButton, "Button", "Back"}},
-        {{window->bookmarkList, "Tree", "Bookmarks"}},
-        {{window->resultPath, "StaticText", kLongPath.c_str()}},
+        { { window->importFrom, "Grouping", "Import From" },
+            { window->exportTo, "Grouping", "Export To" }, { window->quitButton, "Button", "Quit" },
+            { window->forwardButton, "Button", "Forward" } },
+        { { window->sourceControl, "EditableText", "Source" },
+            { window->sourceButton, "Button", "Select Source" },
+            { window->destinationControl, "EditableText", "Destination" },
+            { window->destinationButton, "Button", "Select Destination" },
+            { window->backButton, "Button", "Back" } },
+        { { window->bookmarkList, "Tree", "Bookmarks" } },
+        { { window->resultPath, "StaticText", kLongPath.c_str() } },
     };
     for (int32 page = 0; page < 4; ++page) {
         SCOPED_TRACE("page " + std::to_string(page + 1));
@@ -302,13 +311,15 @@ TEST_F(QtWizardKeys, EveryFocusableObjectHasANameAndTheListItsCells)
             if (!object.focusable)
                 continue;
             ++focusable;
-            EXPECT_FALSE(object.name.empty()) << object.role << " of view " << object.viewId << " has no name";
+            EXPECT_FALSE(object.name.empty())
+                << object.role << " of view " << object.viewId << " has no name";
         }
         EXPECT_GE(focusable, 3);
         for (const Named& named : pages[static_cast<size_t>(page)]) {
-            const auto found = std::find_if(objects.begin(), objects.end(), [&](const AccessibleObject& o) {
-                return o.viewId == named.view->Id() && o.role == named.role;
-            });
+            const auto found
+                = std::find_if(objects.begin(), objects.end(), [&](const AccessibleObject& o) {
+                      return o.viewId == named.view->Id() && o.role == named.role;
+                  });
             ASSERT_NE(found, objects.end()) << "no " << named.role << " shown for " << named.name;
             EXPECT_EQ(found->name, named.name);
         }
@@ -318,7 +329,7 @@ TEST_F(QtWizardKeys, EveryFocusableObjectHasANameAndTheListItsCells)
             for (const AccessibleObject& object : objects)
                 if (object.role == "RadioButton" && object.viewId == window->importFrom->Id())
                     radios.push_back(object.name);
-            EXPECT_EQ(radios, (std::vector<std::string> {"Netpositive", "Netscape", "Explorer"}));
+            EXPECT_EQ(radios, (std::vector<std::string> { "Netpositive", "Netscape", "Explorer" }));
         }
         if (page == 2) {
             const auto list = std::find_if(objects.begin(), objects.end(),
@@ -337,8 +348,10 @@ TEST_F(QtWizardKeys, TheListReadsEachRowsCheckAndKindAndFollowsTheCheck)
     ShowPage(2);
     const auto cells = [&] {
         const std::vector<AccessibleObject> objects = qt_accessible_objects(window);
-        const auto list = std::find_if(objects.begin(), objects.end(),
-            [&](const AccessibleObject& o) { return o.viewId == window->bookmarkList->Id() && o.role == "Tree"; });
+        const auto list
+            = std::find_if(objects.begin(), objects.end(), [&](const AccessibleObject& o) {
+                  return o.viewId == window->bookmarkList->Id() && o.role == "Tree";
+              });
         return list != objects.end() ? list->cells : std::vector<std::vector<std::string>> {};
     };
     struct Read {
@@ -354,7 +367,8 @@ TEST_F(QtWizardKeys, TheListReadsEachRowsCheckAndKindAndFollowsTheCheck)
             EXPECT_EQ(read[row][kKindColumn], want[row].kind);
         }
     };
-    expect({{"Selected", "Bookmark"}, {"Selected", "Folder"}, {"Not selected", "Bookmark"}});
+    expect(
+        { { "Selected", "Bookmark" }, { "Selected", "Folder" }, { "Not selected", "Bookmark" } });
 
     // A screen reader is told of a flipped check, and not of rows drawn anew unchanged.
     qt_take_changed_row_reports(window->bookmarkList);
@@ -366,13 +380,14 @@ TEST_F(QtWizardKeys, TheListReadsEachRowsCheckAndKindAndFollowsTheCheck)
 
     // Flipped the way a click in the check cell flips them, both ways.
     window->Lock();
-    for (int32 index : {1, 2}) {
+    for (int32 index : { 1, 2 }) {
         rows[static_cast<size_t>(index)]->SetChecked(!rows[static_cast<size_t>(index)]->checked);
         window->bookmarkList->InvalidateItem(index);
     }
     window->Unlock();
     settle();
-    expect({{"Selected", "Bookmark"}, {"Not selected", "Folder"}, {"Selected", "Bookmark"}});
+    expect(
+        { { "Selected", "Bookmark" }, { "Not selected", "Folder" }, { "Selected", "Bookmark" } });
     EXPECT_EQ(qt_take_changed_row_reports(window->bookmarkList), 2);
 }
 

@@ -18,19 +18,19 @@
 #include <gtest/gtest.h>
 
 #include <BookmarkCLV.h>
-#include <CLVContainerView.h>
-#include <ColumnListQtDriver.h>
 #include <BookmarkHandler.h>
 #include <BookmarkItem.h>
 #include <Browsers.h>
+#include <CLVContainerView.h>
+#include <ColumnListQtDriver.h>
 #include <Entry.h>
 #include <LayeredGroup.h>
-#include <Message.h>
 #include <LayoutQtDriver.h>
 #include <MBorder.h>
 #include <MRadioGroup.h>
 #include <MTextControl.h>
 #include <MediaButtons.h>
+#include <Message.h>
 #include <OS.h>
 #include <UseQtWindowSystem.h>
 #include <Win_Bookmarks.h>
@@ -60,7 +60,8 @@ public:
     std::vector<Point> FindColour(BRect rect, uint8 r, uint8 g, uint8 b)
     {
         const int left = static_cast<int>(rect.left), top = static_cast<int>(rect.top);
-        const int width = static_cast<int>(rect.Width()) + 1, height = static_cast<int>(rect.Height()) + 1;
+        const int width = static_cast<int>(rect.Width()) + 1,
+                  height = static_cast<int>(rect.Height()) + 1;
         const std::string pixels = GrabScreen(rect);
         std::vector<Point> centres;
         if (pixels.size() < static_cast<size_t>(width * height * 3))
@@ -69,7 +70,8 @@ public:
         long sumX = 0, count = 0;
         auto close = [&] {
             if (count > 0)
-                centres.push_back({ left + static_cast<int>(sumX / count), top + (bandTop + bandBottom) / 2 });
+                centres.push_back(
+                    { left + static_cast<int>(sumX / count), top + (bandTop + bandBottom) / 2 });
             count = 0;
             sumX = 0;
             bandTop = -1;
@@ -100,7 +102,8 @@ public:
     // Gives the wizard window the keyboard focus, as a window manager would on a click.
     void FocusWindow()
     {
-        const std::string id = Capture("xdotool search --onlyvisible --name '^Gleanfold$' | head -n 1");
+        const std::string id
+            = Capture("xdotool search --onlyvisible --name '^Gleanfold$' | head -n 1");
         ASSERT_FALSE(id.empty());
         EXPECT_TRUE(Shell("xdotool windowfocus " + id));
         snooze(300000);
@@ -110,7 +113,8 @@ public:
     // look changed on the way: each one that took the keyboard focus shows it.
     std::vector<BView*> TabThrough(const std::vector<BView*>& views, int presses)
     {
-        const BRect frame = ReadWindow<BRect>([](Win_Bookmarks* window) { return window->Frame(); });
+        const BRect frame
+            = ReadWindow<BRect>([](Win_Bookmarks* window) { return window->Frame(); });
         const int width = static_cast<int>(frame.Width()) + 1;
         std::vector<BRect> rects;
         for (BView* view : views) {
@@ -128,10 +132,14 @@ public:
             if (after.size() != before.size())
                 continue;
             for (size_t v = 0; v < views.size(); v++) {
-                for (int y = static_cast<int>(rects[v].top); y <= rects[v].bottom && !changed[v]; y++) {
-                    const size_t start = static_cast<size_t>((y * width + static_cast<int>(rects[v].left)) * 3);
-                    const size_t length = static_cast<size_t>((static_cast<int>(rects[v].Width()) + 1) * 3);
-                    if (start + length <= after.size() && before.compare(start, length, after, start, length) != 0)
+                for (int y = static_cast<int>(rects[v].top); y <= rects[v].bottom && !changed[v];
+                     y++) {
+                    const size_t start
+                        = static_cast<size_t>((y * width + static_cast<int>(rects[v].left)) * 3);
+                    const size_t length
+                        = static_cast<size_t>((static_cast<int>(rects[v].Width()) + 1) * 3);
+                    if (start + length <= after.size()
+                        && before.compare(start, length, after, start, length) != 0)
                         changed[v] = true;
                 }
             }
@@ -179,15 +187,20 @@ TEST(QtWizard, AUserConvertsNetPositiveBookmarksToFavoritesByClicksAndTyping)
 
     std::thread driver([&] {
         auto drive = [&] {
-            ASSERT_TRUE(WaitUntil([&] { return ReadWindow<bool>([](Win_Bookmarks* w) { return !w->IsHidden(); }); }));
+            ASSERT_TRUE(WaitUntil(
+                [&] { return ReadWindow<bool>([](Win_Bookmarks* w) { return !w->IsHidden(); }); }));
             snooze(800000);
             Win_Bookmarks* window = Win_Main;
 
             // Page 1: the browsers.
             ClickRadio(window->importFrom, BROWSER_NETPOSITIVE);
             ClickRadio(window->exportTo, BROWSER_EXPLORER);
-            EXPECT_EQ(ReadWindow<int32>([](Win_Bookmarks* w) { return w->importFrom->SelectedIndex(); }), BROWSER_NETPOSITIVE);
-            EXPECT_EQ(ReadWindow<int32>([](Win_Bookmarks* w) { return w->exportTo->SelectedIndex(); }), BROWSER_EXPLORER);
+            EXPECT_EQ(
+                ReadWindow<int32>([](Win_Bookmarks* w) { return w->importFrom->SelectedIndex(); }),
+                BROWSER_NETPOSITIVE);
+            EXPECT_EQ(
+                ReadWindow<int32>([](Win_Bookmarks* w) { return w->exportTo->SelectedIndex(); }),
+                BROWSER_EXPLORER);
             // Tab reaches every enabled control of the page (the back button is disabled).
             const std::vector<BView*> firstPage { window->importFrom, window->exportTo,
                 window->quitButton, window->forwardButton };
@@ -198,11 +211,17 @@ TEST(QtWizard, AUserConvertsNetPositiveBookmarksToFavoritesByClicksAndTyping)
 
             // Page 2: the locations, typed into the file dialogs.
             TypeIntoDialog(window->sourceButton, source);
-            ASSERT_TRUE(WaitUntil([&] { return app->SourcePath() == source; })) << app->SourcePath();
+            ASSERT_TRUE(WaitUntil([&] { return app->SourcePath() == source; }))
+                << app->SourcePath();
             TypeIntoDialog(window->destinationButton, destination);
             ASSERT_TRUE(WaitUntil([&] { return app->Chosen(false); }));
-            ASSERT_TRUE(WaitUntil([&] { return ReadWindow<bool>([](Win_Bookmarks* w) { return w->forwardButton->IsEnabled(); }); }));
-            EXPECT_EQ(ReadWindow<std::string>([](Win_Bookmarks* w) { return std::string(w->sourceControl->Text()); }), source);
+            ASSERT_TRUE(WaitUntil([&] {
+                return ReadWindow<bool>(
+                    [](Win_Bookmarks* w) { return w->forwardButton->IsEnabled(); });
+            }));
+            EXPECT_EQ(ReadWindow<std::string>(
+                          [](Win_Bookmarks* w) { return std::string(w->sourceControl->Text()); }),
+                source);
             const std::vector<BView*> secondPage { window->sourceControl, window->sourceButton,
                 window->destinationControl, window->destinationButton, window->quitButton,
                 window->backButton, window->forwardButton };
@@ -212,21 +231,25 @@ TEST(QtWizard, AUserConvertsNetPositiveBookmarksToFavoritesByClicksAndTyping)
 
             // Page 3: the list. Open "Work", uncheck "Mail" and the folder "Reading".
             ASSERT_TRUE(WaitUntil([&] {
-                return Page() == 2
-                    && ReadWindow<std::string>([](Win_Bookmarks* w) { return std::string(w->listBorder->Label()); }) == "Ready.";
+                return Page() == 2 && ReadWindow<std::string>([](Win_Bookmarks* w) {
+                    return std::string(w->listBorder->Label());
+                }) == "Ready.";
             }));
-            BView* listArea = ReadWindow<BView*>([](Win_Bookmarks* w) -> BView* { return w->listContainer; });
+            BView* listArea
+                = ReadWindow<BView*>([](Win_Bookmarks* w) -> BView* { return w->listContainer; });
             auto shownTitles = [&] {
                 return ReadWindow<std::vector<std::string>>([](Win_Bookmarks* w) {
                     std::vector<std::string> titles;
                     for (int32 i = 0; i < w->bookmarkList->CountItems(); i++)
-                        titles.push_back(static_cast<BookmarkItem*>(w->bookmarkList->ItemAt(i))->GetColumnContentText(kTitleColumn));
+                        titles.push_back(static_cast<BookmarkItem*>(w->bookmarkList->ItemAt(i))
+                                             ->GetColumnContentText(kTitleColumn));
                     return titles;
                 });
             };
             auto tickOf = [&](const std::string& title, const uint8* colour) -> Point {
                 std::vector<std::string> titles = shownTitles();
-                std::vector<Point> marks = user.FindColour(ScreenRect(listArea), colour[0], colour[1], colour[2]);
+                std::vector<Point> marks
+                    = user.FindColour(ScreenRect(listArea), colour[0], colour[1], colour[2]);
                 // The marks of the shown rows, from the top; the last rows may be out of view.
                 const auto at = std::find(titles.begin(), titles.end(), title);
                 const size_t index = static_cast<size_t>(at - titles.begin());
@@ -245,27 +268,33 @@ TEST(QtWizard, AUserConvertsNetPositiveBookmarksToFavoritesByClicksAndTyping)
             Point reading = tickOf("Reading", kTickGreen);
             ASSERT_GE(reading.x, 0);
             ClickAt(reading.x, reading.y);
-            EXPECT_EQ(user.FindColour(ScreenRect(listArea), kCrossRed[0], kCrossRed[1], kCrossRed[2]).size(), 2u);
+            EXPECT_EQ(
+                user.FindColour(ScreenRect(listArea), kCrossRed[0], kCrossRed[1], kCrossRed[2])
+                    .size(),
+                2u);
             const std::vector<BView*> thirdPage { window->quitButton, window->backButton,
                 window->forwardButton };
             EXPECT_EQ(user.TabThrough(thirdPage, 6), thirdPage);
             // Once clicked, the list is worked by keys: arrows move the selection,
             // Space works the selected row's check box.
             auto selection = [&] {
-                return ReadWindow<int32>([](Win_Bookmarks* w) { return w->bookmarkList->FullListCurrentSelection(0); });
+                return ReadWindow<int32>(
+                    [](Win_Bookmarks* w) { return w->bookmarkList->FullListCurrentSelection(0); });
             };
             // A click on a title (the last row's, in name order "Home page"
             // below the crossed "Mail") gives the list the keys.
             ASSERT_EQ(shownTitles().back(), "Home page");
-            const std::vector<Point> ticks = user.FindColour(ScreenRect(listArea),
-                kTickGreen[0], kTickGreen[1], kTickGreen[2]);
+            const std::vector<Point> ticks = user.FindColour(
+                ScreenRect(listArea), kTickGreen[0], kTickGreen[1], kTickGreen[2]);
             ASSERT_EQ(ticks.size(), 3u) << "Work, Wiki and Home page are ticked";
             const Point ticked = ticks.back();
             ClickAt(ticked.x + 120, ticked.y);
             const int32 selectedRow = selection();
             ASSERT_GT(selectedRow, 0);
             auto crosses = [&] {
-                return user.FindColour(ScreenRect(listArea), kCrossRed[0], kCrossRed[1], kCrossRed[2]).size();
+                return user
+                    .FindColour(ScreenRect(listArea), kCrossRed[0], kCrossRed[1], kCrossRed[2])
+                    .size();
             };
             ASSERT_TRUE(Shell("xdotool key Home"));  // to Reading, unchecked
             snooze(300000);
@@ -283,7 +312,8 @@ TEST(QtWizard, AUserConvertsNetPositiveBookmarksToFavoritesByClicksAndTyping)
             window->RunOnWindowThreadAndWait([&] {
                 // A radio group is announced by its frame, its buttons by their labels.
                 for (BView* view : std::vector<BView*> { window->importFrom->Parent()->Parent(),
-                         window->exportTo->Parent()->Parent(), window->sourceControl, window->destinationControl, window->sourceButton,
+                         window->exportTo->Parent()->Parent(), window->sourceControl,
+                         window->destinationControl, window->sourceButton,
                          window->destinationButton, window->quitButton, window->backButton,
                          window->forwardButton, window->bookmarkList })
                     accessibleNames.push_back(qt_rendered_view(view).accessibleName);
@@ -346,7 +376,8 @@ TEST(QtWizard, TheSampleFavoritesTreeShowsOnTheListPageWithEveryFolderOpen)
     std::vector<std::pair<std::string, uint32>> rows;
     std::thread driver([&] {
         auto drive = [&] {
-            ASSERT_TRUE(WaitUntil([&] { return ReadWindow<bool>([](Win_Bookmarks* w) { return !w->IsHidden(); }); }));
+            ASSERT_TRUE(WaitUntil(
+                [&] { return ReadWindow<bool>([](Win_Bookmarks* w) { return !w->IsHidden(); }); }));
             auto choose = [&](uint32 what, const std::string& path) {
                 BMessage answer(what);
                 entry_ref ref(path.c_str());
@@ -358,8 +389,9 @@ TEST(QtWizard, TheSampleFavoritesTreeShowsOnTheListPageWithEveryFolderOpen)
             choose(MSG_DST_REFS, destination);
             app->PostMessage(MSG_FWD);
             ASSERT_TRUE(WaitUntil([&] {
-                return Page() == 2
-                    && ReadWindow<std::string>([](Win_Bookmarks* w) { return std::string(w->listBorder->Label()); }) == "Ready.";
+                return Page() == 2 && ReadWindow<std::string>([](Win_Bookmarks* w) {
+                    return std::string(w->listBorder->Label());
+                }) == "Ready.";
             }));
             Win_Main->RunOnWindowThreadAndWait([&] {
                 BookmarkCLV* list = Win_Main->bookmarkList;
@@ -384,9 +416,9 @@ TEST(QtWizard, TheSampleFavoritesTreeShowsOnTheListPageWithEveryFolderOpen)
     // Every entry once, at its depth; each folder's content right after it.
     std::vector<std::pair<std::string, uint32>> sorted = rows;
     std::sort(sorted.begin(), sorted.end());
-    const std::vector<std::pair<std::string, uint32>> expected = {
-        {"Daily Paper", 1}, {"Debian", 0}, {"Gleanfold", 2}, {"Mail", 1}, {"News", 0},
-        {"Projects", 1}, {"Weather", 1}, {"Wiki", 1}, {"Work", 0}};
+    const std::vector<std::pair<std::string, uint32>> expected
+        = { { "Daily Paper", 1 }, { "Debian", 0 }, { "Gleanfold", 2 }, { "Mail", 1 }, { "News", 0 },
+              { "Projects", 1 }, { "Weather", 1 }, { "Wiki", 1 }, { "Work", 0 } };
     EXPECT_EQ(sorted, expected);
     for (size_t i = 0; i + 1 < rows.size(); i++)
         EXPECT_LE(rows[i + 1].second, rows[i].second + 1) << rows[i + 1].first;
@@ -451,13 +483,15 @@ TEST(QtWizard, OpensLargeEnoughForTwelveRowsAndNoSmallerThanItsContentNeeds)
     EXPECT_GE(frame.Height(), minHeight);
     EXPECT_EQ(accepted.x, minWidth + 1);
     EXPECT_EQ(accepted.y, minHeight + 1);
-    std::printf("opened at %.0f x %.0f (minimum %.0f x %.0f), the list page showing %d whole rows\n",
+    std::printf(
+        "opened at %.0f x %.0f (minimum %.0f x %.0f), the list page showing %d whole rows\n",
         frame.Width() + 1, frame.Height() + 1, minWidth + 1, minHeight + 1, wholeRows);
     EXPECT_GE(wholeRows, 12);
     // Not much more than it takes, and 360 : 320 unless the content needs more width.
     EXPECT_LE(wholeRows, 15);
     EXPECT_GT(frame.Height(), 320);
-    EXPECT_NEAR(frame.Width(), std::max(minWidth, std::round((frame.Height() + 1) * 360 / 320) - 1), 1);
+    EXPECT_NEAR(
+        frame.Width(), std::max(minWidth, std::round((frame.Height() + 1) * 360 / 320) - 1), 1);
     if (largeFont) {
         // Taller rows and controls: more room at the least and at the opening.
         EXPECT_GT(minHeight, 340);

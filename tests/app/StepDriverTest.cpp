@@ -145,19 +145,24 @@ TEST_F(StepDriver, DefaultLocationsDependOnTheBrowsersTakenAtStepOneAndCountOnly
         bool sourceSet, destinationSet;
     };
     const Case cases[] = {
-        { BROWSER_EXPLORER, BROWSER_NETPOSITIVE, true, PATH_EXPLORER, PATH_NETPOSITIVE, false, true },
-        { BROWSER_NETPOSITIVE, BROWSER_EXPLORER, true, PATH_NETPOSITIVE, PATH_EXPLORER, true, false },
+        { BROWSER_EXPLORER, BROWSER_NETPOSITIVE, true, PATH_EXPLORER, PATH_NETPOSITIVE, false,
+            true },
+        { BROWSER_NETPOSITIVE, BROWSER_EXPLORER, true, PATH_NETPOSITIVE, PATH_EXPLORER, true,
+            false },
         { BROWSER_NETSCAPE, BROWSER_NETSCAPE, true, PATH_NETSCAPE, PATH_NETSCAPE, false, false },
         // Not there: shown as a hint, like the Explorer and Netscape ones.
-        { BROWSER_EXPLORER, BROWSER_NETPOSITIVE, false, PATH_EXPLORER, PATH_NETPOSITIVE, false, false },
-        { BROWSER_NETPOSITIVE, BROWSER_EXPLORER, false, PATH_NETPOSITIVE, PATH_EXPLORER, false, false },
+        { BROWSER_EXPLORER, BROWSER_NETPOSITIVE, false, PATH_EXPLORER, PATH_NETPOSITIVE, false,
+            false },
+        { BROWSER_NETPOSITIVE, BROWSER_EXPLORER, false, PATH_NETPOSITIVE, PATH_EXPLORER, false,
+            false },
     };
     // The defaults lie in the user's home folder, shown in full.
     EXPECT_EQ(std::string(PATH_NETPOSITIVE),
         std::string(user_home_folder()) + "/config/settings/NetPositive/Bookmarks");
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << "import " << c.importBrowser << ", export " << c.exportBrowser
-                                        << (c.defaultExists ? ", default there" : ", no default"));
+        SCOPED_TRACE(testing::Message()
+            << "import " << c.importBrowser << ", export " << c.exportBrowser
+            << (c.defaultExists ? ", default there" : ", no default"));
         std::filesystem::remove_all(user_home_folder());
         if (c.defaultExists)
             make_dir(PATH_NETPOSITIVE);

@@ -21,7 +21,7 @@ using namespace gftest;
 
 namespace {
 
-std::string gFailingFolder;  // readdir() of this folder fails ...
+std::string gFailingFolder;     // readdir() of this folder fails ...
 int gEntriesBeforeFailure = 0;  // ... after this many names (".", ".." included)
 int gEntriesGiven = 0;
 int gNamesGiven = 0;  // of those, the ones other than "." and ".."

@@ -21,12 +21,12 @@ TEST(Bookmark, CutsKeepWholeUtf8Characters)
         std::string title;
         std::string kept;
     } cases[] = {
-        { a52 + "\xc3\xa9", a52 },                    // 2-byte "é" across the cut
-        { a51 + "\xe2\x82\xac", a51 },               // 3-byte "€", two bytes would fit
-        { a50 + "\xf0\x9f\x94\x96", a50 },          // 4-byte emoji, three would fit
-        { a51 + "\xc3\xa9x", a51 + "\xc3\xa9" },    // "é" ends right at the cut
-        { a52 + "\xc3\x28", a52 + "\xc3" },          // a lead byte without its follower
-        { a52 + "\xa9\xa9", a52 + "\xa9" },          // stray continuation bytes
+        { a52 + "\xc3\xa9", a52 },                           // 2-byte "é" across the cut
+        { a51 + "\xe2\x82\xac", a51 },                       // 3-byte "€", two bytes would fit
+        { a50 + "\xf0\x9f\x94\x96", a50 },                   // 4-byte emoji, three would fit
+        { a51 + "\xc3\xa9x", a51 + "\xc3\xa9" },             // "é" ends right at the cut
+        { a52 + "\xc3\x28", a52 + "\xc3" },                  // a lead byte without its follower
+        { a52 + "\xa9\xa9", a52 + "\xa9" },                  // stray continuation bytes
         { a50 + "\xf8\x80\x80\x80", a50 + "\xf8\x80\x80" },  // no such lead
     };
     for (const auto& c : cases) {
@@ -50,12 +50,18 @@ TEST(Bookmark, EachTextLandsInItsOwnFieldCutToItsWidth)
         Read read;
     } fields[] = {
         { "url", sizeof(Bookmark::url) - 1, [](const Bookmark& b) { return std::string(b.url); } },
-        { "title", sizeof(Bookmark::title) - 1, [](const Bookmark& b) { return std::string(b.title); } },
-        { "extra1", sizeof(Bookmark::extra1) - 1, [](const Bookmark& b) { return std::string(b.extra1); } },
-        { "extra2", sizeof(Bookmark::extra2) - 1, [](const Bookmark& b) { return std::string(b.extra2); } },
-        { "extra3", sizeof(Bookmark::extra3) - 1, [](const Bookmark& b) { return std::string(b.extra3); } },
-        { "extra4", sizeof(Bookmark::extra4) - 1, [](const Bookmark& b) { return std::string(b.extra4); } },
-        { "extra5", sizeof(Bookmark::extra5) - 1, [](const Bookmark& b) { return std::string(b.extra5); } },
+        { "title", sizeof(Bookmark::title) - 1,
+            [](const Bookmark& b) { return std::string(b.title); } },
+        { "extra1", sizeof(Bookmark::extra1) - 1,
+            [](const Bookmark& b) { return std::string(b.extra1); } },
+        { "extra2", sizeof(Bookmark::extra2) - 1,
+            [](const Bookmark& b) { return std::string(b.extra2); } },
+        { "extra3", sizeof(Bookmark::extra3) - 1,
+            [](const Bookmark& b) { return std::string(b.extra3); } },
+        { "extra4", sizeof(Bookmark::extra4) - 1,
+            [](const Bookmark& b) { return std::string(b.extra4); } },
+        { "extra5", sizeof(Bookmark::extra5) - 1,
+            [](const Bookmark& b) { return std::string(b.extra5); } },
     };
     // The sizes the stores promise: a title of 53 bytes, a URL of 510.
     ASSERT_EQ(fields[0].kept, 510u);
@@ -106,7 +112,7 @@ TEST(BookmarkHandler, AFreshConversionHoldsNoRecordsCountsOrLocations)
     EXPECT_EQ(state.destinationPath.InitCheck(), B_NO_INIT);
 }
 
-class BaseHandler : public EngineTest {};
+class BaseHandler : public EngineTest { };
 
 TEST_F(BaseHandler, ReplacesTheDirectoryListAndOwnsNoStore)
 {
@@ -125,9 +131,10 @@ TEST_F(BaseHandler, ReplacesTheDirectoryListAndOwnsNoStore)
     EXPECT_TRUE(second.Import(&path));
     EXPECT_EQ(directoryList->CountItems(), 0);
     EXPECT_FALSE(second.Export(&path));
-    EXPECT_EQ(out.Take(), "Abstract Method BookmarkHandler invoked!\n"
-                          "Abstract Method BookmarkHandler invoked!\n"
-                          "Error: abstact method Bookmarkhandler->Export invoked!\n");
+    EXPECT_EQ(out.Take(),
+        "Abstract Method BookmarkHandler invoked!\n"
+        "Abstract Method BookmarkHandler invoked!\n"
+        "Error: abstact method Bookmarkhandler->Export invoked!\n");
 }
 
 TEST(DirList, ComparesWholePathsByteForByte)

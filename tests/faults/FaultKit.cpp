@@ -40,8 +40,8 @@ std::string ReadAll(int fd, off_t size)
     };
     if (size <= kWholeContent)
         return readAt(0, static_cast<size_t>(size));
-    return readAt(0, kHeadAndTail) + "..." + readAt(size - static_cast<off_t>(kHeadAndTail),
-        kHeadAndTail);
+    return readAt(0, kHeadAndTail) + "..."
+        + readAt(size - static_cast<off_t>(kHeadAndTail), kHeadAndTail);
 }
 
 std::string Xattrs(int fd)
@@ -87,8 +87,8 @@ void SnapshotAt(int folderFd, const std::string& relative, const std::string& ab
         }
         std::ostringstream line;
         line << std::oct << status.st_mode << std::dec << " " << status.st_uid << ":"
-             << status.st_gid << " size " << status.st_size << " ino " << status.st_ino
-             << " mtime " << status.st_mtim.tv_sec << "." << status.st_mtim.tv_nsec << " ctime "
+             << status.st_gid << " size " << status.st_size << " ino " << status.st_ino << " mtime "
+             << status.st_mtim.tv_sec << "." << status.st_mtim.tv_nsec << " ctime "
              << status.st_ctim.tv_sec << "." << status.st_ctim.tv_nsec;
         if (S_ISLNK(status.st_mode)) {
             char target[PATH_MAX];
@@ -175,8 +175,8 @@ ScopedMount::ScopedMount(const std::string& source, const std::string& target, c
     unsigned long flags, const std::string& options)
 {
     if (mount(source.c_str(), target.c_str(), type, flags, options.c_str()) != 0) {
-        fFailure = "mount " + std::string(type != nullptr ? type : "bind") + " at " + target
-            + ": " + strerror(errno);
+        fFailure = "mount " + std::string(type != nullptr ? type : "bind") + " at " + target + ": "
+            + strerror(errno);
         return;
     }
     fTarget = target;
@@ -193,8 +193,7 @@ ScopedMount ScopedMount::ReadOnlyBind(const std::string& source, const std::stri
 }
 
 ScopedMount::ScopedMount(ScopedMount&& other) noexcept
-    : fTarget(std::move(other.fTarget))
-    , fFailure(std::move(other.fFailure))
+    : fTarget(std::move(other.fTarget)), fFailure(std::move(other.fFailure))
 {
     other.fTarget.clear();
 }
@@ -222,8 +221,7 @@ void unmount_below(const std::string& folder)
         umount2(target.c_str(), MNT_DETACH);
 }
 
-std::string make_deep_tree(const std::string& folder, const std::string& component,
-    size_t length)
+std::string make_deep_tree(const std::string& folder, const std::string& component, size_t length)
 {
     std::string path = folder;
     int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -318,8 +316,8 @@ void FaultTest::SetUp()
     EngineTest::SetUp();
 }
 
-void FaultTest::WriteNetPositiveBookmark(const std::string& path, const std::string& url,
-    const std::string& title)
+void FaultTest::WriteNetPositiveBookmark(
+    const std::string& path, const std::string& url, const std::string& title)
 {
     write_netpositive_bookmark(path, url, title);
 }

@@ -57,8 +57,7 @@ void unmount_below(const std::string& folder);
 // Makes folder/name/name/... with components of `component` until the path is
 // longer than `length` bytes; returns the deepest path. Works below the limit
 // of one system call by walking with descriptors.
-std::string make_deep_tree(const std::string& folder, const std::string& component,
-    size_t length);
+std::string make_deep_tree(const std::string& folder, const std::string& component, size_t length);
 // Removes folder/name and all below it, however deep (by descriptors).
 void remove_tree(const std::string& folder, const std::string& name);
 
@@ -83,8 +82,8 @@ protected:
     void SetUp() override;
 
     // A NetPositive bookmark file as the store holds it.
-    void WriteNetPositiveBookmark(const std::string& path, const std::string& url,
-        const std::string& title);
+    void WriteNetPositiveBookmark(
+        const std::string& path, const std::string& url, const std::string& title);
     // An Explorer Favorites file as the store writes it.
     void WriteFavorite(const std::string& path, const std::string& url);
     // The same little store in either format: F/{x, G/{y}}, top.

@@ -3,22 +3,22 @@
 // export completes into the whole tree; two exports of the same records into
 // one destination at once give the tree of one.
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
+#include <cstddef>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
-#include <cstddef>
 #include <fcntl.h>
+#include <filesystem>
 #include <linux/audit.h>
 #include <linux/filter.h>
 #include <linux/seccomp.h>
-#include <algorithm>
 #include <map>
 #include <set>
 #include <sys/prctl.h>
-#include <sys/syscall.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -60,16 +60,17 @@ Lines Describe(Store store, const std::string& d)
             const bool whole = content.size() > head.size() + 2
                 && content.compare(0, head.size(), head) == 0
                 && content.compare(content.size() - 2, 2, "\t\n") == 0;
-            lines.push_back(path + (whole ? " " + content.substr(head.size(),
-                                                content.size() - head.size() - 2)
-                                          : " INCOMPLETE " + content));
+            lines.push_back(path
+                + (whole ? " " + content.substr(head.size(), content.size() - head.size() - 2)
+                         : " INCOMPLETE " + content));
         } else {
             const std::string p = item.path().string();
             const auto url = get_xattr(p, "haiku.META:url");
-            const bool whole = get_xattr(p, "haiku.BEOS:TYPE") && get_xattr(p, "haiku.BEOS:PREF_APP")
-                && url && get_xattr(p, "haiku.META:title") && url->size() > 4;
-            lines.push_back(path + (whole ? " " + url->substr(4, url->size() - 5)
-                                          : " INCOMPLETE attributes"));
+            const bool whole = get_xattr(p, "haiku.BEOS:TYPE")
+                && get_xattr(p, "haiku.BEOS:PREF_APP") && url && get_xattr(p, "haiku.META:title")
+                && url->size() > 4;
+            lines.push_back(
+                path + (whole ? " " + url->substr(4, url->size() - 5) : " INCOMPLETE attributes"));
         }
     }
     std::sort(lines.begin(), lines.end());
@@ -91,8 +92,8 @@ bool RefuseUnnamedFiles()
         BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | (EOPNOTSUPP & SECCOMP_RET_DATA)),
         BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
     };
-    struct sock_fprog program = { static_cast<unsigned short>(sizeof(filter) / sizeof(filter[0])),
-        filter };
+    struct sock_fprog program
+        = { static_cast<unsigned short>(sizeof(filter) / sizeof(filter[0])), filter };
     return prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0
         && syscall(SYS_seccomp, SECCOMP_SET_MODE_FILTER, 0, &program) == 0;
 }
@@ -100,7 +101,8 @@ bool RefuseUnnamedFiles()
 // A line of Describe() for a file under a hidden temporary name.
 bool IsHiddenTemporary(const std::string& line)
 {
-    return line.compare(0, 11, ".gleanfold-") == 0 || line.find("/.gleanfold-") != std::string::npos;
+    return line.compare(0, 11, ".gleanfold-") == 0
+        || line.find("/.gleanfold-") != std::string::npos;
 }
 
 enum class Mode { Root, Nobody, NoUnnamedFiles };
@@ -219,8 +221,8 @@ TEST_F(InterruptedExport, TwoExportsAtOnceGiveTheTreeOfOne)
         ASSERT_EQ(Wait(StartExport(to, one, Mode::Root)), 0);
         const Lines expected = Describe(to, one);
         for (int round = 0; round < 3; round++) {
-            const std::string d = MakeDestination(std::string("two-") + store_name(to) + "-"
-                + std::to_string(round));
+            const std::string d = MakeDestination(
+                std::string("two-") + store_name(to) + "-" + std::to_string(round));
             int gate[2];
             ASSERT_EQ(pipe(gate), 0);
             const pid_t first = StartExport(to, d, Mode::Root, gate[0]);

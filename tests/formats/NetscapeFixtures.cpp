@@ -24,9 +24,15 @@ std::vector<std::string> Outline(const std::vector<NetscapeEntry>& entries)
     for (const NetscapeEntry& entry : entries) {
         std::string line(2 * entry.level, ' ');
         switch (entry.kind) {
-        case NetscapeEntry::kFolder: line += "D " + entry.title; break;
-        case NetscapeEntry::kBookmark: line += "B " + entry.title + " <" + entry.url + ">"; break;
-        case NetscapeEntry::kSeparator: line += "--"; break;
+        case NetscapeEntry::kFolder:
+            line += "D " + entry.title;
+            break;
+        case NetscapeEntry::kBookmark:
+            line += "B " + entry.title + " <" + entry.url + ">";
+            break;
+        case NetscapeEntry::kSeparator:
+            line += "--";
+            break;
         }
         lines.push_back(line);
     }

@@ -15,10 +15,10 @@ namespace gftest {
 // Prints the broken invariant and aborts, so that libFuzzer keeps the input.
 [[noreturn]] void Fail(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
-#define FUZZ_CHECK(condition, ...)          \
-    do {                                    \
-        if (!(condition))                   \
-            ::gftest::Fail(__VA_ARGS__);  \
+#define FUZZ_CHECK(condition, ...)                                                                 \
+    do {                                                                                           \
+        if (!(condition))                                                                          \
+            ::gftest::Fail(__VA_ARGS__);                                                           \
     } while (0)
 
 // This process's own folder in "tmp" beside the program, in the build tree

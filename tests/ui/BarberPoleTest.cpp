@@ -146,8 +146,8 @@ TEST_F(BusyIndicator, AStoppedPoleDrawsNothingAndGoesOnFromItsPhase)
     const Frame resumed = WaitFrames(pole, redrawn.count, 2);
     const uint64 drawnBefore = stopped.count - before;
     const uint64 drawnAfter = resumed.count - redrawn.count;
-    EXPECT_EQ(resumed.stripes,
-        Advance(BarberPole::kInitialPattern, 1, drawnBefore + drawnAfter - 1));
+    EXPECT_EQ(
+        resumed.stripes, Advance(BarberPole::kInitialPattern, 1, drawnBefore + drawnAfter - 1));
 }
 
 }  // namespace

@@ -64,8 +64,8 @@ TEST_F(SelectionList, ClicksFollowTheFolderRules)
     };
     const int32 check = kCheckColumn;
     const Case cases[] = {
-        { "unchecking a folder unchecks all inside it, collapsed or not",
-            { { "A", check } }, { "A", "a1", "B", "y", "y2", "a2" } },
+        { "unchecking a folder unchecks all inside it, collapsed or not", { { "A", check } },
+            { "A", "a1", "B", "y", "y2", "a2" } },
         { "unchecking a bookmark changes only it", { { "y", check } }, { "y" } },
         { "checking a bookmark checks its folder chain", { { "A", check }, { "y", check } },
             { "a1", "y2", "a2" } },
@@ -129,7 +129,8 @@ TEST_F(SelectionList, TheListTakesItsFirstRowWhenTabbedIntoAndAClickPicksItsOwn)
     auto focusAndSelection = [&] {
         std::pair<bool, int32> state { false, -2 };
         WithWindow([&](Win_Bookmarks* w) {
-            state = { w->CurrentFocus() == w->bookmarkList, w->bookmarkList->FullListCurrentSelection(0) };
+            state = { w->CurrentFocus() == w->bookmarkList,
+                w->bookmarkList->FullListCurrentSelection(0) };
         });
         return state;
     };

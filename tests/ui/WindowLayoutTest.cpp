@@ -16,8 +16,14 @@
 
 namespace {
 
-float Height(const BView& view) { return view.Frame().Height() + 1; }
-float Width(const BView& view) { return view.Frame().Width() + 1; }
+float Height(const BView& view)
+{
+    return view.Frame().Height() + 1;
+}
+float Width(const BView& view)
+{
+    return view.Frame().Width() + 1;
+}
 
 // The real window, locked for the whole test; without an application, as no
 // button is pressed.
@@ -35,7 +41,8 @@ protected:
     void LayOut(float width, float height)
     {
         window->ResizeTo(width - 1, height - 1);
-        ASSERT_EQ(window->Bounds(), BRect(0, 0, width - 1, height - 1)) << "a size the window does not take";
+        ASSERT_EQ(window->Bounds(), BRect(0, 0, width - 1, height - 1))
+            << "a size the window does not take";
     }
 
     // The sizes the window takes: its smallest, the one it opens at, and larger.
@@ -44,8 +51,8 @@ protected:
         float minWidth, maxWidth, minHeight, maxHeight;
         window->GetSizeLimits(&minWidth, &maxWidth, &minHeight, &maxHeight);
         const BRect opening = window->Bounds();
-        return {{minWidth + 1, minHeight + 1}, {opening.Width() + 1, opening.Height() + 1},
-            {500, 700}, {800, 420}};
+        return { { minWidth + 1, minHeight + 1 }, { opening.Width() + 1, opening.Height() + 1 },
+            { 500, 700 }, { 800, 420 } };
     }
 
     // The gap at `index` in a group; fails the test if what stands there is no gap.
@@ -90,10 +97,12 @@ TEST_F(WindowLayout, FixedGapsKeepTheirSizeAtEveryWindowSize)
 
 TEST_F(WindowLayout, ListPageSharesSpareHeightEighteenToTwo)
 {
-    for (float height : {420.0f, 600.0f, 1000.0f}) {
+    for (float height : { 420.0f, 600.0f, 1000.0f }) {
         LayOut(500, height);
-        const float listSpare = Height(*window->listWrapper) - window->listWrapper->limits.minHeight;
-        const float borderSpare = Height(*window->listBorder) - window->listBorder->limits.minHeight;
+        const float listSpare
+            = Height(*window->listWrapper) - window->listWrapper->limits.minHeight;
+        const float borderSpare
+            = Height(*window->listBorder) - window->listBorder->limits.minHeight;
         ASSERT_GT(borderSpare, 0) << height;
         // Whole pixels: the split may be off by the rounding of one boundary.
         EXPECT_NEAR(listSpare / (listSpare + borderSpare), 0.9, 1.0 / (listSpare + borderSpare))

@@ -32,5 +32,5 @@ std::string ReadBareStore(const std::string& root, BareKind kind, int32 threads,
 // and one close, as the conversion names and fills them; the folders of each
 // depth are shared out among `threads` threads once their parents exist.
 // Returns "" or what went wrong.
-std::string WriteBareStore(const std::string& root, BareKind kind, const BareTree& tree,
-    int32 threads);
+std::string WriteBareStore(
+    const std::string& root, BareKind kind, const BareTree& tree, int32 threads);

@@ -81,8 +81,8 @@ void HeadlessWindowSystem::ClearRecords()
 bool HeadlessWindowSystem::WaitForAlerts(size_t count, bigtime_t timeout)
 {
     std::unique_lock lock(fMutex);
-    return fChanged.wait_for(lock, std::chrono::microseconds(timeout),
-        [&] { return fAlerts.size() >= count; });
+    return fChanged.wait_for(
+        lock, std::chrono::microseconds(timeout), [&] { return fAlerts.size() >= count; });
 }
 
 void HeadlessWindowSystem::Click(BView* view, BPoint where, int32 clicks)

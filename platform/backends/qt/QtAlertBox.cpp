@@ -11,15 +11,19 @@ namespace {
 QMessageBox::Icon icon_for(alert_type type)
 {
     switch (type) {
-    case B_EMPTY_ALERT: return QMessageBox::NoIcon;
-    case B_WARNING_ALERT: return QMessageBox::Warning;
-    case B_STOP_ALERT: return QMessageBox::Critical;
+    case B_EMPTY_ALERT:
+        return QMessageBox::NoIcon;
+    case B_WARNING_ALERT:
+        return QMessageBox::Warning;
+    case B_STOP_ALERT:
+        return QMessageBox::Critical;
     case B_INFO_ALERT:
     case B_IDEA_ALERT:
-    default: return QMessageBox::Information;
+    default:
+        return QMessageBox::Information;
     }
 }
-} // namespace
+}  // namespace
 
 QMessageBox* make_alert_box(const AlertRequest& request, std::function<void(int32)> answered)
 {
@@ -33,7 +37,8 @@ QMessageBox* make_alert_box(const AlertRequest& request, std::function<void(int3
     // One role for all keeps the buttons in the order given.
     std::vector<QAbstractButton*> buttons;
     for (const std::string& label : request.buttons) {
-        QPushButton* button = box->addButton(QString::fromStdString(label), QMessageBox::ActionRole);
+        QPushButton* button
+            = box->addButton(QString::fromStdString(label), QMessageBox::ActionRole);
         button->setAccessibleName(QString::fromStdString(label));
         buttons.push_back(button);
     }

@@ -8,19 +8,21 @@
 namespace {
 QFont qt_font(const BFont& font)
 {
-    QFont qfont = font.Kind() == B_FIXED_FACE_KIND ? QFontDatabase::systemFont(QFontDatabase::FixedFont)
-                                                   : QApplication::font();
+    QFont qfont = font.Kind() == B_FIXED_FACE_KIND
+        ? QFontDatabase::systemFont(QFontDatabase::FixedFont)
+        : QApplication::font();
     qfont.setBold(font.Kind() == B_BOLD_FACE_KIND);
     if (font.Size() > 0)
         qfont.setPointSizeF(font.Size());
     return qfont;
 }
-} // namespace
+}  // namespace
 
 float QtFontMetrics::StringWidth(const BFont& font, const char* text, int32 length)
 {
     std::lock_guard lock(fMutex);
-    return static_cast<float>(QFontMetricsF(qt_font(font)).horizontalAdvance(QString::fromUtf8(text, length)));
+    return static_cast<float>(
+        QFontMetricsF(qt_font(font)).horizontalAdvance(QString::fromUtf8(text, length)));
 }
 
 void QtFontMetrics::GetHeight(const BFont& font, font_height* height)

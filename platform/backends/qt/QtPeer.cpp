@@ -4,8 +4,8 @@
 #include <View.h>
 #include <Window.h>
 
-#include <QFont>
 #include <QApplication>
+#include <QFont>
 #include <QFontDatabase>
 #include <QPointer>
 #include <QWidget>
@@ -30,21 +30,29 @@ BView* find_view(BView* view, uint64 id)
     return nullptr;
 }
 
-} // namespace
+}  // namespace
 
 QtViewPeer::QtViewPeer(BView* view)
-    : fViewId(view->Id())
-    , fWindowToken(view->Window() != nullptr ? view->Window()->Token() : 0)
+    : fViewId(view->Id()), fWindowToken(view->Window() != nullptr ? view->Window()->Token() : 0)
 {
 }
 
 QtViewPeer::~QtViewPeer() = default;
 
-QWidget* QtViewPeer::ChildContainer() const { return Widget(); }
+QWidget* QtViewPeer::ChildContainer() const
+{
+    return Widget();
+}
 void QtViewPeer::ChildAdded(BView*, QtViewPeer*) { }
 void QtViewPeer::ChildRemoved(QtViewPeer*) { }
-bool QtViewPeer::PlacesChildren() const { return false; }
-QWidget* QtViewPeer::FocusWidget() const { return Widget(); }
+bool QtViewPeer::PlacesChildren() const
+{
+    return false;
+}
+QWidget* QtViewPeer::FocusWidget() const
+{
+    return Widget();
+}
 
 bool QtViewPeer::WithView(const std::function<void(BView*)>& f) const
 {
@@ -76,8 +84,9 @@ void apply_view_font(QWidget* widget, const BView* view)
 {
     BFont font;
     view->GetFont(&font);
-    QFont qfont = font.Kind() == B_FIXED_FACE_KIND ? QFontDatabase::systemFont(QFontDatabase::FixedFont)
-                                                   : QApplication::font();
+    QFont qfont = font.Kind() == B_FIXED_FACE_KIND
+        ? QFontDatabase::systemFont(QFontDatabase::FixedFont)
+        : QApplication::font();
     if (font.Kind() == B_BOLD_FACE_KIND)
         qfont.setBold(true);
     // The system fonts carry the desktop's size; other sizes are taken as points.

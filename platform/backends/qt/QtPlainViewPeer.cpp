@@ -10,7 +10,10 @@
 
 namespace {
 
-QColor to_qcolor(rgb_color c) { return QColor(c.red, c.green, c.blue, c.alpha); }
+QColor to_qcolor(rgb_color c)
+{
+    return QColor(c.red, c.green, c.blue, c.alpha);
+}
 
 // A pattern as a brush: 1 bits in the high colour, 0 bits in the low colour.
 QBrush pattern_brush(const DrawItem& item)
@@ -22,25 +25,32 @@ QBrush pattern_brush(const DrawItem& item)
     QImage tile(8, 8, QImage::Format_ARGB32);
     for (int y = 0; y < 8; ++y)
         for (int x = 0; x < 8; ++x)
-            tile.setPixelColor(x, y, to_qcolor((item.fill.data[y] & (0x80 >> x)) ? item.high : item.low));
+            tile.setPixelColor(
+                x, y, to_qcolor((item.fill.data[y] & (0x80 >> x)) ? item.high : item.low));
     return QBrush(tile);
 }
 
 int32 buttons_of(Qt::MouseButtons buttons)
 {
     int32 result = 0;
-    if (buttons & Qt::LeftButton) result |= B_PRIMARY_MOUSE_BUTTON;
-    if (buttons & Qt::RightButton) result |= B_SECONDARY_MOUSE_BUTTON;
-    if (buttons & Qt::MiddleButton) result |= B_TERTIARY_MOUSE_BUTTON;
+    if (buttons & Qt::LeftButton)
+        result |= B_PRIMARY_MOUSE_BUTTON;
+    if (buttons & Qt::RightButton)
+        result |= B_SECONDARY_MOUSE_BUTTON;
+    if (buttons & Qt::MiddleButton)
+        result |= B_TERTIARY_MOUSE_BUTTON;
     return result;
 }
 
 uint32 modifiers_of(Qt::KeyboardModifiers modifiers)
 {
     uint32 result = 0;
-    if (modifiers & Qt::ShiftModifier) result |= B_SHIFT_KEY;
-    if (modifiers & Qt::ControlModifier) result |= B_CONTROL_KEY | B_COMMAND_KEY;
-    if (modifiers & Qt::AltModifier) result |= B_OPTION_KEY;
+    if (modifiers & Qt::ShiftModifier)
+        result |= B_SHIFT_KEY;
+    if (modifiers & Qt::ControlModifier)
+        result |= B_CONTROL_KEY | B_COMMAND_KEY;
+    if (modifiers & Qt::AltModifier)
+        result |= B_OPTION_KEY;
     return result;
 }
 
@@ -48,25 +58,34 @@ uint32 modifiers_of(Qt::KeyboardModifiers modifiers)
 QByteArray key_bytes(const QKeyEvent* event)
 {
     switch (event->key()) {
-    case Qt::Key_Left: return QByteArray(1, char(B_LEFT_ARROW));
-    case Qt::Key_Right: return QByteArray(1, char(B_RIGHT_ARROW));
-    case Qt::Key_Up: return QByteArray(1, char(B_UP_ARROW));
-    case Qt::Key_Down: return QByteArray(1, char(B_DOWN_ARROW));
+    case Qt::Key_Left:
+        return QByteArray(1, char(B_LEFT_ARROW));
+    case Qt::Key_Right:
+        return QByteArray(1, char(B_RIGHT_ARROW));
+    case Qt::Key_Up:
+        return QByteArray(1, char(B_UP_ARROW));
+    case Qt::Key_Down:
+        return QByteArray(1, char(B_DOWN_ARROW));
     case Qt::Key_Return:
-    case Qt::Key_Enter: return QByteArray(1, char(B_ENTER));
-    case Qt::Key_Backspace: return QByteArray(1, char(B_BACKSPACE));
-    case Qt::Key_Delete: return QByteArray(1, char(B_DELETE));
-    case Qt::Key_Escape: return QByteArray(1, char(B_ESCAPE));
-    case Qt::Key_Space: return QByteArray(1, char(B_SPACE));
-    default: return event->text().toUtf8();
+    case Qt::Key_Enter:
+        return QByteArray(1, char(B_ENTER));
+    case Qt::Key_Backspace:
+        return QByteArray(1, char(B_BACKSPACE));
+    case Qt::Key_Delete:
+        return QByteArray(1, char(B_DELETE));
+    case Qt::Key_Escape:
+        return QByteArray(1, char(B_ESCAPE));
+    case Qt::Key_Space:
+        return QByteArray(1, char(B_SPACE));
+    default:
+        return event->text().toUtf8();
     }
 }
 
-} // namespace
+}  // namespace
 
 QtPlainViewWidget::QtPlainViewWidget(QtViewPeer* peer, QWidget* parent)
-    : QWidget(parent)
-    , fPeer(peer)
+    : QWidget(parent), fPeer(peer)
 {
 }
 
@@ -100,8 +119,14 @@ void QtPlainViewWidget::DeliverPress(QMouseEvent* event, int32 clicks)
     });
 }
 
-void QtPlainViewWidget::mousePressEvent(QMouseEvent* event) { DeliverPress(event, 1); }
-void QtPlainViewWidget::mouseDoubleClickEvent(QMouseEvent* event) { DeliverPress(event, 2); }
+void QtPlainViewWidget::mousePressEvent(QMouseEvent* event)
+{
+    DeliverPress(event, 1);
+}
+void QtPlainViewWidget::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    DeliverPress(event, 2);
+}
 
 void QtPlainViewWidget::mouseReleaseEvent(QMouseEvent* event)
 {
@@ -113,7 +138,7 @@ void QtPlainViewWidget::keyPressEvent(QKeyEvent* event)
 {
     QByteArray bytes = key_bytes(event);
     if (bytes.isEmpty() || event->key() == Qt::Key_Tab || event->key() == Qt::Key_Backtab) {
-        QWidget::keyPressEvent(event); // Qt moves the focus
+        QWidget::keyPressEvent(event);  // Qt moves the focus
         return;
     }
     fPeer->WithView([&](BView* view) { view->Window()->DeliverKeyDown(view, bytes.constData()); });
@@ -126,8 +151,7 @@ void QtPlainViewWidget::focusInEvent(QFocusEvent* event)
 }
 
 QtPlainViewPeer::QtPlainViewPeer(BView* view, QWidget* parent)
-    : QtViewPeer(view)
-    , fWidget(new QtPlainViewWidget(this, parent))
+    : QtViewPeer(view), fWidget(new QtPlainViewWidget(this, parent))
 {
     fWidget->setObjectName(QString::fromUtf8(view->Name()));
 }
@@ -137,7 +161,10 @@ QtPlainViewPeer::~QtPlainViewPeer()
     delete fWidget.data();
 }
 
-QWidget* QtPlainViewPeer::Widget() const { return fWidget; }
+QWidget* QtPlainViewPeer::Widget() const
+{
+    return fWidget;
+}
 
 void QtPlainViewPeer::Sync(BView* view)
 {
@@ -147,6 +174,7 @@ void QtPlainViewPeer::Sync(BView* view)
     set_accessible_name(fWidget, root ? view->Window()->Title() : view->Name());
     BRect update = view->PendingUpdate();
     if (update.IsValid())
-        fWidget->update(QRect(update.left, update.top, update.IntegerWidth() + 1, update.IntegerHeight() + 1));
+        fWidget->update(
+            QRect(update.left, update.top, update.IntegerWidth() + 1, update.IntegerHeight() + 1));
     fWidget->update();
 }

@@ -18,24 +18,28 @@
 
 namespace {
 
-QString text_of(const char* text) { return QString::fromUtf8(text != nullptr ? text : ""); }
+QString text_of(const char* text)
+{
+    return QString::fromUtf8(text != nullptr ? text : "");
+}
 
 Qt::Alignment qt_alignment(alignment flag)
 {
     switch (flag) {
-    case B_ALIGN_CENTER: return Qt::AlignHCenter | Qt::AlignVCenter;
-    case B_ALIGN_RIGHT: return Qt::AlignRight | Qt::AlignVCenter;
-    default: return Qt::AlignLeft | Qt::AlignVCenter;
+    case B_ALIGN_CENTER:
+        return Qt::AlignHCenter | Qt::AlignVCenter;
+    case B_ALIGN_RIGHT:
+        return Qt::AlignRight | Qt::AlignVCenter;
+    default:
+        return Qt::AlignLeft | Qt::AlignVCenter;
     }
 }
 
 // A peer that owns one widget of type W.
-template<typename W>
+template <typename W>
 class WidgetPeer : public QtViewPeer {
 public:
-    WidgetPeer(BView* view, W* widget)
-        : QtViewPeer(view)
-        , fWidget(widget)
+    WidgetPeer(BView* view, W* widget) : QtViewPeer(view), fWidget(widget)
     {
         fWidget->setObjectName(QString::fromUtf8(view->Name()));
     }
@@ -52,12 +56,12 @@ private:
 // A plain control: a push button that clicks the control.
 class ControlPeer : public WidgetPeer<QPushButton> {
 public:
-    ControlPeer(BView* view, QWidget* parent)
-        : WidgetPeer(view, new QPushButton(parent))
+    ControlPeer(BView* view, QWidget* parent) : WidgetPeer(view, new QPushButton(parent))
     {
         QObject::connect(widget(), &QPushButton::clicked, [this] {
             WithView([](BView* v) {
-                v->Window()->DeliverMouseDown(v, BPoint(v->Bounds().Width() / 2, v->Bounds().Height() / 2));
+                v->Window()->DeliverMouseDown(
+                    v, BPoint(v->Bounds().Width() / 2, v->Bounds().Height() / 2));
             });
         });
     }
@@ -92,7 +96,9 @@ public:
         fLabel->setBuddy(fEdit);
         QObject::connect(fEdit, &QLineEdit::textEdited, [this](const QString& text) {
             QByteArray bytes = text.toUtf8();
-            WithView([&](BView* v) { static_cast<BTextControl*>(v)->TextView()->TextEdited(bytes.constData()); });
+            WithView([&](BView* v) {
+                static_cast<BTextControl*>(v)->TextView()->TextEdited(bytes.constData());
+            });
         });
     }
     ~TextControlPeer() override { delete fBox.data(); }
@@ -130,8 +136,7 @@ private:
 
 class TextViewPeer : public WidgetPeer<QPlainTextEdit> {
 public:
-    TextViewPeer(BView* view, QWidget* parent)
-        : WidgetPeer(view, new QPlainTextEdit(parent))
+    TextViewPeer(BView* view, QWidget* parent) : WidgetPeer(view, new QPlainTextEdit(parent))
     {
         QObject::connect(widget(), &QPlainTextEdit::textChanged, [this] {
             if (fSyncing)
@@ -163,8 +168,7 @@ private:
 // caret, which would make it look like a field to type into.
 class StringViewPeer : public WidgetPeer<QLabel> {
 public:
-    StringViewPeer(BView* view, QWidget* parent)
-        : WidgetPeer(view, new QLabel(parent))
+    StringViewPeer(BView* view, QWidget* parent) : WidgetPeer(view, new QLabel(parent))
     {
         widget()->setTextFormat(Qt::PlainText);
         widget()->setWordWrap(true);
@@ -176,25 +180,25 @@ public:
         if (widget()->text() != text)
             widget()->setText(text);
         widget()->setAlignment(qt_alignment(label->Alignment()));
-        const Qt::TextInteractionFlags interaction = (view->Flags() & B_NAVIGABLE)
-            ? Qt::TextSelectableByMouse
-            : Qt::NoTextInteraction;
+        const Qt::TextInteractionFlags interaction
+            = (view->Flags() & B_NAVIGABLE) ? Qt::TextSelectableByMouse : Qt::NoTextInteraction;
         if (widget()->textInteractionFlags() != interaction) {
             widget()->setTextInteractionFlags(interaction);
-            widget()->setFocusPolicy(interaction != Qt::NoTextInteraction ? Qt::StrongFocus : Qt::NoFocus);
+            widget()->setFocusPolicy(
+                interaction != Qt::NoTextInteraction ? Qt::StrongFocus : Qt::NoFocus);
         }
         apply_view_font(widget(), view);
         set_accessible_name(widget(), *label->Text() ? label->Text() : label->Name());
     }
 };
 
-template<typename Peer>
+template <typename Peer>
 QtPeerFactory factory()
 {
     return [](BView* view, QWidget* parent) -> QtViewPeer* { return new Peer(view, parent); };
 }
 
-} // namespace
+}  // namespace
 
 void register_qt_standard_peers()
 {

@@ -6,11 +6,7 @@
 #include <QAccessibleWidget>
 #include <QCloseEvent>
 
-QtTopWindow::QtTopWindow(int32 windowToken)
-    : QWidget(nullptr)
-    , fWindowToken(windowToken)
-{
-}
+QtTopWindow::QtTopWindow(int32 windowToken) : QWidget(nullptr), fWindowToken(windowToken) { }
 
 void QtTopWindow::closeEvent(QCloseEvent* event)
 {
@@ -39,7 +35,8 @@ void QtTopWindow::ReportFrame()
     if (applying)
         return;
     QRect area = geometry();
-    BRect frame(area.left(), area.top(), area.left() + area.width() - 1, area.top() + area.height() - 1);
+    BRect frame(
+        area.left(), area.top(), area.left() + area.width() - 1, area.top() + area.height() - 1);
     if (BLooper* looper = gf::roster_lock(fWindowToken)) {
         static_cast<BWindow*>(looper)->DeliverFrame(frame);
         looper->Unlock();

@@ -74,7 +74,10 @@ uint64 subtree_change_count(const BView* view)
     return count;
 }
 
-bool on_gui_thread(const QObject* object) { return QThread::currentThread() == object->thread(); }
+bool on_gui_thread(const QObject* object)
+{
+    return QThread::currentThread() == object->thread();
+}
 
 // Where a caller waits for an answer from the GUI thread.
 struct Answer {
@@ -111,11 +114,17 @@ void destroy_peers(QtWindowRecord& record, BView* root)
     delete record.top.data();
 }
 
-} // namespace
+}  // namespace
 
-QtWindowSystem* qt_window_system() { return sBackend; }
+QtWindowSystem* qt_window_system()
+{
+    return sBackend;
+}
 
-QtWindowSystem::QtWindowSystem() { sBackend = this; }
+QtWindowSystem::QtWindowSystem()
+{
+    sBackend = this;
+}
 
 QtWindowSystem::~QtWindowSystem()
 {
@@ -126,10 +135,15 @@ QtWindowSystem::~QtWindowSystem()
 void QtWindowSystem::PostToGui(std::function<void()> f)
 {
     std::lock_guard lock(fPostMutex);
-    QMetaObject::invokeMethod(this, [this, f = std::move(f)] {
-        { std::lock_guard order(fPostMutex); }
-        f();
-    }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this,
+        [this, f = std::move(f)] {
+            {
+                std::lock_guard order(fPostMutex);
+            }
+            f();
+        },
+        Qt::QueuedConnection);
 }
 
 void QtWindowSystem::RunEventLoop()
@@ -265,14 +279,18 @@ bool QtWindowSystem::SyncView(QtWindowRecord& record, BView* view, QWidget* cont
         if (!factory)
             factory = find_qt_peer_factory("BView");
         QtViewPeer* peer = factory(view, container);
-        it = record.peers.emplace(view->Id(),
-            QtWindowRecord::Entry { std::unique_ptr<QtViewPeer>(peer), parentPeer ? parentPeer->ViewId() : 0 }).first;
+        it = record.peers
+                 .emplace(view->Id(),
+                     QtWindowRecord::Entry {
+                         std::unique_ptr<QtViewPeer>(peer), parentPeer ? parentPeer->ViewId() : 0 })
+                 .first;
         if (parentPeer != nullptr)
             parentPeer->ChildAdded(view, peer);
         created = true;
     }
     QtViewPeer* peer = it->second.peer.get();
-    uint64 changes = peer->ChildContainer() != nullptr ? view->ChangeCount() : subtree_change_count(view);
+    uint64 changes
+        = peer->ChildContainer() != nullptr ? view->ChangeCount() : subtree_change_count(view);
     if (created || peer->shownChangeCount != changes) {
         peer->Sync(view);
         peer->shownChangeCount = changes;
@@ -351,7 +369,7 @@ void MakeSaveDialog(QFileDialog* dialog, const FilePanelRequest& request)
         dialog->selectFile(QString::fromStdString(request.saveText));
 }
 
-} // namespace
+}  // namespace
 
 void QtWindowSystem::ShowFilePanel(const FilePanelRequest& request)
 {
@@ -376,8 +394,8 @@ void QtWindowSystem::ShowFilePanel(const FilePanelRequest& request)
             });
         }
         dialog->setFileMode(request.directories ? QFileDialog::Directory
-                : request.multiple                 ? QFileDialog::ExistingFiles
-                                                   : QFileDialog::ExistingFile);
+                : request.multiple              ? QFileDialog::ExistingFiles
+                                                : QFileDialog::ExistingFile);
         dialog->setOption(QFileDialog::ShowDirsOnly, request.directories);
         if (!request.directory.empty())
             dialog->setDirectory(QString::fromStdString(request.directory));

@@ -50,7 +50,7 @@ private:
     mutable std::mutex fMutex;
     std::map<const BWindow*, std::shared_ptr<QtWindowRecord>> fWindows;
     std::atomic<bool> fStopRequested { false };
-    std::map<int32, QPointer<QFileDialog>> fPanels; // GUI thread only
+    std::map<int32, QPointer<QFileDialog>> fPanels;  // GUI thread only
 };
 
 // The installed Qt backend, or nullptr.

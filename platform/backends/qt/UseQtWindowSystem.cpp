@@ -8,13 +8,13 @@
 #include <QFont>
 #include <QPalette>
 
-#include "QtWindowSystem.h"
 #include "QtFontMetrics.h"
 #include "QtStandardPeers.h"
+#include "QtTopWindow.h"
+#include "QtWindowSystem.h"
 #include "bubblehelp/QtViewHelp.h"
 #include "columnlist/QtColumnListPeers.h"
 #include "layout/QtLayoutPeers.h"
-#include "QtTopWindow.h"
 
 namespace {
 
@@ -41,10 +41,11 @@ void take_theme_colors()
     set_ui_color(B_LIST_BACKGROUND_COLOR, from_qcolor(palette.color(QPalette::Base)));
     set_ui_color(B_LIST_SELECTED_BACKGROUND_COLOR, from_qcolor(palette.color(QPalette::Highlight)));
     set_ui_color(B_LIST_ITEM_TEXT_COLOR, from_qcolor(palette.color(QPalette::Text)));
-    set_ui_color(B_LIST_SELECTED_ITEM_TEXT_COLOR, from_qcolor(palette.color(QPalette::HighlightedText)));
+    set_ui_color(
+        B_LIST_SELECTED_ITEM_TEXT_COLOR, from_qcolor(palette.color(QPalette::HighlightedText)));
 }
 
-} // namespace
+}  // namespace
 
 void use_qt_window_system(const char* desktopFileName)
 {
@@ -52,8 +53,8 @@ void use_qt_window_system(const char* desktopFileName)
     static char name[] = "gleanfold";
     static char* argv[] = { name, nullptr };
     if (QApplication::instance() == nullptr)
-        new QApplication(argc, argv); // lives as long as the process
-    QApplication::setQuitOnLastWindowClosed(false); // the application decides when to end
+        new QApplication(argc, argv);                // lives as long as the process
+    QApplication::setQuitOnLastWindowClosed(false);  // the application decides when to end
     if (desktopFileName != nullptr)
         QGuiApplication::setDesktopFileName(QString::fromUtf8(desktopFileName));
 

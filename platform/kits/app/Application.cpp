@@ -14,14 +14,19 @@ BMessenger be_app_messenger;
 namespace {
 std::atomic<EventLoop*> sEventLoop { nullptr };
 
-} // namespace
+}  // namespace
 
-EventLoop* set_event_loop(EventLoop* loop) { return sEventLoop.exchange(loop); }
-EventLoop* installed_event_loop() { return sEventLoop.load(); }
+EventLoop* set_event_loop(EventLoop* loop)
+{
+    return sEventLoop.exchange(loop);
+}
+EventLoop* installed_event_loop()
+{
+    return sEventLoop.load();
+}
 
 BApplication::BApplication(const char* signature)
-    : BLooper(signature)
-    , fSignature(signature != nullptr ? signature : "")
+    : BLooper(signature), fSignature(signature != nullptr ? signature : "")
 {
     be_app = this;
     be_app_messenger = BMessenger(nullptr, this);
@@ -72,12 +77,15 @@ bool BApplication::QuitRequested()
             window->Unlock();
             return false;
         }
-        window->Quit(); // releases the lock; the window goes away on its own thread
+        window->Quit();  // releases the lock; the window goes away on its own thread
     }
     return true;
 }
 
-int32 BApplication::CountWindows() const { return gf::roster_count_windows(); }
+int32 BApplication::CountWindows() const
+{
+    return gf::roster_count_windows();
+}
 
 void BApplication::LoopEnded()
 {

@@ -2,10 +2,7 @@
 
 #include "Looper.h"
 
-BHandler::BHandler(const char* name)
-    : fName(name != nullptr ? name : "")
-{
-}
+BHandler::BHandler(const char* name) : fName(name != nullptr ? name : "") { }
 
 BHandler::~BHandler()
 {
@@ -28,4 +25,7 @@ void BHandler::UnlockLooper()
         looper->Unlock();
 }
 
-void BHandler::SetName(const char* name) { fName = name != nullptr ? name : ""; }
+void BHandler::SetName(const char* name)
+{
+    fName = name != nullptr ? name : "";
+}

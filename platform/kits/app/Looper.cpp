@@ -15,12 +15,10 @@ namespace {
 // How often a spawned thread waiting for a lock looks whether it was asked to
 // suspend or end; waits of other threads are not interrupted.
 constexpr auto kInterruptPoll = std::chrono::milliseconds(5);
-} // namespace
+}  // namespace
 
 BLooper::BLooper(const char* name, int32 priority)
-    : BHandler(name)
-    , fPriority(priority)
-    , fToken(gf::roster_add_looper(this))
+    : BHandler(name), fPriority(priority), fToken(gf::roster_add_looper(this))
 {
     fLooper.store(this);
 }
@@ -112,7 +110,10 @@ void BLooper::Quit()
     delete this;
 }
 
-bool BLooper::QuitRequested() { return true; }
+bool BLooper::QuitRequested()
+{
+    return true;
+}
 
 void BLooper::DispatchMessage(BMessage* message, BHandler* handler)
 {
@@ -165,14 +166,17 @@ bool BLooper::DispatchNextMessage()
     return message != nullptr;
 }
 
-bool BLooper::Lock() { return LockWithTimeout(B_INFINITE_TIMEOUT) == B_OK; }
+bool BLooper::Lock()
+{
+    return LockWithTimeout(B_INFINITE_TIMEOUT) == B_OK;
+}
 
 status_t BLooper::LockWithTimeout(bigtime_t timeout)
 {
     const thread_id self = find_thread(nullptr);
     const bool bounded = timeout != B_INFINITE_TIMEOUT;
-    const auto deadline = std::chrono::steady_clock::now()
-        + std::chrono::microseconds(bounded ? timeout : 0);
+    const auto deadline
+        = std::chrono::steady_clock::now() + std::chrono::microseconds(bounded ? timeout : 0);
     for (;;) {
         // A suspended or killed thread stops here, before it holds anything.
         gf::cooperation_point();

@@ -23,11 +23,11 @@ constexpr bigtime_t kLockRetry = 5000;
 
 std::mutex sMutex;
 std::condition_variable sChanged;
-std::map<int32, Entry> sLoopers; // ordered by token, so windows keep their order
+std::map<int32, Entry> sLoopers;  // ordered by token, so windows keep their order
 int32 sNextToken = 1;
-int32 sLiveWindows = 0; // made and not yet destroyed
+int32 sLiveWindows = 0;  // made and not yet destroyed
 
-} // namespace
+}  // namespace
 
 namespace gf {
 
@@ -151,4 +151,4 @@ void roster_wait_for_no_windows()
     sChanged.wait(lock, [&] { return sLiveWindows == 0; });
 }
 
-} // namespace gf
+}  // namespace gf

@@ -39,4 +39,4 @@ int32 roster_count_windows();
 // Blocks until every window has been destroyed.
 void roster_wait_for_no_windows();
 
-} // namespace gf
+}  // namespace gf

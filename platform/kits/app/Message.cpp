@@ -2,16 +2,9 @@
 
 #include <Errors.h>
 
-BMessage::BMessage(uint32 code)
-    : what(code)
-{
-}
+BMessage::BMessage(uint32 code) : what(code) { }
 
-BMessage::BMessage(const BMessage& other)
-    : what(other.what)
-    , fFields(other.fFields)
-{
-}
+BMessage::BMessage(const BMessage& other) : what(other.what), fFields(other.fFields) { }
 
 BMessage& BMessage::operator=(const BMessage& other)
 {
@@ -33,7 +26,7 @@ status_t BMessage::Add(const char* name, Value value)
     return B_OK;
 }
 
-template<typename T>
+template <typename T>
 const T* BMessage::Find(const char* name, int32 index, status_t* status) const
 {
     *status = B_BAD_VALUE;
@@ -51,10 +44,22 @@ const T* BMessage::Find(const char* name, int32 index, status_t* status) const
     return found;
 }
 
-status_t BMessage::AddInt32(const char* name, int32 value) { return Add(name, value); }
-status_t BMessage::AddBool(const char* name, bool value) { return Add(name, value); }
-status_t BMessage::AddFloat(const char* name, float value) { return Add(name, value); }
-status_t BMessage::AddPointer(const char* name, const void* pointer) { return Add(name, pointer); }
+status_t BMessage::AddInt32(const char* name, int32 value)
+{
+    return Add(name, value);
+}
+status_t BMessage::AddBool(const char* name, bool value)
+{
+    return Add(name, value);
+}
+status_t BMessage::AddFloat(const char* name, float value)
+{
+    return Add(name, value);
+}
+status_t BMessage::AddPointer(const char* name, const void* pointer)
+{
+    return Add(name, pointer);
+}
 
 status_t BMessage::AddString(const char* name, const char* value)
 {
@@ -64,14 +69,14 @@ status_t BMessage::AddString(const char* name, const char* value)
 }
 
 namespace {
-template<typename T>
+template <typename T>
 status_t copy_out(const T* found, status_t status, T* value)
 {
     if (found != nullptr && value != nullptr)
         *value = *found;
     return status;
 }
-} // namespace
+}  // namespace
 
 status_t BMessage::FindInt32(const char* name, int32 index, int32* value) const
 {
@@ -139,7 +144,11 @@ status_t BMessage::RemoveName(const char* name)
     return fFields.erase(name) != 0 ? B_OK : B_NAME_NOT_FOUND;
 }
 
-void BMessage::MakeEmpty() { fFields.clear(); }
+void BMessage::MakeEmpty()
+{
+    fFields.clear();
+}
 
 // MessageRefs.cpp looks refs up through the same template.
-template const BMessage::RefValue* BMessage::Find<BMessage::RefValue>(const char*, int32, status_t*) const;
+template const BMessage::RefValue* BMessage::Find<BMessage::RefValue>(
+    const char*, int32, status_t*) const;

@@ -54,6 +54,8 @@ int32 BMessageQueue::CountMessages() const
 void BMessageQueue::Wake()
 {
     // Taking the mutex orders the caller's flag change before the waiter's re-check.
-    { std::lock_guard lock(fMutex); }
+    {
+        std::lock_guard lock(fMutex);
+    }
     fArrived.notify_all();
 }

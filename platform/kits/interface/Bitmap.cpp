@@ -17,9 +17,9 @@ color_map make_system_colors()
         uint8 grey = static_cast<uint8>(std::lround(i * 255.0 / 31));
         map.color_list[216 + i] = make_color(grey, grey, grey);
     }
-    map.color_list[248] = make_color(216, 216, 216); // panel background
-    map.color_list[249] = make_color(152, 152, 152); // shadow
-    map.color_list[250] = make_color(240, 240, 240); // highlight
+    map.color_list[248] = make_color(216, 216, 216);  // panel background
+    map.color_list[249] = make_color(152, 152, 152);  // shadow
+    map.color_list[250] = make_color(240, 240, 240);  // highlight
     map.color_list[251] = make_color(0, 0, 128);
     map.color_list[252] = make_color(128, 0, 0);
     map.color_list[253] = make_color(0, 112, 0);
@@ -31,14 +31,17 @@ color_map make_system_colors()
 int32 bytes_per_pixel(color_space space)
 {
     switch (space) {
-    case B_CMAP8: return 1;
+    case B_CMAP8:
+        return 1;
     case B_RGB32:
-    case B_RGBA32: return 4;
-    default: return 0;
+    case B_RGBA32:
+        return 4;
+    default:
+        return 0;
     }
 }
 
-} // namespace
+}  // namespace
 
 const color_map* system_colors()
 {
@@ -63,9 +66,7 @@ uint8 index_for_color(rgb_color color)
     return static_cast<uint8>(best);
 }
 
-BBitmap::BBitmap(BRect bounds, color_space space, bool, bool)
-    : fBounds(bounds)
-    , fSpace(space)
+BBitmap::BBitmap(BRect bounds, color_space space, bool, bool) : fBounds(bounds), fSpace(space)
 {
     int32 perPixel = bytes_per_pixel(space);
     if (!bounds.IsValid() || perPixel == 0) {
@@ -74,8 +75,8 @@ BBitmap::BBitmap(BRect bounds, color_space space, bool, bool)
     }
     // Rows are padded to whole 32-bit words.
     fBytesPerRow = (Width() * perPixel + 3) / 4 * 4;
-    fBits.assign(static_cast<size_t>(fBytesPerRow) * Height(),
-        space == B_CMAP8 ? B_TRANSPARENT_8_BIT : 0);
+    fBits.assign(
+        static_cast<size_t>(fBytesPerRow) * Height(), space == B_CMAP8 ? B_TRANSPARENT_8_BIT : 0);
     fStatus = B_OK;
 }
 
@@ -83,8 +84,14 @@ BBitmap::BBitmap(const BBitmap& other) = default;
 BBitmap& BBitmap::operator=(const BBitmap& other) = default;
 BBitmap::~BBitmap() = default;
 
-int32 BBitmap::Width() const { return fBounds.IntegerWidth() + 1; }
-int32 BBitmap::Height() const { return fBounds.IntegerHeight() + 1; }
+int32 BBitmap::Width() const
+{
+    return fBounds.IntegerWidth() + 1;
+}
+int32 BBitmap::Height() const
+{
+    return fBounds.IntegerHeight() + 1;
+}
 
 void BBitmap::SetBits(const void* data, int32 length, int32 offset, color_space space)
 {

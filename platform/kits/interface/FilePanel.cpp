@@ -17,7 +17,7 @@ namespace {
 std::mutex sPanelsMutex;
 std::map<int32, BFilePanel*> sPanels;
 std::atomic<int32> sNextPanelId { 1 };
-} // namespace
+}  // namespace
 
 BFilePanel::BFilePanel(file_panel_mode mode, BMessenger* target, const entry_ref* directory,
     uint32 nodeFlavors, bool allowMultipleSelection, BMessage* message, BRefFilter*, bool,
@@ -28,7 +28,8 @@ BFilePanel::BFilePanel(file_panel_mode mode, BMessenger* target, const entry_ref
     , fMultiple(allowMultipleSelection)
     , fHideWhenDone(hideWhenDone)
     , fTarget(target != nullptr ? *target : be_app_messenger)
-    , fMessage(new BMessage(message != nullptr ? *message
+    , fMessage(new BMessage(message != nullptr
+              ? *message
               : BMessage(mode == B_SAVE_PANEL ? B_SAVE_REQUESTED : B_REFS_RECEIVED)))
 {
     if (directory != nullptr && directory->path() != nullptr)
@@ -59,7 +60,8 @@ FilePanelRequest BFilePanel::MakeRequest() const
 {
     FilePanelRequest request;
     request.id = fId;
-    request.directories = (fNodeFlavors & B_DIRECTORY_NODE) != 0 && (fNodeFlavors & B_FILE_NODE) == 0;
+    request.directories
+        = (fNodeFlavors & B_DIRECTORY_NODE) != 0 && (fNodeFlavors & B_FILE_NODE) == 0;
     request.multiple = fMultiple;
     request.directory = fDirectory.empty() ? user_home_folder() : fDirectory;
     request.title = fTitle;
@@ -148,8 +150,9 @@ void BFilePanel::SetMessage(BMessage* message)
 {
     std::lock_guard lock(fMutex);
     delete fMessage;
-    fMessage = new BMessage(message != nullptr ? *message
-              : BMessage(fMode == B_SAVE_PANEL ? B_SAVE_REQUESTED : B_REFS_RECEIVED));
+    fMessage = new BMessage(message != nullptr
+            ? *message
+            : BMessage(fMode == B_SAVE_PANEL ? B_SAVE_REQUESTED : B_REFS_RECEIVED));
 }
 
 void BFilePanel::SetSaveText(const char* text)

@@ -31,7 +31,7 @@ BFont sPlain(B_PLAIN_FACE_KIND);
 BFont sBold(B_BOLD_FACE_KIND);
 BFont sFixed(B_FIXED_FACE_KIND);
 
-} // namespace
+}  // namespace
 
 const BFont* be_plain_font = &sPlain;
 const BFont* be_bold_font = &sBold;
@@ -39,11 +39,7 @@ const BFont* be_fixed_font = &sFixed;
 
 BFont::BFont() : BFont(be_plain_font) { }
 
-BFont::BFont(font_face_kind kind, float size)
-    : fKind(kind)
-    , fSize(size)
-{
-}
+BFont::BFont(font_face_kind kind, float size) : fKind(kind), fSize(size) { }
 
 BFont::BFont(const BFont* font)
 {

@@ -9,8 +9,14 @@ const pattern B_SOLID_HIGH = { { 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff 
 const pattern B_SOLID_LOW = { { 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00 } };
 const pattern B_MIXED_COLORS = { { 0xaa, 0x55, 0xaa, 0x55, 0xaa, 0x55, 0xaa, 0x55 } };
 
-int32 BRect::IntegerWidth() const { return static_cast<int32>(std::ceil(right - left)); }
-int32 BRect::IntegerHeight() const { return static_cast<int32>(std::ceil(bottom - top)); }
+int32 BRect::IntegerWidth() const
+{
+    return static_cast<int32>(std::ceil(right - left));
+}
+int32 BRect::IntegerHeight() const
+{
+    return static_cast<int32>(std::ceil(bottom - top));
+}
 
 BRect& BRect::OffsetBy(float dx, float dy)
 {
@@ -21,7 +27,10 @@ BRect& BRect::OffsetBy(float dx, float dy)
     return *this;
 }
 
-BRect& BRect::OffsetTo(float x, float y) { return OffsetBy(x - left, y - top); }
+BRect& BRect::OffsetTo(float x, float y)
+{
+    return OffsetBy(x - left, y - top);
+}
 
 BRect& BRect::InsetBy(float dx, float dy)
 {
@@ -32,9 +41,21 @@ BRect& BRect::InsetBy(float dx, float dy)
     return *this;
 }
 
-BRect BRect::OffsetByCopy(float dx, float dy) const { BRect r = *this; return r.OffsetBy(dx, dy); }
-BRect BRect::OffsetToCopy(float x, float y) const { BRect r = *this; return r.OffsetTo(x, y); }
-BRect BRect::InsetByCopy(float dx, float dy) const { BRect r = *this; return r.InsetBy(dx, dy); }
+BRect BRect::OffsetByCopy(float dx, float dy) const
+{
+    BRect r = *this;
+    return r.OffsetBy(dx, dy);
+}
+BRect BRect::OffsetToCopy(float x, float y) const
+{
+    BRect r = *this;
+    return r.OffsetTo(x, y);
+}
+BRect BRect::InsetByCopy(float dx, float dy) const
+{
+    BRect r = *this;
+    return r.InsetBy(dx, dy);
+}
 
 bool BRect::Contains(BPoint p) const
 {
@@ -93,7 +114,7 @@ rgb_color default_color(color_which which)
         return make_color(0, 0, 0);
     }
 }
-} // namespace
+}  // namespace
 
 rgb_color ui_color(color_which which)
 {

@@ -12,13 +12,12 @@ BInvoker::BInvoker(BMessage* message, const BHandler* handler, const BLooper* lo
         SetTarget(handler, looper);
 }
 
-BInvoker::BInvoker(BMessage* message, BMessenger target)
-    : fMessage(message)
-    , fTarget(target)
-{
-}
+BInvoker::BInvoker(BMessage* message, BMessenger target) : fMessage(message), fTarget(target) { }
 
-BInvoker::~BInvoker() { delete fMessage; }
+BInvoker::~BInvoker()
+{
+    delete fMessage;
+}
 
 status_t BInvoker::SetMessage(BMessage* message)
 {
@@ -28,7 +27,10 @@ status_t BInvoker::SetMessage(BMessage* message)
     return B_OK;
 }
 
-uint32 BInvoker::Command() const { return fMessage != nullptr ? fMessage->what : 0; }
+uint32 BInvoker::Command() const
+{
+    return fMessage != nullptr ? fMessage->what : 0;
+}
 
 status_t BInvoker::SetTarget(const BHandler* handler, const BLooper* looper)
 {

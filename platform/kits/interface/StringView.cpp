@@ -1,9 +1,8 @@
 #include "StringView.h"
 
-BStringView::BStringView(BRect frame, const char* name, const char* text, uint32 resizingMode,
-    uint32 flags)
-    : BView(frame, name, resizingMode, flags)
-    , fText(text != nullptr ? text : "")
+BStringView::BStringView(
+    BRect frame, const char* name, const char* text, uint32 resizingMode, uint32 flags)
+    : BView(frame, name, resizingMode, flags), fText(text != nullptr ? text : "")
 {
     SetViewColor(ui_color(B_PANEL_BACKGROUND_COLOR));
 }

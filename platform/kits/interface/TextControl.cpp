@@ -5,7 +5,7 @@
 namespace {
 // Room between the label and the field.
 constexpr float kLabelGap = 6;
-} // namespace
+}  // namespace
 
 BTextControl::BTextControl(BRect frame, const char* name, const char* label, const char* text,
     BMessage* message, uint32 resizingMode, uint32 flags)
@@ -13,16 +13,22 @@ BTextControl::BTextControl(BRect frame, const char* name, const char* label, con
 {
     fDivider = (label != nullptr && *label != '\0') ? StringWidth(label) + kLabelGap : 0;
     BRect field(fDivider, 0, Bounds().right, Bounds().bottom);
-    fText = new BTextView(field, "_input_", field.OffsetToCopy(0, 0), B_FOLLOW_LEFT_RIGHT,
-        B_WILL_DRAW | B_NAVIGABLE);
+    fText = new BTextView(
+        field, "_input_", field.OffsetToCopy(0, 0), B_FOLLOW_LEFT_RIGHT, B_WILL_DRAW | B_NAVIGABLE);
     fText->SetText(text);
     AddChild(fText);
 }
 
 BTextControl::~BTextControl() = default;
 
-void BTextControl::SetText(const char* text) { fText->SetText(text); }
-const char* BTextControl::Text() const { return fText->Text(); }
+void BTextControl::SetText(const char* text)
+{
+    fText->SetText(text);
+}
+const char* BTextControl::Text() const
+{
+    return fText->Text();
+}
 
 void BTextControl::SetDivider(float x)
 {
@@ -37,7 +43,10 @@ void BTextControl::SetEnabled(bool enabled)
     fText->MakeSelectable(enabled);
 }
 
-void BTextControl::FrameResized(float, float) { PlaceTextView(); }
+void BTextControl::FrameResized(float, float)
+{
+    PlaceTextView();
+}
 
 void BTextControl::PlaceTextView()
 {

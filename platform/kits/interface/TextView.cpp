@@ -1,8 +1,8 @@
 #include "TextView.h"
 
-BTextView::BTextView(BRect frame, const char* name, BRect textRect, uint32 resizingMode, uint32 flags)
-    : BView(frame, name, resizingMode, flags)
-    , fTextRect(textRect)
+BTextView::BTextView(
+    BRect frame, const char* name, BRect textRect, uint32 resizingMode, uint32 flags)
+    : BView(frame, name, resizingMode, flags), fTextRect(textRect)
 {
     SetViewColor(ui_color(B_DOCUMENT_BACKGROUND_COLOR));
 }

@@ -10,7 +10,7 @@ namespace {
 std::atomic<uint64> sNextViewId { 1 };
 // A view keeps at most this many fills; older ones are long painted over.
 constexpr size_t kDisplayListLimit = 64;
-} // namespace
+}  // namespace
 
 BView::BView(BRect frame, const char* name, uint32 resizingMode, uint32 flags)
     : BHandler(name)
@@ -67,7 +67,10 @@ bool BView::RemoveChild(BView* child)
     return true;
 }
 
-bool BView::RemoveSelf() { return fParent != nullptr && fParent->RemoveChild(this); }
+bool BView::RemoveSelf()
+{
+    return fParent != nullptr && fParent->RemoveChild(this);
+}
 
 BView* BView::ChildAt(int32 index) const
 {
@@ -103,7 +106,7 @@ void BView::SetWindow(BWindow* window)
     if (window != nullptr) {
         fWindow = window;
         window->AddHandler(this);
-        fPendingUpdate = Bounds(); // a newly attached view is drawn once
+        fPendingUpdate = Bounds();  // a newly attached view is drawn once
         for (BView* child : fChildren)
             child->SetWindow(window);
     }
@@ -117,7 +120,10 @@ void BView::NotifyAttached()
     AllAttached();
 }
 
-BRect BView::Bounds() const { return BRect(0, 0, fFrame.Width(), fFrame.Height()); }
+BRect BView::Bounds() const
+{
+    return BRect(0, 0, fFrame.Width(), fFrame.Height());
+}
 
 void BView::MoveTo(BPoint where)
 {
@@ -129,7 +135,10 @@ void BView::MoveTo(BPoint where)
     Changed();
 }
 
-void BView::MoveBy(float dx, float dy) { MoveTo(BPoint(fFrame.left + dx, fFrame.top + dy)); }
+void BView::MoveBy(float dx, float dy)
+{
+    MoveTo(BPoint(fFrame.left + dx, fFrame.top + dy));
+}
 
 void BView::ResizeTo(float width, float height)
 {
@@ -148,29 +157,49 @@ void BView::ResizeTo(float width, float height)
     Changed();
 }
 
-void BView::ResizeBy(float dw, float dh) { ResizeTo(fFrame.Width() + dw, fFrame.Height() + dh); }
+void BView::ResizeBy(float dw, float dh)
+{
+    ResizeTo(fFrame.Width() + dw, fFrame.Height() + dh);
+}
 
 void BView::ParentResized(float dw, float dh)
 {
     float x = fFrame.left, y = fFrame.top;
     float width = fFrame.Width(), height = fFrame.Height();
     switch (fResizingMode & 0x0f) {
-    case B_FOLLOW_RIGHT: x += dw; break;
-    case B_FOLLOW_LEFT_RIGHT: width += dw; break;
-    case B_FOLLOW_H_CENTER: x += dw / 2; break;
-    default: break;
+    case B_FOLLOW_RIGHT:
+        x += dw;
+        break;
+    case B_FOLLOW_LEFT_RIGHT:
+        width += dw;
+        break;
+    case B_FOLLOW_H_CENTER:
+        x += dw / 2;
+        break;
+    default:
+        break;
     }
     switch (fResizingMode & 0xf0) {
-    case B_FOLLOW_BOTTOM: y += dh; break;
-    case B_FOLLOW_TOP_BOTTOM: height += dh; break;
-    case B_FOLLOW_V_CENTER: y += dh / 2; break;
-    default: break;
+    case B_FOLLOW_BOTTOM:
+        y += dh;
+        break;
+    case B_FOLLOW_TOP_BOTTOM:
+        height += dh;
+        break;
+    case B_FOLLOW_V_CENTER:
+        y += dh / 2;
+        break;
+    default:
+        break;
     }
     MoveTo(x, y);
     ResizeTo(width, height);
 }
 
-void BView::SetResizingMode(uint32 mode) { fResizingMode = mode; }
+void BView::SetResizingMode(uint32 mode)
+{
+    fResizingMode = mode;
+}
 
 void BView::SetFlags(uint32 flags)
 {
@@ -191,7 +220,10 @@ BRect BView::ConvertToWindow(BRect rect) const
     return rect.OffsetByCopy(offset.x, offset.y);
 }
 
-BPoint BView::ConvertFromWindow(BPoint point) const { return point - ConvertToWindow(BPoint(0, 0)); }
+BPoint BView::ConvertFromWindow(BPoint point) const
+{
+    return point - ConvertToWindow(BPoint(0, 0));
+}
 
 void BView::SetHighColor(rgb_color color)
 {
@@ -234,8 +266,14 @@ void BView::SetFontSize(float size)
     Changed();
 }
 
-float BView::StringWidth(const char* text) const { return fFont.StringWidth(text); }
-void BView::GetFontHeight(font_height* height) const { fFont.GetHeight(height); }
+float BView::StringWidth(const char* text) const
+{
+    return fFont.StringWidth(text);
+}
+void BView::GetFontHeight(font_height* height) const
+{
+    fFont.GetHeight(height);
+}
 
 void BView::FillRect(BRect rect, pattern fill)
 {
@@ -252,7 +290,10 @@ void BView::FillRect(BRect rect, pattern fill)
         Changed();
 }
 
-void BView::Invalidate() { Invalidate(Bounds()); }
+void BView::Invalidate()
+{
+    Invalidate(Bounds());
+}
 
 void BView::Invalidate(BRect rect)
 {
@@ -296,7 +337,7 @@ void BView::Hide()
         return;
     fHidden = true;
     if (fWindow != nullptr)
-        fWindow->ViewRemoved(this); // gives up the focus
+        fWindow->ViewRemoved(this);  // gives up the focus
     Changed();
 }
 
@@ -319,7 +360,10 @@ void BView::MakeFocus(bool focus)
         fWindow->SetFocusView(nullptr);
 }
 
-bool BView::IsFocus() const { return fWindow != nullptr && fWindow->CurrentFocus() == this; }
+bool BView::IsFocus() const
+{
+    return fWindow != nullptr && fWindow->CurrentFocus() == this;
+}
 
 void BView::AttachedToWindow() { }
 void BView::AllAttached() { }

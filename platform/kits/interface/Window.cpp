@@ -42,7 +42,9 @@ private:
 class SignalOnDestruction {
 public:
     explicit SignalOnDestruction(std::shared_ptr<Completion> completion)
-        : fCompletion(std::move(completion)) { }
+        : fCompletion(std::move(completion))
+    {
+    }
     SignalOnDestruction(const SignalOnDestruction&) = delete;
     SignalOnDestruction& operator=(const SignalOnDestruction&) = delete;
     ~SignalOnDestruction() { fCompletion->Signal(); }
@@ -62,7 +64,7 @@ void collect_navigable(BView* view, std::vector<BView*>& out)
         collect_navigable(view->ChildAt(i), out);
 }
 
-} // namespace
+}  // namespace
 
 BWindow::BWindow(BRect frame, const char* title, window_type type, uint32 flags, uint32 workspace)
     : BLooper(title, B_DISPLAY_PRIORITY)
@@ -204,15 +206,21 @@ void BWindow::Close()
     if (fClosing)
         return;
     fClosing = true;
-    RemoveFromRoster(); // messengers and pinned lockers let go first
+    RemoveFromRoster();  // messengers and pinned lockers let go first
     Lock();
     window_system()->CloseWindow(this);
     delete this;
 }
 
-bool BWindow::QuitRequested() { return true; }
+bool BWindow::QuitRequested()
+{
+    return true;
+}
 
-void BWindow::MessageReceived(BMessage* message) { BLooper::MessageReceived(message); }
+void BWindow::MessageReceived(BMessage* message)
+{
+    BLooper::MessageReceived(message);
+}
 
 void BWindow::DispatchMessage(BMessage* message, BHandler* handler)
 {
@@ -222,10 +230,22 @@ void BWindow::DispatchMessage(BMessage* message, BHandler* handler)
 void BWindow::FrameResized(float, float) { }
 void BWindow::FrameMoved(BPoint) { }
 
-void BWindow::AddChild(BView* child, BView* before) { fRoot->AddChild(child, before); }
-bool BWindow::RemoveChild(BView* child) { return fRoot->RemoveChild(child); }
-BView* BWindow::ChildAt(int32 index) const { return fRoot->ChildAt(index); }
-int32 BWindow::CountChildren() const { return fRoot->CountChildren(); }
+void BWindow::AddChild(BView* child, BView* before)
+{
+    fRoot->AddChild(child, before);
+}
+bool BWindow::RemoveChild(BView* child)
+{
+    return fRoot->RemoveChild(child);
+}
+BView* BWindow::ChildAt(int32 index) const
+{
+    return fRoot->ChildAt(index);
+}
+int32 BWindow::CountChildren() const
+{
+    return fRoot->CountChildren();
+}
 
 BView* BWindow::FindView(const char* name) const
 {
@@ -236,7 +256,10 @@ BView* BWindow::FindView(const char* name) const
     return nullptr;
 }
 
-BRect BWindow::Bounds() const { return BRect(0, 0, fFrame.Width(), fFrame.Height()); }
+BRect BWindow::Bounds() const
+{
+    return BRect(0, 0, fFrame.Width(), fFrame.Height());
+}
 
 void BWindow::MoveTo(BPoint where)
 {
@@ -257,7 +280,10 @@ void BWindow::ResizeTo(float width, float height)
     Changed();
 }
 
-void BWindow::ResizeBy(float dw, float dh) { ResizeTo(fFrame.Width() + dw, fFrame.Height() + dh); }
+void BWindow::ResizeBy(float dw, float dh)
+{
+    ResizeTo(fFrame.Width() + dw, fFrame.Height() + dh);
+}
 
 void BWindow::SetSizeLimits(float minWidth, float maxWidth, float minHeight, float maxHeight)
 {
@@ -268,12 +294,17 @@ void BWindow::SetSizeLimits(float minWidth, float maxWidth, float minHeight, flo
     Changed();
 }
 
-void BWindow::GetSizeLimits(float* minWidth, float* maxWidth, float* minHeight, float* maxHeight) const
+void BWindow::GetSizeLimits(
+    float* minWidth, float* maxWidth, float* minHeight, float* maxHeight) const
 {
-    if (minWidth != nullptr) *minWidth = fMinWidth;
-    if (maxWidth != nullptr) *maxWidth = fMaxWidth;
-    if (minHeight != nullptr) *minHeight = fMinHeight;
-    if (maxHeight != nullptr) *maxHeight = fMaxHeight;
+    if (minWidth != nullptr)
+        *minWidth = fMinWidth;
+    if (maxWidth != nullptr)
+        *maxWidth = fMaxWidth;
+    if (minHeight != nullptr)
+        *minHeight = fMinHeight;
+    if (maxHeight != nullptr)
+        *maxHeight = fMaxHeight;
 }
 
 void BWindow::SetTitle(const char* title)
@@ -319,7 +350,8 @@ bool BWindow::IsWindowThread() const
     return system != nullptr && system->IsWindowThread(this);
 }
 
-void BWindow::DeliverMouseDown(BView* view, BPoint where, int32 buttons, int32 clicks, uint32 modifiers)
+void BWindow::DeliverMouseDown(
+    BView* view, BPoint where, int32 buttons, int32 clicks, uint32 modifiers)
 {
     if (view == nullptr || view->Window() != this)
         return;
@@ -386,9 +418,15 @@ void BWindow::DeliverFrame(BRect frame)
         Changed();
 }
 
-void BWindow::DeliverCloseRequest() { PostMessage(B_QUIT_REQUESTED); }
+void BWindow::DeliverCloseRequest()
+{
+    PostMessage(B_QUIT_REQUESTED);
+}
 
-void BWindow::ViewChanged(BView*) { RequestRefresh(); }
+void BWindow::ViewChanged(BView*)
+{
+    RequestRefresh();
+}
 
 void BWindow::ViewRemoved(BView* view)
 {
@@ -421,7 +459,7 @@ void BWindow::RequestRefresh()
         return;
     std::lock_guard lock(fServeMutex);
     if (!fServed) {
-        fRefreshPending.store(false); // StartServing refreshes anyway
+        fRefreshPending.store(false);  // StartServing refreshes anyway
         return;
     }
     window_system()->PostWindowTask(this, [token = Token()] {

@@ -4,7 +4,7 @@
 
 namespace {
 std::atomic<WindowSystem*> sSystem { nullptr };
-} // namespace
+}  // namespace
 
 WindowSystem* set_window_system(WindowSystem* system)
 {
@@ -13,4 +13,7 @@ WindowSystem* set_window_system(WindowSystem* system)
     return sSystem.exchange(system);
 }
 
-WindowSystem* window_system() { return sSystem.load(); }
+WindowSystem* window_system()
+{
+    return sSystem.load();
+}

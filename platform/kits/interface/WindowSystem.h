@@ -16,13 +16,13 @@ class BWindow;
 
 // What a file panel asks for, as a backend sees it.
 struct FilePanelRequest {
-    int32 id = 0;               // the panel's, for file_panel_choose / file_panel_cancel
-    bool save = false;          // a save panel: the user names a file, new or not
-    std::string saveText;       // a save panel's name to start with
-    bool directories = false;   // folders are chosen, not files
+    int32 id = 0;              // the panel's, for file_panel_choose / file_panel_cancel
+    bool save = false;         // a save panel: the user names a file, new or not
+    std::string saveText;      // a save panel's name to start with
+    bool directories = false;  // folders are chosen, not files
     bool multiple = false;
-    std::string directory;      // where it opens
-    std::string title;          // empty for the window system's own
+    std::string directory;  // where it opens
+    std::string title;      // empty for the window system's own
 };
 
 class WindowSystem : public EventLoop, public AlertPresenter {

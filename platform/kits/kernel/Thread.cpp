@@ -16,7 +16,7 @@ namespace {
 
 // Thrown at a cooperation point of a killed thread; caught only by its entry.
 // Deliberately not a std::exception, so ordinary handlers let it pass.
-struct ThreadKilled {};
+struct ThreadKilled { };
 
 struct ThreadRecord {
     thread_id id = 0;
@@ -32,7 +32,7 @@ struct ThreadRecord {
     bool finished = false;
     bool joining = false;
     status_t exitValue = B_OK;
-    std::atomic<bool> interrupt { true }; // suspended || killed, readable without the mutex
+    std::atomic<bool> interrupt { true };  // suspended || killed, readable without the mutex
     std::thread thread;
 };
 
@@ -100,7 +100,7 @@ void park(ThreadRecord& record)
         throw ThreadKilled {};
 }
 
-} // namespace
+}  // namespace
 
 thread_id spawn_thread(thread_func func, const char* name, int32 priority, void* data)
 {
@@ -205,11 +205,11 @@ status_t kill_thread(thread_id thread)
     record->changed.notify_all();
     if (record.get() == tSelf) {
         gf::cooperation_point();
-        return B_OK; // holds a looper lock: it ends at its next cooperation point
+        return B_OK;  // holds a looper lock: it ends at its next cooperation point
     }
     status_t ignored;
     status_t status = wait_for_thread(thread, &ignored);
-    return status == B_BAD_THREAD_ID ? B_OK : status; // another waiter took it
+    return status == B_BAD_THREAD_ID ? B_OK : status;  // another waiter took it
 }
 
 status_t snooze(bigtime_t microseconds)
@@ -223,8 +223,9 @@ status_t snooze(bigtime_t microseconds)
     for (;;) {
         gf::cooperation_point();
         std::unique_lock lock(record.mutex);
-        if (record.changed.wait_until(lock, deadline, [&] { return record.suspended || record.killed; })) {
-            continue; // suspended or killed: handled at the top
+        if (record.changed.wait_until(
+                lock, deadline, [&] { return record.suspended || record.killed; })) {
+            continue;  // suspended or killed: handled at the top
         }
         return B_OK;
     }
@@ -254,9 +255,18 @@ bigtime_t system_time()
 
 namespace gf {
 
-void note_looper_lock_taken() { ++tLocksHeld; }
-void note_looper_lock_released() { --tLocksHeld; }
-int looper_locks_held() { return tLocksHeld; }
+void note_looper_lock_taken()
+{
+    ++tLocksHeld;
+}
+void note_looper_lock_released()
+{
+    --tLocksHeld;
+}
+int looper_locks_held()
+{
+    return tLocksHeld;
+}
 
 void cooperation_point()
 {
@@ -270,6 +280,9 @@ bool interruption_pending()
     return tSelf != nullptr && tLocksHeld == 0 && tSelf->interrupt.load();
 }
 
-bool is_spawned_thread() { return tSelf != nullptr; }
+bool is_spawned_thread()
+{
+    return tSelf != nullptr;
+}
 
-} // namespace gf
+}  // namespace gf

@@ -25,4 +25,4 @@ bool interruption_pending();
 // spawned by spawn_thread); waits of other threads need not poll.
 bool is_spawned_thread();
 
-} // namespace gf
+}  // namespace gf

@@ -25,14 +25,15 @@ bool FromXattr(std::string_view xattr, std::string* name)
     name->clear();
     for (size_t i = 0; i < escaped.size(); i++) {
         char c = escaped[i];
-        if (c == '%' && i + 1 < escaped.size() && (escaped[i + 1] == '%' || escaped[i + 1] == '\\')) {
+        if (c == '%' && i + 1 < escaped.size()
+            && (escaped[i + 1] == '%' || escaped[i + 1] == '\\')) {
             *name += escaped[i + 1] == '%' ? '%' : '/';
             i++;
         } else {
-            *name += c; // a stray '%' is taken literally
+            *name += c;  // a stray '%' is taken literally
         }
     }
     return true;
 }
 
-} // namespace attr_name
+}  // namespace attr_name

@@ -13,4 +13,4 @@ std::string ToXattr(std::string_view name);
 // False when xattr is not one of ours.
 bool FromXattr(std::string_view xattr, std::string* name);
 
-} // namespace attr_name
+}  // namespace attr_name

@@ -36,9 +36,9 @@ int OpenBeneathByComponents(int dirFd, const char* relative, int flags, mode_t m
         const bool last = i + 1 == parts.size();
         int next;
         do
-            next = last ? openat(current, parts[i].c_str(), flags | O_NOFOLLOW | O_CLOEXEC, mode)
-                        : openat(current, parts[i].c_str(),
-                              O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+            next = last
+                ? openat(current, parts[i].c_str(), flags | O_NOFOLLOW | O_CLOEXEC, mode)
+                : openat(current, parts[i].c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
         while (next < 0 && errno == EINTR);
         const int error = errno;
         CloseUnless(current, dirFd);
@@ -99,8 +99,8 @@ status_t OpenParentBeneath(int dirFd, const char* relative, int* parentFd, std::
     } else {
         const std::string folder = text.substr(0, slash);
         *leaf = text.substr(slash + 1);
-        const int fd = folder.empty() ? -1
-                                      : OpenBeneath(dirFd, folder.c_str(), O_PATH | O_DIRECTORY);
+        const int fd
+            = folder.empty() ? -1 : OpenBeneath(dirFd, folder.c_str(), O_PATH | O_DIRECTORY);
         if (fd < 0)
             return folder.empty() ? EXDEV : errno;
         *parentFd = fd;
@@ -149,4 +149,4 @@ std::string DescriptorPath(int fd)
     }
 }
 
-} // namespace storage_fd
+}  // namespace storage_fd

@@ -39,4 +39,4 @@ void CloseUnless(int fd, int keep);
 // it ("" when it cannot).
 std::string DescriptorPath(int fd);
 
-} // namespace storage_fd
+}  // namespace storage_fd

@@ -67,27 +67,21 @@ status_t ReadNames(int folderFd, std::vector<std::string>* names)
     return status;
 }
 
-} // namespace
+}  // namespace
 
-BDirectory::BDirectory()
-    : fNext(0), fListed(false), fListStatus(B_OK)
-{
-}
+BDirectory::BDirectory() : fNext(0), fListed(false), fListStatus(B_OK) { }
 
-BDirectory::BDirectory(const char* path)
-    : BDirectory()
+BDirectory::BDirectory(const char* path) : BDirectory()
 {
     SetTo(path);
 }
 
-BDirectory::BDirectory(const BEntry* entry)
-    : BDirectory()
+BDirectory::BDirectory(const BEntry* entry) : BDirectory()
 {
     SetTo(entry);
 }
 
-BDirectory::BDirectory(const BDirectory* dir, const char* path)
-    : BDirectory()
+BDirectory::BDirectory(const BDirectory* dir, const char* path) : BDirectory()
 {
     SetTo(dir, path);
 }

@@ -9,19 +9,14 @@
 
 // entry_ref
 
-entry_ref::entry_ref()
-    : name(nullptr)
-{
-}
+entry_ref::entry_ref() : name(nullptr) { }
 
-entry_ref::entry_ref(const char* absolutePath)
-    : name(nullptr)
+entry_ref::entry_ref(const char* absolutePath) : name(nullptr)
 {
     set_path(absolutePath);
 }
 
-entry_ref::entry_ref(const entry_ref& other)
-    : name(nullptr), fPath(other.fPath)
+entry_ref::entry_ref(const entry_ref& other) : name(nullptr), fPath(other.fPath)
 {
     if (other.name != nullptr)
         UpdateName();
@@ -85,7 +80,7 @@ status_t get_ref_for_path(const char* path, entry_ref* ref)
 
 namespace {
 
-constexpr int kMaxLinkHops = 40; // as Linux in one lookup
+constexpr int kMaxLinkHops = 40;  // as Linux in one lookup
 
 // Follows path while it is a link; the result is the final target's path.
 status_t FollowLinks(std::string* path)
@@ -121,21 +116,16 @@ status_t FollowLinks(std::string* path)
     }
 }
 
-} // namespace
+}  // namespace
 
-BEntry::BEntry()
-    : fStatus(B_NO_INIT)
-{
-}
+BEntry::BEntry() : fStatus(B_NO_INIT) { }
 
-BEntry::BEntry(const char* path, bool traverse)
-    : fStatus(B_NO_INIT)
+BEntry::BEntry(const char* path, bool traverse) : fStatus(B_NO_INIT)
 {
     SetTo(path, traverse);
 }
 
-BEntry::BEntry(const entry_ref* ref, bool traverse)
-    : fStatus(B_NO_INIT)
+BEntry::BEntry(const entry_ref* ref, bool traverse) : fStatus(B_NO_INIT)
 {
     SetTo(ref, traverse);
 }
@@ -259,7 +249,7 @@ bool HasType(const std::string& path, mode_t type)
     return lstat(path.c_str(), &st) == 0 && (st.st_mode & S_IFMT) == type;
 }
 
-} // namespace
+}  // namespace
 
 bool BEntry::IsFile() const
 {

@@ -43,27 +43,21 @@ int OpenFlags(uint32 openMode)
     return flags;
 }
 
-} // namespace
+}  // namespace
 
-BFile::BFile()
-    : fMode(0)
-{
-}
+BFile::BFile() : fMode(0) { }
 
-BFile::BFile(const char* path, uint32 openMode)
-    : fMode(0)
+BFile::BFile(const char* path, uint32 openMode) : fMode(0)
 {
     SetTo(path, openMode);
 }
 
-BFile::BFile(const entry_ref* ref, uint32 openMode)
-    : fMode(0)
+BFile::BFile(const entry_ref* ref, uint32 openMode) : fMode(0)
 {
     SetTo(ref, openMode);
 }
 
-BFile::BFile(const BDirectory* dir, const char* path, uint32 openMode)
-    : fMode(0)
+BFile::BFile(const BDirectory* dir, const char* path, uint32 openMode) : fMode(0)
 {
     SetTo(dir, path, openMode);
 }
@@ -127,8 +121,8 @@ status_t BFile::SetTo(const BDirectory* dir, const char* path, uint32 openMode)
         return B_BAD_VALUE;
     }
     // O_NONBLOCK: a FIFO swapped in for the file must not hang the open.
-    int fd = storage_fd::OpenBeneath(DescriptorOf(folder), path,
-        OpenFlags(openMode) | O_NONBLOCK | O_NOCTTY, 0666);
+    int fd = storage_fd::OpenBeneath(
+        DescriptorOf(folder), path, OpenFlags(openMode) | O_NONBLOCK | O_NOCTTY, 0666);
     status_t status = fd < 0 ? errno : B_OK;
     if (status == B_OK) {
         struct stat st;
@@ -164,7 +158,7 @@ bool FolderIsGone(int dirFd)
     return gone;
 }
 
-} // namespace
+}  // namespace
 
 status_t BFile::SetToUnnamed(const BDirectory* dir)
 {
@@ -257,8 +251,8 @@ status_t BFile::Publish(const char* name)
             result = linkat(AT_FDCWD, link, fUnnamedDirFd, name, AT_SYMLINK_FOLLOW);
         }
     } else {
-        result = renameat2(fUnnamedDirFd, fTemporaryName.c_str(), fUnnamedDirFd, name,
-            RENAME_NOREPLACE);
+        result = renameat2(
+            fUnnamedDirFd, fTemporaryName.c_str(), fUnnamedDirFd, name, RENAME_NOREPLACE);
     }
     if (result != 0)
         return FolderIsGone(fUnnamedDirFd) ? B_ENTRY_NOT_FOUND : errno;
@@ -333,7 +327,7 @@ ssize_t WriteAll(int fd, const void* buffer, size_t size, off_t position)
     return static_cast<ssize_t>(done);
 }
 
-} // namespace
+}  // namespace
 
 ssize_t BFile::Write(const void* buffer, size_t size)
 {

@@ -43,27 +43,23 @@ status_t FromXattrErrno(int error)
     return error == ENODATA ? B_ENTRY_NOT_FOUND : error;
 }
 
-} // namespace
+}  // namespace
 
-BNode::BNode()
-    : fFd(-1), fPathOnlyFd(false), fStatus(B_NO_INIT), fAttrIndex(0), fAttrsLoaded(false)
+BNode::BNode() : fFd(-1), fPathOnlyFd(false), fStatus(B_NO_INIT), fAttrIndex(0), fAttrsLoaded(false)
 {
 }
 
-BNode::BNode(const char* path)
-    : BNode()
+BNode::BNode(const char* path) : BNode()
 {
     SetTo(path);
 }
 
-BNode::BNode(const entry_ref* ref)
-    : BNode()
+BNode::BNode(const entry_ref* ref) : BNode()
 {
     SetTo(ref);
 }
 
-BNode::BNode(const BDirectory* dir, const char* path)
-    : BNode()
+BNode::BNode(const BDirectory* dir, const char* path) : BNode()
 {
     SetTo(dir, path);
 }
@@ -228,8 +224,7 @@ ssize_t BNode::SysList(char* list, size_t size) const
     return listxattr(fPath.c_str(), list, size);
 }
 
-status_t BNode::GetValue(const std::string& xname, std::vector<char>* value,
-                         size_t expected) const
+status_t BNode::GetValue(const std::string& xname, std::vector<char>* value, size_t expected) const
 {
     size_t size = std::clamp(expected, kTypeSize, kMaxValueSize);
     for (int attempt = 0; attempt < 8; attempt++) {
@@ -251,8 +246,8 @@ status_t BNode::GetValue(const std::string& xname, std::vector<char>* value,
     return B_BUSY;
 }
 
-ssize_t BNode::ReadAttr(const char* name, type_code /*type*/, off_t offset, void* buffer,
-                        size_t length)
+ssize_t BNode::ReadAttr(
+    const char* name, type_code /*type*/, off_t offset, void* buffer, size_t length)
 {
     if (fStatus != B_OK)
         return -B_NO_INIT;
@@ -263,7 +258,7 @@ ssize_t BNode::ReadAttr(const char* name, type_code /*type*/, off_t offset, void
         return -B_BAD_VALUE;
 
     size_t wanted = kTypeSize + std::min<size_t>(static_cast<size_t>(offset), kMaxValueSize)
-                    + std::min(length, kMaxValueSize);
+        + std::min(length, kMaxValueSize);
     std::vector<char> value;
     if (status_t status = GetValue(xname, &value, wanted); status != B_OK)
         return -status;
@@ -275,8 +270,8 @@ ssize_t BNode::ReadAttr(const char* name, type_code /*type*/, off_t offset, void
     return static_cast<ssize_t>(count);
 }
 
-ssize_t BNode::WriteAttr(const char* name, type_code type, off_t offset, const void* buffer,
-                         size_t length)
+ssize_t BNode::WriteAttr(
+    const char* name, type_code type, off_t offset, const void* buffer, size_t length)
 {
     if (fStatus != B_OK)
         return -B_NO_INIT;

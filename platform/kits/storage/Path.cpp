@@ -5,27 +5,21 @@
 #include "Entry.h"
 #include "PathText.h"
 
-BPath::BPath()
-    : fStatus(B_NO_INIT)
-{
-}
+BPath::BPath() : fStatus(B_NO_INIT) { }
 
-BPath::BPath(const char* dir, const char* leaf, bool normalize)
-    : fStatus(B_NO_INIT)
+BPath::BPath(const char* dir, const char* leaf, bool normalize) : fStatus(B_NO_INIT)
 {
     SetTo(dir, leaf, normalize);
 }
 
 BPath::BPath(const BPath& other) = default;
 
-BPath::BPath(const BEntry* entry)
-    : fStatus(B_NO_INIT)
+BPath::BPath(const BEntry* entry) : fStatus(B_NO_INIT)
 {
     SetTo(entry);
 }
 
-BPath::BPath(const entry_ref* ref)
-    : fStatus(B_NO_INIT)
+BPath::BPath(const entry_ref* ref) : fStatus(B_NO_INIT)
 {
     SetTo(ref);
 }

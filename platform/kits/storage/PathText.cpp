@@ -3,8 +3,8 @@
 #include <cerrno>
 #include <cstdlib>
 #include <memory>
-#include <unistd.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 namespace storage_path {
@@ -64,7 +64,7 @@ std::vector<std::string_view> Components(const std::string& path)
 // Linux gives up after this many links in one lookup, and so do we.
 constexpr int kMaxLinkHops = 40;
 
-} // namespace
+}  // namespace
 
 status_t ReadLink(const std::string& path, off_t sizeHint, std::string* target)
 {
@@ -92,16 +92,16 @@ void PushComponents(const std::string& path, std::vector<std::string>* pending)
         pending->emplace_back(*part);
 }
 
-} // namespace
+}  // namespace
 
 // Resolves one component at a time, as the kernel would, so that any folder
 // the kernel can reach is resolved (the C library's realpath stumbles near
 // PATH_MAX).
 status_t RealFolder(const std::string& absolute, std::string* out)
 {
-    std::vector<std::string> pending; // a stack: next component last
+    std::vector<std::string> pending;  // a stack: next component last
     PushComponents(absolute, &pending);
-    std::string resolved; // "" stands for "/"
+    std::string resolved;  // "" stands for "/"
     int hops = 0;
     while (!pending.empty()) {
         std::string part = std::move(pending.back());
@@ -181,4 +181,4 @@ bool Parent(const std::string& path, std::string* out)
     return true;
 }
 
-} // namespace storage_path
+}  // namespace storage_path

@@ -34,4 +34,4 @@ std::string_view Leaf(const std::string& path);
 // The path without its last component; false for "/".
 bool Parent(const std::string& path, std::string* out);
 
-} // namespace storage_path
+}  // namespace storage_path

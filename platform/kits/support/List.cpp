@@ -4,13 +4,9 @@
 #include <cstring>
 #include <new>
 
-BList::BList(int32 blockSize)
-    : fBlockSize(blockSize > 0 ? blockSize : 1)
-{
-}
+BList::BList(int32 blockSize) : fBlockSize(blockSize > 0 ? blockSize : 1) { }
 
-BList::BList(const BList& other)
-    : fBlockSize(other.fBlockSize)
+BList::BList(const BList& other) : fBlockSize(other.fBlockSize)
 {
     *this = other;
 }

@@ -3,8 +3,10 @@
 #include <algorithm>
 
 CLVColumn::CLVColumn(const char* label, float width, uint32 flags, float minWidth)
-    : fLabel(label != nullptr ? label : ""), fWidth(std::max(width, minWidth)),
-      fMinWidth(minWidth), fFlags(flags)
+    : fLabel(label != nullptr ? label : "")
+    , fWidth(std::max(width, minWidth))
+    , fMinWidth(minWidth)
+    , fFlags(flags)
 {
     // An expander column keeps its width and shares its header with the next one.
     if ((fFlags & CLV_EXPANDER) != 0)

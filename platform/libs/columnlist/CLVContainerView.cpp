@@ -4,9 +4,12 @@
 
 CLVContainerView::CLVContainerView(ColumnListView* list, uint32 resizingMode, uint32 flags,
     bool horizontalScroll, bool verticalScroll, bool scrollViewCorner, border_style border)
-    : BView(list->Frame(), "CLVContainerView", resizingMode, flags), fList(list),
-      fHorizontal(horizontalScroll), fVertical(verticalScroll), fCorner(scrollViewCorner),
-      fBorder(border)
+    : BView(list->Frame(), "CLVContainerView", resizingMode, flags)
+    , fList(list)
+    , fHorizontal(horizontalScroll)
+    , fVertical(verticalScroll)
+    , fCorner(scrollViewCorner)
+    , fBorder(border)
 {
     list->MoveTo(0, 0);
     AddChild(list);

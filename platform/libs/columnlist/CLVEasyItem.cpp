@@ -27,8 +27,8 @@ void CLVEasyItem::SetColumnContent(int32 column, const char* text, bool truncate
     cell.truncate = truncate;
 }
 
-void CLVEasyItem::SetColumnContent(int32 column, const BBitmap* bitmap, float horizontalOffset,
-    bool copy, const char* description)
+void CLVEasyItem::SetColumnContent(
+    int32 column, const BBitmap* bitmap, float horizontalOffset, bool copy, const char* description)
 {
     if (column < 0)
         return;

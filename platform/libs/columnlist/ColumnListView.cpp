@@ -18,13 +18,15 @@ ColumnListView::ColumnListView(BRect frame, CLVContainerView** containerView, co
     uint32 resizingMode, uint32 flags, list_view_type type, bool hierarchical,
     bool horizontalScroll, bool verticalScroll, bool scrollViewCorner, border_style border,
     const BFont* labelFont)
-    : BView(frame, name, B_FOLLOW_NONE, flags), fType(type), fHierarchical(hierarchical),
-      fLabelFont(labelFont != nullptr ? *labelFont : *be_plain_font)
+    : BView(frame, name, B_FOLLOW_NONE, flags)
+    , fType(type)
+    , fHierarchical(hierarchical)
+    , fLabelFont(labelFont != nullptr ? *labelFont : *be_plain_font)
 {
     UpdateLineHeight();
     // The container must hear of its size changes to tell the list what is in view.
-    fContainer = new CLVContainerView(this, resizingMode, (flags & ~B_NAVIGABLE) | B_FRAME_EVENTS, horizontalScroll,
-        verticalScroll, scrollViewCorner, border);
+    fContainer = new CLVContainerView(this, resizingMode, (flags & ~B_NAVIGABLE) | B_FRAME_EVENTS,
+        horizontalScroll, verticalScroll, scrollViewCorner, border);
     if (containerView != nullptr)
         *containerView = fContainer;
     SetViewportSize(frame.Width() + 1, frame.Height() + 1);
@@ -40,8 +42,8 @@ void ColumnListView::UpdateLineHeight()
 {
     font_height height;
     GetFontHeight(&height);
-    fRows.SetLineHeight(std::max(kMinimumRowHeight,
-        std::ceil(height.ascent + height.descent + height.leading) + 4));
+    fRows.SetLineHeight(std::max(
+        kMinimumRowHeight, std::ceil(height.ascent + height.descent + height.leading) + 4));
 }
 
 bool ColumnListView::AddColumn(CLVColumn* column)
@@ -86,9 +88,7 @@ void ColumnListView::ColumnResized(CLVColumn* column)
     ColumnWidthChanged(static_cast<int32>(found - fColumns.begin()), column->Width());
 }
 
-void ColumnListView::ColumnWidthChanged(int32, float)
-{
-}
+void ColumnListView::ColumnWidthChanged(int32, float) { }
 
 bool ColumnListView::AddItem(CLVListItem* item)
 {
@@ -256,15 +256,32 @@ void ColumnListView::KeyDown(const char* bytes, int32 numBytes)
         return;
     NavigationKey key;
     switch (static_cast<uint8>(bytes[0])) {
-        case B_UP_ARROW: key = NavigationKey::Up; break;
-        case B_DOWN_ARROW: key = NavigationKey::Down; break;
-        case B_LEFT_ARROW: key = NavigationKey::Left; break;
-        case B_RIGHT_ARROW: key = NavigationKey::Right; break;
-        case kListKeyHome: key = NavigationKey::Home; break;
-        case kListKeyEnd: key = NavigationKey::End; break;
-        case kListKeyPageUp: key = NavigationKey::PageUp; break;
-        case kListKeyPageDown: key = NavigationKey::PageDown; break;
-        default: return;
+    case B_UP_ARROW:
+        key = NavigationKey::Up;
+        break;
+    case B_DOWN_ARROW:
+        key = NavigationKey::Down;
+        break;
+    case B_LEFT_ARROW:
+        key = NavigationKey::Left;
+        break;
+    case B_RIGHT_ARROW:
+        key = NavigationKey::Right;
+        break;
+    case kListKeyHome:
+        key = NavigationKey::Home;
+        break;
+    case kListKeyEnd:
+        key = NavigationKey::End;
+        break;
+    case kListKeyPageUp:
+        key = NavigationKey::PageUp;
+        break;
+    case kListKeyPageDown:
+        key = NavigationKey::PageDown;
+        break;
+    default:
+        return;
     }
     const int32 selectedBefore = fRows.Selection();
     const bool wasExpanded = IsExpanded(selectedBefore);

@@ -207,51 +207,51 @@ bool OutlineList::Navigate(NavigationKey key, float pageHeight)
     const int32 last = shownCount - 1;
     int32 target = current;
     switch (key) {
-        case NavigationKey::Up:
-            target = current < 0 ? last : std::max(0, current - 1);
-            break;
-        case NavigationKey::Down:
-            target = current < 0 ? 0 : std::min(last, current + 1);
-            break;
-        case NavigationKey::Home:
-            target = 0;
-            break;
-        case NavigationKey::End:
-            target = last;
-            break;
-        case NavigationKey::PageUp:
-        case NavigationKey::PageDown: {
-            if (current < 0) {
-                target = key == NavigationKey::PageUp ? 0 : last;
-                break;
-            }
-            const float top = fTops[static_cast<size_t>(current)];
-            const float step = std::max(pageHeight, RowHeight(fSelected));
-            const float y = key == NavigationKey::PageUp ? top - step : top + step;
-            const int32 row = RowAtY(std::clamp(y, 0.0f, ShownHeight() - 0.5f));
-            target = ShownIndexOf(row);
+    case NavigationKey::Up:
+        target = current < 0 ? last : std::max(0, current - 1);
+        break;
+    case NavigationKey::Down:
+        target = current < 0 ? 0 : std::min(last, current + 1);
+        break;
+    case NavigationKey::Home:
+        target = 0;
+        break;
+    case NavigationKey::End:
+        target = last;
+        break;
+    case NavigationKey::PageUp:
+    case NavigationKey::PageDown: {
+        if (current < 0) {
+            target = key == NavigationKey::PageUp ? 0 : last;
             break;
         }
-        case NavigationKey::Left: {
-            if (fSelected < 0)
-                return false;
-            const CLVListItem* item = fRows[static_cast<size_t>(fSelected)];
-            if (item->IsSuperItem() && item->IsExpanded())
-                return SetExpanded(fSelected, false);
-            const int32 parent = ParentOf(fSelected);
-            if (parent < 0)
-                return false;
-            Select(parent);
-            return true;
-        }
-        case NavigationKey::Right: {
-            if (fSelected < 0)
-                return false;
-            const CLVListItem* item = fRows[static_cast<size_t>(fSelected)];
-            if (!item->IsSuperItem())
-                return false;
-            return SetExpanded(fSelected, true);
-        }
+        const float top = fTops[static_cast<size_t>(current)];
+        const float step = std::max(pageHeight, RowHeight(fSelected));
+        const float y = key == NavigationKey::PageUp ? top - step : top + step;
+        const int32 row = RowAtY(std::clamp(y, 0.0f, ShownHeight() - 0.5f));
+        target = ShownIndexOf(row);
+        break;
+    }
+    case NavigationKey::Left: {
+        if (fSelected < 0)
+            return false;
+        const CLVListItem* item = fRows[static_cast<size_t>(fSelected)];
+        if (item->IsSuperItem() && item->IsExpanded())
+            return SetExpanded(fSelected, false);
+        const int32 parent = ParentOf(fSelected);
+        if (parent < 0)
+            return false;
+        Select(parent);
+        return true;
+    }
+    case NavigationKey::Right: {
+        if (fSelected < 0)
+            return false;
+        const CLVListItem* item = fRows[static_cast<size_t>(fSelected)];
+        if (!item->IsSuperItem())
+            return false;
+        return SetExpanded(fSelected, true);
+    }
     }
     const int32 row = ShownAt(target);
     if (row == fSelected)

@@ -4,8 +4,11 @@
 #include <cmath>
 
 minimax::minimax(float minW, float minH, float maxW, float maxH, float w)
-    : minWidth(minW), minHeight(minH), maxWidth(std::max(minW, maxW)),
-      maxHeight(std::max(minH, maxH)), weight(w)
+    : minWidth(minW)
+    , minHeight(minH)
+    , maxWidth(std::max(minW, maxW))
+    , maxHeight(std::max(minH, maxH))
+    , weight(w)
 {
 }
 
@@ -27,8 +30,8 @@ static float capped(float length)
 minimax stack_limits(LayoutAxis axis, std::span<const ChildLimits> children)
 {
     float alongMin = 0, alongMax = 0, acrossMin = 0, acrossMax = kUnlimitedLength;
-    const LayoutAxis across = axis == LayoutAxis::Horizontal ? LayoutAxis::Vertical
-                                                             : LayoutAxis::Horizontal;
+    const LayoutAxis across
+        = axis == LayoutAxis::Horizontal ? LayoutAxis::Vertical : LayoutAxis::Horizontal;
     for (const ChildLimits& child : children) {
         alongMin = capped(alongMin + min_along(child.limits, axis));
         alongMax = capped(alongMax + max_along(child.limits, axis));

@@ -1,9 +1,13 @@
 #include "MBViewWrapper.h"
 
 MBViewWrapper::MBViewWrapper(BView* view, bool stretches, bool keepsWidth, bool keepsHeight)
-    : BView(view->Frame(), "MBViewWrapper", B_FOLLOW_NONE, 0), fView(view),
-      fOwnWidth(view->Frame().Width() + 1), fOwnHeight(view->Frame().Height() + 1),
-      fStretches(stretches), fKeepsWidth(keepsWidth), fKeepsHeight(keepsHeight)
+    : BView(view->Frame(), "MBViewWrapper", B_FOLLOW_NONE, 0)
+    , fView(view)
+    , fOwnWidth(view->Frame().Width() + 1)
+    , fOwnHeight(view->Frame().Height() + 1)
+    , fStretches(stretches)
+    , fKeepsWidth(keepsWidth)
+    , fKeepsHeight(keepsHeight)
 {
     fView->MoveTo(0, 0);
     AddChild(fView);

@@ -4,8 +4,11 @@
 #include <cmath>
 
 MBorder::MBorder(int32 kind, float spacing, const char* label, MView* child)
-    : BView(BRect(0, 0, 0, 0), "MBorder", B_FOLLOW_NONE, B_WILL_DRAW), fKind(kind),
-      fSpacing(spacing), fLabel(label != nullptr ? label : ""), fChild(child)
+    : BView(BRect(0, 0, 0, 0), "MBorder", B_FOLLOW_NONE, B_WILL_DRAW)
+    , fKind(kind)
+    , fSpacing(spacing)
+    , fLabel(label != nullptr ? label : "")
+    , fChild(child)
 {
     if (fChild != nullptr)
         AddChild(fChild->ElementView());

@@ -27,7 +27,7 @@ minimax MGroup::LayoutLimits()
     std::vector<ChildLimits> children;
     children.reserve(fElements.size());
     for (MView* element : fElements)
-        children.push_back({element->LayoutLimits(), element->IsSpace()});
+        children.push_back({ element->LayoutLimits(), element->IsSpace() });
     const float weight = limits.weight;
     limits = stack_limits(fAxis, children);
     limits.weight = weight;
@@ -45,8 +45,8 @@ void MGroup::LayoutIn(BRect frame)
     std::vector<Extent> extents;
     extents.reserve(fElements.size());
     for (MView* element : fElements)
-        extents.push_back({min_along(element->limits, fAxis), max_along(element->limits, fAxis),
-            element->limits.weight});
+        extents.push_back({ min_along(element->limits, fAxis), max_along(element->limits, fAxis),
+            element->limits.weight });
     const std::vector<float> lengths = share_length(along, extents);
     // Room left over when every child is at its maximum goes around them evenly.
     float used = 0;
@@ -57,8 +57,8 @@ void MGroup::LayoutIn(BRect frame)
 
     for (size_t i = 0; i < fElements.size(); ++i) {
         MView* element = fElements[i];
-        const float size = std::clamp(across, min_along(element->limits, crossAxis),
-            max_along(element->limits, crossAxis));
+        const float size = std::clamp(
+            across, min_along(element->limits, crossAxis), max_along(element->limits, crossAxis));
         const float offset = std::max(0.0f, std::floor((across - size) / 2));
         const float start = at[i], end = at[i + 1];
         BRect child = horizontal ? BRect(start, offset, end - 1, offset + size - 1)

@@ -4,8 +4,9 @@
 #include <cmath>
 
 MProgressBar::MProgressBar(BHandler* target, bool showsText)
-    : BView(BRect(0, 0, 0, 0), "MProgressBar", B_FOLLOW_NONE, B_WILL_DRAW), fTarget(target),
-      fShowsText(showsText)
+    : BView(BRect(0, 0, 0, 0), "MProgressBar", B_FOLLOW_NONE, B_WILL_DRAW)
+    , fTarget(target)
+    , fShowsText(showsText)
 {
 }
 

@@ -3,8 +3,7 @@
 #include <algorithm>
 
 MStringView::MStringView(const char* text, alignment align, const minimax& size)
-    : BStringView(BRect(0, 0, 0, 0), "MStringView", text)
-    , fGiven(size)
+    : BStringView(BRect(0, 0, 0, 0), "MStringView", text), fGiven(size)
 {
     SetAlignment(align);
     limits = size;

@@ -13,14 +13,14 @@ void MView::SetRenderedMinimum(float width, float height)
     fRenderedHeight = height;
 }
 
-minimax MView::ControlLimits(float estimatedWidth, float estimatedHeight, float maxWidth,
-    float maxHeight)
+minimax MView::ControlLimits(
+    float estimatedWidth, float estimatedHeight, float maxWidth, float maxHeight)
 {
     const float minWidth = fHasRenderedMinimum ? fRenderedWidth : estimatedWidth;
     const float minHeight = fHasRenderedMinimum ? fRenderedHeight : estimatedHeight;
     const float weight = limits.weight;
-    limits = minimax(minWidth, minHeight, std::max(minWidth, maxWidth),
-        std::max(minHeight, maxHeight), weight);
+    limits = minimax(
+        minWidth, minHeight, std::max(minWidth, maxWidth), std::max(minHeight, maxHeight), weight);
     return limits;
 }
 

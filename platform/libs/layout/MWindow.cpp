@@ -6,8 +6,7 @@
 
 #include "MView.h"
 
-MWindow::MWindow(BRect frame, const char* title, window_type type, uint32 flags,
-    uint32 workspace)
+MWindow::MWindow(BRect frame, const char* title, window_type type, uint32 flags, uint32 workspace)
     : BWindow(frame, title, type, flags, workspace)
 {
 }
@@ -29,8 +28,9 @@ void MWindow::LayoutContent()
     const minimax limits = content->LayoutLimits();
     // Window limits count like BRect widths: pixels less one.
     constexpr float largest = 32768;
-    SetSizeLimits(limits.minWidth - 1, std::min(largest, std::max(limits.minWidth, limits.maxWidth) - 1),
-        limits.minHeight - 1, std::min(largest, std::max(limits.minHeight, limits.maxHeight) - 1));
+    SetSizeLimits(limits.minWidth - 1,
+        std::min(largest, std::max(limits.minWidth, limits.maxWidth) - 1), limits.minHeight - 1,
+        std::min(largest, std::max(limits.minHeight, limits.maxHeight) - 1));
     BRect bounds = Bounds();
     if (bounds.Width() + 1 < limits.minWidth || bounds.Height() + 1 < limits.minHeight) {
         ResizeTo(std::max(bounds.Width(), limits.minWidth - 1),

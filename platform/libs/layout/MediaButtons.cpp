@@ -8,12 +8,11 @@ namespace {
 constexpr float kButtonSize = 26;
 }  // namespace
 
-MPictureButton::MPictureButton(BHandler* target, MediaSymbol symbol, const char* label,
-    uint32 command)
+MPictureButton::MPictureButton(
+    BHandler* target, MediaSymbol symbol, const char* label, uint32 command)
     : BControl(BRect(0, 0, kButtonSize - 1, kButtonSize - 1), label, label,
-          command != 0 ? new BMessage(command) : nullptr, B_FOLLOW_NONE,
-          B_WILL_DRAW | B_NAVIGABLE),
-      fSymbol(symbol)
+        command != 0 ? new BMessage(command) : nullptr, B_FOLLOW_NONE, B_WILL_DRAW | B_NAVIGABLE)
+    , fSymbol(symbol)
 {
     if (target != nullptr)
         SetTarget(target);
@@ -24,20 +23,15 @@ minimax MPictureButton::LayoutLimits()
     return ControlLimits(kButtonSize, kButtonSize, kButtonSize, kButtonSize);
 }
 
-MRew::MRew(BHandler* target) : MPictureButton(target, MediaSymbol::Rewind, "Back", MSG_RWD)
-{
-}
+MRew::MRew(BHandler* target) : MPictureButton(target, MediaSymbol::Rewind, "Back", MSG_RWD) { }
 
 MFFWD::MFFWD(BHandler* target)
     : MPictureButton(target, MediaSymbol::FastForward, "Forward", MSG_FWD)
 {
 }
 
-MStop::MStop(BHandler* target) : MPictureButton(target, MediaSymbol::Stop, "Quit", MSG_STP)
-{
-}
+MStop::MStop(BHandler* target) : MPictureButton(target, MediaSymbol::Stop, "Quit", MSG_STP) { }
 
-MEject::MEject(BHandler* target)
-    : MPictureButton(target, MediaSymbol::Eject, "Choose location", 0)
+MEject::MEject(BHandler* target) : MPictureButton(target, MediaSymbol::Eject, "Choose location", 0)
 {
 }

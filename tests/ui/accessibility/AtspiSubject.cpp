@@ -35,19 +35,19 @@ struct Row {
 
 // Two levels of indent below the top, a folder open and one closed.
 const Row kRows[] = {
-    {"http://home.example/", "Home page", false, true, 0},
-    {"", "Work", true, true, 0},
-    {"http://wiki.example/", "Wiki", false, true, 1},
-    {"", "Projects", true, true, 1},
-    {"http://plan.example/", "Plan", false, true, 2},
-    {"http://old.example/", "Old links", false, false, 0},
+    { "http://home.example/", "Home page", false, true, 0 },
+    { "", "Work", true, true, 0 },
+    { "http://wiki.example/", "Wiki", false, true, 1 },
+    { "", "Projects", true, true, 1 },
+    { "http://plan.example/", "Plan", false, true, 2 },
+    { "http://old.example/", "Old links", false, false, 0 },
 };
 
 const char* const kResultPath = "/home/someone/Exported bookmarks/from the old laptop/Favorites";
 
 bool InputClosed()
 {
-    pollfd input {STDIN_FILENO, POLLIN, 0};
+    pollfd input { STDIN_FILENO, POLLIN, 0 };
     if (poll(&input, 1, 0) <= 0)
         return false;
     char byte;
@@ -98,8 +98,8 @@ int main(int argc, char** argv)
             BRect frame = item->ItemColumnFrame(column, list);
             if (column == 0 && item->IsSuperItem())
                 frame = list->ExpanderFrame(index);
-            std::printf("cell %d %d %.0f %.0f %.0f %.0f\n", static_cast<int>(shown), static_cast<int>(column),
-                frame.left, frame.top, frame.right, frame.bottom);
+            std::printf("cell %d %d %.0f %.0f %.0f %.0f\n", static_cast<int>(shown),
+                static_cast<int>(column), frame.left, frame.top, frame.right, frame.bottom);
         }
     }
     window->Unlock();

@@ -15,7 +15,8 @@ constexpr const char* kViewIdProperty = "gleanfold.viewId";
 void show_help(QWidget* widget, uint64 viewId)
 {
     BubbleHelper* helper = BubbleHelper::Current();
-    const QString text = helper != nullptr ? QString::fromStdString(helper->HelpFor(viewId)) : QString();
+    const QString text
+        = helper != nullptr ? QString::fromStdString(helper->HelpFor(viewId)) : QString();
     if (widget->toolTip() != text)
         widget->setToolTip(text);
 }
@@ -28,13 +29,16 @@ public:
         QCoreApplication* app = QCoreApplication::instance();
         if (app == nullptr)
             return;
-        QMetaObject::invokeMethod(app, [viewId] {
-            for (QWidget* widget : QApplication::allWidgets()) {
-                const QVariant tag = widget->property(kViewIdProperty);
-                if (tag.isValid() && tag.toULongLong() == viewId)
-                    show_help(widget, viewId);
-            }
-        }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            app,
+            [viewId] {
+                for (QWidget* widget : QApplication::allWidgets()) {
+                    const QVariant tag = widget->property(kViewIdProperty);
+                    if (tag.isValid() && tag.toULongLong() == viewId)
+                        show_help(widget, viewId);
+                }
+            },
+            Qt::QueuedConnection);
     }
 };
 

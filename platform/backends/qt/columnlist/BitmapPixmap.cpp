@@ -13,7 +13,9 @@ QPixmap pixmap_for_bitmap(const BBitmap& bitmap)
     // and a freed bitmap's address can come back holding another picture.
     static QCache<QByteArray, QPixmap> cache(256);
     QByteArray key(reinterpret_cast<const char*>(bitmap.Bits()), bitmap.BitsLength());
-    key.append(QByteArray::number(bitmap.Width())).append('x').append(QByteArray::number(bitmap.Height()));
+    key.append(QByteArray::number(bitmap.Width()))
+        .append('x')
+        .append(QByteArray::number(bitmap.Height()));
     key.append(QByteArray::number(static_cast<int>(bitmap.ColorSpace())));
     if (const QPixmap* cached = cache.object(key))
         return *cached;

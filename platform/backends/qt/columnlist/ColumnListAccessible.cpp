@@ -69,7 +69,7 @@ public:
         const QString words = index.data(Qt::AccessibleTextRole).toString();
         return !words.isEmpty() ? words : index.data(Qt::DisplayRole).toString();
     }
-    void setText(QAccessible::Text, const QString&) override {}
+    void setText(QAccessible::Text, const QString&) override { }
 
     QRect rect() const override
     {
@@ -83,7 +83,8 @@ public:
     QAccessible::Role role() const override
     {
         const ColumnListTreeView* view = fView;
-        return view != nullptr && is_expander(view->List(), fColumn) ? QAccessible::TreeItem : QAccessible::Cell;
+        return view != nullptr && is_expander(view->List(), fColumn) ? QAccessible::TreeItem
+                                                                     : QAccessible::Cell;
     }
 
     QAccessible::State state() const override
@@ -100,7 +101,8 @@ public:
         state.focused = current && view->hasFocus() && fColumn == view->NameColumn(fRow);
         const QRect drawn = view->DrawnCellRect(fRow, fColumn);
         state.invisible = drawn.isEmpty() || !view->viewport()->rect().intersects(drawn);
-        if (const CLVListItem* item = list->FullListItemAt(fRow); item != nullptr && item->IsSuperItem()) {
+        if (const CLVListItem* item = list->FullListItemAt(fRow);
+            item != nullptr && item->IsSuperItem()) {
             state.expandable = true;
             state.expanded = item->IsExpanded();
         }
@@ -134,7 +136,7 @@ public:
     // cell, works the check by the list's rules.
     QStringList actionNames() const override
     {
-        QStringList names {toggleAction()};
+        QStringList names { toggleAction() };
         if (const CLVListItem* item = ExpanderRow())
             names << QString::fromLatin1(item->IsExpanded() ? kCollapse : kExpand);
         return names;
@@ -148,7 +150,8 @@ public:
         const CLVListItem* item = list->FullListItemAt(fRow);
         if (item == nullptr)
             return;
-        BRect frame = ExpanderRow() != nullptr ? list->ExpanderFrame(fRow) : item->ItemColumnFrame(fColumn, list);
+        BRect frame = ExpanderRow() != nullptr ? list->ExpanderFrame(fRow)
+                                               : item->ItemColumnFrame(fColumn, list);
         if (!frame.IsValid())
             return;
         view->ClickList(BPoint((frame.left + frame.right) / 2, (frame.top + frame.bottom) / 2));
@@ -164,7 +167,8 @@ private:
     QModelIndex ModelIndex() const
     {
         const ColumnListTreeView* view = fView;
-        const QModelIndex row = view != nullptr ? view->ListModel()->IndexOfRow(fRow) : QModelIndex();
+        const QModelIndex row
+            = view != nullptr ? view->ListModel()->IndexOfRow(fRow) : QModelIndex();
         return row.isValid() ? row.siblingAtColumn(fColumn) : QModelIndex();
     }
     // The row, when this cell is its folder's expander.
@@ -185,7 +189,7 @@ private:
 // A section of the header row.
 class HeaderCellAccessible : public QAccessibleInterface {
 public:
-    HeaderCellAccessible(ColumnListTreeView* view, int32 column) : fView(view), fColumn(column) {}
+    HeaderCellAccessible(ColumnListTreeView* view, int32 column) : fView(view), fColumn(column) { }
     bool isValid() const override
     {
         const ColumnListTreeView* view = fView;
@@ -207,7 +211,7 @@ public:
             return {};
         return view->ListModel()->headerData(fColumn, Qt::Horizontal, Qt::DisplayRole).toString();
     }
-    void setText(QAccessible::Text, const QString&) override {}
+    void setText(QAccessible::Text, const QString&) override { }
     QRect rect() const override
     {
         const ColumnListTreeView* view = fView;
@@ -232,9 +236,15 @@ ColumnListAccessible::ColumnListAccessible(ColumnListTreeView* view)
 {
 }
 
-ColumnListAccessible::~ColumnListAccessible() { ForgetCells(); }
+ColumnListAccessible::~ColumnListAccessible()
+{
+    ForgetCells();
+}
 
-ColumnListTreeView* ColumnListAccessible::View() const { return static_cast<ColumnListTreeView*>(widget()); }
+ColumnListTreeView* ColumnListAccessible::View() const
+{
+    return static_cast<ColumnListTreeView*>(widget());
+}
 
 void ColumnListAccessible::ForgetCells()
 {
@@ -267,13 +277,25 @@ void* ColumnListAccessible::interface_cast(QAccessible::InterfaceType type)
     return QAccessibleWidget::interface_cast(type);
 }
 
-int ColumnListAccessible::HeaderRows() const { return View()->header()->isHidden() ? 0 : 1; }
+int ColumnListAccessible::HeaderRows() const
+{
+    return View()->header()->isHidden() ? 0 : 1;
+}
 
-int ColumnListAccessible::columnCount() const { return View()->List()->CountColumns(); }
+int ColumnListAccessible::columnCount() const
+{
+    return View()->List()->CountColumns();
+}
 
-int ColumnListAccessible::rowCount() const { return static_cast<int>(View()->ShownRows().size()); }
+int ColumnListAccessible::rowCount() const
+{
+    return static_cast<int>(View()->ShownRows().size());
+}
 
-int ColumnListAccessible::childCount() const { return (rowCount() + HeaderRows()) * columnCount(); }
+int ColumnListAccessible::childCount() const
+{
+    return (rowCount() + HeaderRows()) * columnCount();
+}
 
 QAccessibleInterface* ColumnListAccessible::child(int index) const
 {
@@ -285,7 +307,7 @@ QAccessibleInterface* ColumnListAccessible::child(int index) const
     if (row >= 0)
         return cellAt(row, column);
     // The header's cells are kept with the others, under row -1.
-    const auto key = std::make_pair(int32 {-1}, static_cast<int32>(column));
+    const auto key = std::make_pair(int32 { -1 }, static_cast<int32>(column));
     const auto found = fCells.find(key);
     if (found != fCells.end())
         return QAccessible::accessibleInterface(found->second);
@@ -309,7 +331,8 @@ QAccessibleInterface* ColumnListAccessible::childAt(int x, int y) const
     const std::vector<int32> rows = View()->ShownRows();
     for (int32 row : rows)
         for (int32 column = 0; column < columnCount(); ++column)
-            if (QAccessibleInterface* cell = CellOf(row, column); cell != nullptr && cell->rect().contains(x, y))
+            if (QAccessibleInterface* cell = CellOf(row, column);
+                cell != nullptr && cell->rect().contains(x, y))
                 return cell;
     return nullptr;
 }
@@ -335,7 +358,10 @@ QString ColumnListAccessible::columnDescription(int column) const
     return View()->ListModel()->headerData(column, Qt::Horizontal, Qt::DisplayRole).toString();
 }
 
-int ColumnListAccessible::selectedCellCount() const { return selectedRowCount() * columnCount(); }
+int ColumnListAccessible::selectedCellCount() const
+{
+    return selectedRowCount() * columnCount();
+}
 
 QList<QAccessibleInterface*> ColumnListAccessible::selectedCells() const
 {
@@ -347,15 +373,21 @@ QList<QAccessibleInterface*> ColumnListAccessible::selectedCells() const
     return cells;
 }
 
-int ColumnListAccessible::selectedRowCount() const { return selectedRows().size(); }
+int ColumnListAccessible::selectedRowCount() const
+{
+    return selectedRows().size();
+}
 
 QList<int> ColumnListAccessible::selectedRows() const
 {
     const int32 shown = index_in(View()->ShownRows(), View()->List()->FullListCurrentSelection(0));
-    return shown >= 0 ? QList<int> {shown} : QList<int> {};
+    return shown >= 0 ? QList<int> { shown } : QList<int> {};
 }
 
-bool ColumnListAccessible::isRowSelected(int row) const { return selectedRows().contains(row); }
+bool ColumnListAccessible::isRowSelected(int row) const
+{
+    return selectedRows().contains(row);
+}
 
 bool ColumnListAccessible::selectRow(int row)
 {

@@ -3,9 +3,7 @@
 #include <QPainter>
 #include <QStyleOptionHeader>
 
-ColumnListHeader::ColumnListHeader(QWidget* parent) : QHeaderView(Qt::Horizontal, parent)
-{
-}
+ColumnListHeader::ColumnListHeader(QWidget* parent) : QHeaderView(Qt::Horizontal, parent) { }
 
 void ColumnListHeader::SetMergesRight(std::vector<bool> mergesRight)
 {
@@ -44,7 +42,8 @@ void ColumnListHeader::paintSection(QPainter* painter, const QRect& rect, int lo
     painter->setClipRect(rect);
     style()->drawControl(QStyle::CE_HeaderSection, &option, painter, this);
     for (int column = first; column <= last; ++column) {
-        const QString label = model()->headerData(column, Qt::Horizontal, Qt::DisplayRole).toString();
+        const QString label
+            = model()->headerData(column, Qt::Horizontal, Qt::DisplayRole).toString();
         if (label.isEmpty())
             continue;
         QStyleOptionHeader text = option;

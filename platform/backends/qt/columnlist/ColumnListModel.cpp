@@ -15,7 +15,7 @@ namespace {
 // Holds the list's window lock for one model call; Qt may ask at any time.
 class ListLock {
 public:
-    explicit ListLock(ColumnListView* list) : fList(list), fLocked(list->LockLooper()) {}
+    explicit ListLock(ColumnListView* list) : fList(list), fLocked(list->LockLooper()) { }
     ~ListLock()
     {
         if (fLocked)
@@ -69,7 +69,8 @@ std::string ColumnListModel::RowReading(int32 row) const
     std::string reading;
     for (int32 column = 0; item != nullptr && column < fColumns; ++column) {
         if (const CLVEasyItem::Cell* cell = item->CellAt(column))
-            reading += (cell->kind == CLVEasyItem::Cell::Kind::Text ? cell->text : cell->description);
+            reading
+                += (cell->kind == CLVEasyItem::Cell::Kind::Text ? cell->text : cell->description);
         reading += '\0';
     }
     return reading;
@@ -104,15 +105,16 @@ std::pair<int32, int32> ColumnListModel::ChildRange(int32 parent) const
 {
     const size_t slot = static_cast<size_t>(parent + 1);
     if (parent < -1 || slot + 1 >= fChildStart.size())
-        return {0, 0};
-    return {fChildStart[slot], fChildStart[slot + 1]};
+        return { 0, 0 };
+    return { fChildStart[slot], fChildStart[slot + 1] };
 }
 
 QModelIndex ColumnListModel::IndexOfRow(int32 fullIndex) const
 {
     if (fullIndex < 0 || fullIndex >= RowCount())
         return {};
-    return createIndex(fRowInParent[static_cast<size_t>(fullIndex)], 0, static_cast<quintptr>(fullIndex));
+    return createIndex(
+        fRowInParent[static_cast<size_t>(fullIndex)], 0, static_cast<quintptr>(fullIndex));
 }
 
 QModelIndex ColumnListModel::index(int row, int column, const QModelIndex& parent) const
@@ -123,7 +125,8 @@ QModelIndex ColumnListModel::index(int row, int column, const QModelIndex& paren
     const auto [first, end] = ChildRange(parentRow);
     if (row < 0 || row >= end - first || column < 0 || column >= fColumns)
         return {};
-    return createIndex(row, column, static_cast<quintptr>(fChildren[static_cast<size_t>(first + row)]));
+    return createIndex(
+        row, column, static_cast<quintptr>(fChildren[static_cast<size_t>(first + row)]));
 }
 
 QModelIndex ColumnListModel::parent(const QModelIndex& child) const
@@ -138,7 +141,8 @@ int ColumnListModel::rowCount(const QModelIndex& parent) const
 {
     if (parent.isValid() && parent.column() != 0)
         return 0;
-    const auto [first, end] = ChildRange(parent.isValid() ? static_cast<int32>(parent.internalId()) : -1);
+    const auto [first, end]
+        = ChildRange(parent.isValid() ? static_cast<int32>(parent.internalId()) : -1);
     return end - first;
 }
 
@@ -174,21 +178,21 @@ QVariant ColumnListModel::data(const QModelIndex& index, int role) const
     if (cell == nullptr)
         return {};
     switch (role) {
-        case Qt::DisplayRole:
-            if (cell->kind == CLVEasyItem::Cell::Kind::Text)
-                return QString::fromUtf8(cell->text.c_str());
-            return {};
-        case Qt::DecorationRole:
-            if (cell->kind == CLVEasyItem::Cell::Kind::Bitmap && cell->bitmap != nullptr)
-                return pixmap_for_bitmap(*cell->bitmap);
-            return {};
-        case Qt::AccessibleTextRole:
-            // A picture has no display text, so its description names the cell.
-            if (cell->kind == CLVEasyItem::Cell::Kind::Bitmap && !cell->description.empty())
-                return QString::fromUtf8(cell->description.c_str());
-            return {};
-        default:
-            return {};
+    case Qt::DisplayRole:
+        if (cell->kind == CLVEasyItem::Cell::Kind::Text)
+            return QString::fromUtf8(cell->text.c_str());
+        return {};
+    case Qt::DecorationRole:
+        if (cell->kind == CLVEasyItem::Cell::Kind::Bitmap && cell->bitmap != nullptr)
+            return pixmap_for_bitmap(*cell->bitmap);
+        return {};
+    case Qt::AccessibleTextRole:
+        // A picture has no display text, so its description names the cell.
+        if (cell->kind == CLVEasyItem::Cell::Kind::Bitmap && !cell->description.empty())
+            return QString::fromUtf8(cell->description.c_str());
+        return {};
+    default:
+        return {};
     }
 }
 

@@ -49,9 +49,9 @@ private:
     ColumnListView* fList;
     uint64_t fClears = 0;
     int32 fColumns = 0;
-    std::vector<int32> fParent;       // per row
-    std::vector<int32> fRowInParent;  // per row
-    std::vector<int32> fChildStart;   // per parent + 1, and one past the last
-    std::vector<int32> fChildren;     // rows grouped by parent, in list order
+    std::vector<int32> fParent;                    // per row
+    std::vector<int32> fRowInParent;               // per row
+    std::vector<int32> fChildStart;                // per parent + 1, and one past the last
+    std::vector<int32> fChildren;                  // rows grouped by parent, in list order
     std::unordered_map<int32, size_t> fAnnounced;  // per row: hash of its reading when last asked
 };

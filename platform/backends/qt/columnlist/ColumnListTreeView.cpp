@@ -28,7 +28,7 @@ constexpr int kTextPadding = 2;
 // Holds the list's window lock while the view reads or feeds the list.
 class WindowLock {
 public:
-    explicit WindowLock(ColumnListView* list) : fList(list), fLocked(list->LockLooper()) {}
+    explicit WindowLock(ColumnListView* list) : fList(list), fLocked(list->LockLooper()) { }
     ~WindowLock()
     {
         if (fLocked)
@@ -51,34 +51,46 @@ QRect to_qrect(BRect rect, int dx, int dy)
 
 const char* key_bytes(int key)
 {
-    static const char up[] = {static_cast<char>(B_UP_ARROW), 0};
-    static const char down[] = {static_cast<char>(B_DOWN_ARROW), 0};
-    static const char left[] = {static_cast<char>(B_LEFT_ARROW), 0};
-    static const char right[] = {static_cast<char>(B_RIGHT_ARROW), 0};
-    static const char home[] = {static_cast<char>(kListKeyHome), 0};
-    static const char end[] = {static_cast<char>(kListKeyEnd), 0};
-    static const char pageUp[] = {static_cast<char>(kListKeyPageUp), 0};
-    static const char pageDown[] = {static_cast<char>(kListKeyPageDown), 0};
-    static const char space[] = {static_cast<char>(B_SPACE), 0};
+    static const char up[] = { static_cast<char>(B_UP_ARROW), 0 };
+    static const char down[] = { static_cast<char>(B_DOWN_ARROW), 0 };
+    static const char left[] = { static_cast<char>(B_LEFT_ARROW), 0 };
+    static const char right[] = { static_cast<char>(B_RIGHT_ARROW), 0 };
+    static const char home[] = { static_cast<char>(kListKeyHome), 0 };
+    static const char end[] = { static_cast<char>(kListKeyEnd), 0 };
+    static const char pageUp[] = { static_cast<char>(kListKeyPageUp), 0 };
+    static const char pageDown[] = { static_cast<char>(kListKeyPageDown), 0 };
+    static const char space[] = { static_cast<char>(B_SPACE), 0 };
     switch (key) {
-        case Qt::Key_Up: return up;
-        case Qt::Key_Down: return down;
-        case Qt::Key_Left: return left;
-        case Qt::Key_Right: return right;
-        case Qt::Key_Home: return home;
-        case Qt::Key_End: return end;
-        case Qt::Key_PageUp: return pageUp;
-        case Qt::Key_PageDown: return pageDown;
-        case Qt::Key_Space: return space;
-        default: return nullptr;
+    case Qt::Key_Up:
+        return up;
+    case Qt::Key_Down:
+        return down;
+    case Qt::Key_Left:
+        return left;
+    case Qt::Key_Right:
+        return right;
+    case Qt::Key_Home:
+        return home;
+    case Qt::Key_End:
+        return end;
+    case Qt::Key_PageUp:
+        return pageUp;
+    case Qt::Key_PageDown:
+        return pageDown;
+    case Qt::Key_Space:
+        return space;
+    default:
+        return nullptr;
     }
 }
 
 }  // namespace
 
 ColumnListTreeView::ColumnListTreeView(ColumnListView* list, QWidget* parent)
-    : QTreeView(parent), fList(list), fModel(new ColumnListModel(list, this)),
-      fHeader(new ColumnListHeader(this))
+    : QTreeView(parent)
+    , fList(list)
+    , fModel(new ColumnListModel(list, this))
+    , fHeader(new ColumnListHeader(this))
 {
     setHeader(fHeader);
     setModel(fModel);
@@ -97,10 +109,10 @@ ColumnListTreeView::ColumnListTreeView(ColumnListView* list, QWidget* parent)
     setUniformRowHeights(true);
     setTextElideMode(Qt::ElideNone);
     if (const CLVContainerView* container = list->Container()) {
-        setHorizontalScrollBarPolicy(container->HasHorizontalScrollBar() ? Qt::ScrollBarAsNeeded
-                                                                          : Qt::ScrollBarAlwaysOff);
-        setVerticalScrollBarPolicy(container->HasVerticalScrollBar() ? Qt::ScrollBarAsNeeded
-                                                                      : Qt::ScrollBarAlwaysOff);
+        setHorizontalScrollBarPolicy(
+            container->HasHorizontalScrollBar() ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+        setVerticalScrollBarPolicy(
+            container->HasVerticalScrollBar() ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
         setFrameShape(container->Border() == B_NO_BORDER ? QFrame::NoFrame : QFrame::StyledPanel);
     }
     header()->setStretchLastSection(false);
@@ -120,7 +132,8 @@ void ColumnListTreeView::SyncFromList()
     const bool rowsReplaced = fModel->Sync();
     if (rowsReplaced) {
         // Cells of the rows that went are gone for assistive technology too.
-        if (auto* table = dynamic_cast<ColumnListAccessible*>(QAccessible::queryAccessibleInterface(this)))
+        if (auto* table
+            = dynamic_cast<ColumnListAccessible*>(QAccessible::queryAccessibleInterface(this)))
             table->ForgetCells();
         fAnnouncedFocusRow = -1;
     }
@@ -161,8 +174,8 @@ void ColumnListTreeView::SyncColumns()
     for (int32 i = 0; i < fList->CountColumns(); ++i) {
         const CLVColumn* column = fList->ColumnAt(i);
         mergesRight.push_back((column->Flags() & CLV_MERGE_WITH_RIGHT) != 0);
-        header()->setSectionResizeMode(i, column->IsResizable() ? QHeaderView::Interactive
-                                                               : QHeaderView::Fixed);
+        header()->setSectionResizeMode(
+            i, column->IsResizable() ? QHeaderView::Interactive : QHeaderView::Fixed);
         const int width = static_cast<int>(fList->ShownColumnWidth(i));
         if (header()->sectionSize(i) != width)
             header()->resizeSection(i, width);
@@ -201,8 +214,8 @@ void ColumnListTreeView::SyncSelection()
         selected = selected.siblingAtColumn(NameColumn(row));
     if (selected != currentIndex() || !selectionModel()->isSelected(selected)) {
         if (selected.isValid())
-            selectionModel()->setCurrentIndex(selected,
-                QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+            selectionModel()->setCurrentIndex(
+                selected, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
         else
             selectionModel()->clear();
     }
@@ -225,7 +238,8 @@ QRect ColumnListTreeView::DrawnCellRect(int32 fullIndex, int32 column) const
     WindowLock lock(fList);
     const CLVListItem* item = fList->FullListItemAt(fullIndex);
     const QModelIndex index = fModel->IndexOfRow(fullIndex);
-    if (item == nullptr || !index.isValid() || fModel->SyncedClearCount() != fList->Rows().ClearCount())
+    if (item == nullptr || !index.isValid()
+        || fModel->SyncedClearCount() != fList->Rows().ClearCount())
         return {};
     const QRect row = visualRect(index);
     if (!row.isValid())
@@ -312,10 +326,10 @@ void ColumnListTreeView::ColumnDragged(int column, int newWidth)
 
 void ColumnListTreeView::ReportViewport()
 {
-    fList->SetScrollOffset(BPoint(static_cast<float>(horizontalOffset()),
-        static_cast<float>(verticalOffset())));
-    fList->SetViewportSize(static_cast<float>(viewport()->width()),
-        static_cast<float>(viewport()->height()));
+    fList->SetScrollOffset(
+        BPoint(static_cast<float>(horizontalOffset()), static_cast<float>(verticalOffset())));
+    fList->SetViewportSize(
+        static_cast<float>(viewport()->width()), static_cast<float>(viewport()->height()));
 }
 
 void ColumnListTreeView::resizeEvent(QResizeEvent* event)
@@ -452,8 +466,8 @@ void ColumnListTreeView::paintEvent(QPaintEvent* event)
     painter.drawRect(area.adjusted(0, 0, -1, -1));
 }
 
-void ColumnListTreeView::drawRow(QPainter* painter, const QStyleOptionViewItem& option,
-    const QModelIndex& index) const
+void ColumnListTreeView::drawRow(
+    QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
 {
     WindowLock lock(fList);
     const int32 row = static_cast<int32>(index.internalId());
@@ -467,9 +481,9 @@ void ColumnListTreeView::drawRow(QPainter* painter, const QStyleOptionViewItem& 
     QStyleOptionViewItem rowOption = option;
     rowOption.state.setFlag(QStyle::State_Selected, selected);
     if (selected)
-        painter->fillRect(option.rect, palette().brush(hasFocus() ? QPalette::Active
-                                                                    : QPalette::Inactive,
-                                           QPalette::Highlight));
+        painter->fillRect(option.rect,
+            palette().brush(
+                hasFocus() ? QPalette::Active : QPalette::Inactive, QPalette::Highlight));
     style()->drawPrimitive(QStyle::PE_PanelItemViewRow, &rowOption, painter, this);
 
     // Horizontally the list's geometry less the scroll offset; vertically the
@@ -493,7 +507,8 @@ void ColumnListTreeView::drawRow(QPainter* painter, const QStyleOptionViewItem& 
             // Without truncation the text is cut off at the cell's edge.
             if (cell->truncate)
                 text = painter->fontMetrics().elidedText(text, Qt::ElideRight, textRect.width());
-            painter->drawText(textRect, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, text);
+            painter->drawText(
+                textRect, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, text);
         } else if (cell->kind == CLVEasyItem::Cell::Kind::Bitmap && cell->bitmap != nullptr) {
             const QPixmap pixmap = pixmap_for_bitmap(*cell->bitmap);
             const int y = rect.top() + (rect.height() - pixmap.height()) / 2;

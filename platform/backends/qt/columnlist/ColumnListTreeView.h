@@ -44,7 +44,7 @@ public:
 protected:
     void drawRow(QPainter* painter, const QStyleOptionViewItem& option,
         const QModelIndex& index) const override;
-    void drawBranches(QPainter*, const QRect&, const QModelIndex&) const override {}
+    void drawBranches(QPainter*, const QRect&, const QModelIndex&) const override { }
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;

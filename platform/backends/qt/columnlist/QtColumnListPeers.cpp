@@ -27,7 +27,7 @@ public:
     ~ContainerPeer() override { delete fGuard.data(); }
 
     QWidget* Widget() const override { return fBox; }
-    void Sync(BView*) override {}
+    void Sync(BView*) override { }
     // The list's frame is the whole scrolled content; on screen the list
     // fills its container instead.
     bool PlacesChildren() const override { return true; }
@@ -42,15 +42,15 @@ public:
 
 private:
     QWidget* fBox;
-    QPointer<QWidget> fGuard {fBox};
+    QPointer<QWidget> fGuard { fBox };
     QVBoxLayout* fLayout;
 };
 
 class ListPeer : public QtViewPeer {
 public:
     ListPeer(BView* view, QWidget* parent)
-        : QtViewPeer(view),
-          fTree(new ColumnListTreeView(static_cast<ColumnListView*>(view), parent))
+        : QtViewPeer(view)
+        , fTree(new ColumnListTreeView(static_cast<ColumnListView*>(view), parent))
     {
         fTree->setObjectName(QString::fromUtf8(view->Name()));
         tag_widget_with_view(fTree, view);
@@ -68,7 +68,7 @@ public:
 
 private:
     ColumnListTreeView* fTree;
-    QPointer<QWidget> fGuard {fTree};
+    QPointer<QWidget> fGuard { fTree };
 };
 
 template <typename Peer>

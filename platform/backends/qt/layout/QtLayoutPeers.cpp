@@ -12,9 +12,9 @@
 #include <QPointer>
 #include <QProgressBar>
 #include <QProxyStyle>
-#include <QStyleOptionComplex>
 #include <QRadioButton>
 #include <QStyle>
+#include <QStyleOptionComplex>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -56,7 +56,8 @@ void report_minimum(QtViewPeer* peer, QWidget* widget, BView* view, QSize size)
         && element->RenderedHeight() == height)
         return;
     element->SetRenderedMinimum(width, height);
-    QTimer::singleShot(0, widget, [peer] { peer->WithView([](BView* v) { relayout_window_of(v); }); });
+    QTimer::singleShot(
+        0, widget, [peer] { peer->WithView([](BView* v) { relayout_window_of(v); }); });
 }
 
 // Gaps, groups and wrappers: an empty box whose children the window system places.
@@ -73,7 +74,7 @@ public:
 
 private:
     QWidget* fBox;
-    QPointer<QWidget> fGuard {fBox};
+    QPointer<QWidget> fGuard { fBox };
 };
 
 // Puts a frame's title where the frame's content starts, rather than at the
@@ -146,7 +147,7 @@ public:
 
 private:
     QGroupBox* fBox;
-    QPointer<QWidget> fGuard {fBox};
+    QPointer<QWidget> fGuard { fBox };
 };
 
 // The box around a radio group's buttons: assistive technology announces it as
@@ -222,11 +223,12 @@ private:
     {
         QAbstractButton* checked = fButtons->checkedButton();
         for (QAbstractButton* button : fButtons->buttons())
-            button->setFocusPolicy(checked == nullptr || button == checked ? Qt::StrongFocus : Qt::ClickFocus);
+            button->setFocusPolicy(
+                checked == nullptr || button == checked ? Qt::StrongFocus : Qt::ClickFocus);
     }
 
     QWidget* fBox;
-    QPointer<QWidget> fGuard {fBox};
+    QPointer<QWidget> fGuard { fBox };
     QButtonGroup* fButtons;
 };
 
@@ -250,12 +252,13 @@ public:
             fBar->setValue(value);
         fBar->setTextVisible(bar.ShowsText());
         apply_view_font(fBar, view);
-        report_minimum(this, fBar, view, QSize(fBar->minimumSizeHint().width(), fBar->sizeHint().height()));
+        report_minimum(
+            this, fBar, view, QSize(fBar->minimumSizeHint().width(), fBar->sizeHint().height()));
     }
 
 private:
     QProgressBar* fBar;
-    QPointer<QWidget> fGuard {fBar};
+    QPointer<QWidget> fGuard { fBar };
 };
 
 QIcon eject_icon(const QWidget* widget)
@@ -270,7 +273,7 @@ QIcon eject_icon(const QWidget* widget)
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(Qt::NoPen);
     painter.setBrush(widget->palette().color(QPalette::ButtonText));
-    const QPointF triangle[] = {{8, 2}, {14.5, 9}, {1.5, 9}};
+    const QPointF triangle[] = { { 8, 2 }, { 14.5, 9 }, { 1.5, 9 } };
     painter.drawPolygon(triangle, 3);
     painter.drawRect(QRectF(1.5, 11, 13, 3));
     return QIcon(pixmap);
@@ -279,10 +282,14 @@ QIcon eject_icon(const QWidget* widget)
 QIcon media_icon(MediaSymbol symbol, const QWidget* widget)
 {
     switch (symbol) {
-        case MediaSymbol::Rewind: return widget->style()->standardIcon(QStyle::SP_MediaSeekBackward);
-        case MediaSymbol::FastForward: return widget->style()->standardIcon(QStyle::SP_MediaSeekForward);
-        case MediaSymbol::Stop: return widget->style()->standardIcon(QStyle::SP_MediaStop);
-        case MediaSymbol::Eject: return eject_icon(widget);
+    case MediaSymbol::Rewind:
+        return widget->style()->standardIcon(QStyle::SP_MediaSeekBackward);
+    case MediaSymbol::FastForward:
+        return widget->style()->standardIcon(QStyle::SP_MediaSeekForward);
+    case MediaSymbol::Stop:
+        return widget->style()->standardIcon(QStyle::SP_MediaStop);
+    case MediaSymbol::Eject:
+        return eject_icon(widget);
     }
     return {};
 }
@@ -295,8 +302,8 @@ public:
 protected:
     void keyPressEvent(QKeyEvent* event) override
     {
-        if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && !event->isAutoRepeat()
-            && event->modifiers() == Qt::NoModifier) {
+        if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
+            && !event->isAutoRepeat() && event->modifiers() == Qt::NoModifier) {
             if (isEnabled())
                 animateClick();
             event->accept();
@@ -308,7 +315,8 @@ protected:
 
 class MediaButtonPeer : public QtViewPeer {
 public:
-    MediaButtonPeer(BView* view, QWidget* parent) : QtViewPeer(view), fButton(new MediaToolButton(parent))
+    MediaButtonPeer(BView* view, QWidget* parent)
+        : QtViewPeer(view), fButton(new MediaToolButton(parent))
     {
         fButton->setObjectName(QString::fromUtf8(view->Name()));
         fButton->setIcon(media_icon(static_cast<MPictureButton&>(*view).Symbol(), fButton));
@@ -317,7 +325,8 @@ public:
         tag_widget_with_view(fButton, view);
         QObject::connect(fButton, &QToolButton::clicked, fButton, [this] {
             WithView([](BView* v) {
-                v->Window()->DeliverMouseDown(v, BPoint(v->Bounds().Width() / 2, v->Bounds().Height() / 2));
+                v->Window()->DeliverMouseDown(
+                    v, BPoint(v->Bounds().Width() / 2, v->Bounds().Height() / 2));
             });
         });
     }
@@ -334,7 +343,7 @@ public:
 
 private:
     QToolButton* fButton;
-    QPointer<QWidget> fGuard {fButton};
+    QPointer<QWidget> fGuard { fButton };
 };
 
 // The interface kit's text field, measured for the layout.
@@ -356,7 +365,8 @@ public:
     {
         fInner->Sync(view);
         const QSize hint = Widget()->sizeHint();
-        report_minimum(this, Widget(), view, QSize(Widget()->minimumSizeHint().width(), hint.height()));
+        report_minimum(
+            this, Widget(), view, QSize(Widget()->minimumSizeHint().width(), hint.height()));
     }
 
 private:
@@ -401,7 +411,7 @@ QtPeerFactory factory()
 void register_qt_layout_peers()
 {
     QAccessible::installFactory(radio_group_accessible);
-    for (const char* kind : {"Space", "HGroup", "VGroup", "LayeredGroup", "MBViewWrapper"})
+    for (const char* kind : { "Space", "HGroup", "VGroup", "LayeredGroup", "MBViewWrapper" })
         register_qt_peer(kind, factory<BoxPeer>());
     register_qt_peer("MBorder", factory<BorderPeer>());
     register_qt_peer("MRadioGroup", factory<RadioGroupPeer>());

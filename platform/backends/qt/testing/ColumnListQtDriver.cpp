@@ -2,17 +2,17 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QThread>
 #include <QHeaderView>
 #include <QImage>
 #include <QScrollBar>
 #include <QTest>
+#include <QThread>
 
 #include <optional>
 
+#include "PaintWatch.h"
 #include "columnlist/ColumnListModel.h"
 #include "columnlist/ColumnListTreeView.h"
-#include "PaintWatch.h"
 
 namespace {
 
@@ -102,8 +102,10 @@ bool qt_click_column(const ColumnListView* list, int32 fullIndex, int32 column)
     const std::optional<QRect> band = row_band(tree, fullIndex);
     if (!band)
         return false;
-    const int x = tree->header()->sectionViewportPosition(column) + tree->header()->sectionSize(column) / 2;
-    QTest::mouseClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(x, band->center().y()));
+    const int x
+        = tree->header()->sectionViewportPosition(column) + tree->header()->sectionSize(column) / 2;
+    QTest::mouseClick(
+        tree->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(x, band->center().y()));
     return true;
 }
 
@@ -166,14 +168,29 @@ void qt_press_list_key(const ColumnListView* list, char key)
         return;
     Qt::Key qtKey = Qt::Key_unknown;
     switch (key) {
-        case 'U': qtKey = Qt::Key_Up; break;
-        case 'D': qtKey = Qt::Key_Down; break;
-        case 'L': qtKey = Qt::Key_Left; break;
-        case 'R': qtKey = Qt::Key_Right; break;
-        case 'H': qtKey = Qt::Key_Home; break;
-        case 'E': qtKey = Qt::Key_End; break;
-        case ' ': qtKey = Qt::Key_Space; break;
-        default: return;
+    case 'U':
+        qtKey = Qt::Key_Up;
+        break;
+    case 'D':
+        qtKey = Qt::Key_Down;
+        break;
+    case 'L':
+        qtKey = Qt::Key_Left;
+        break;
+    case 'R':
+        qtKey = Qt::Key_Right;
+        break;
+    case 'H':
+        qtKey = Qt::Key_Home;
+        break;
+    case 'E':
+        qtKey = Qt::Key_End;
+        break;
+    case ' ':
+        qtKey = Qt::Key_Space;
+        break;
+    default:
+        return;
     }
     QTest::keyClick(tree, qtKey);
 }
@@ -190,7 +207,8 @@ std::vector<int32> qt_shown_rows(const ColumnListView* list)
     ColumnListTreeView* tree = tree_of(list);
     if (tree == nullptr)
         return rows;
-    for (QModelIndex index = tree->model()->index(0, 0); index.isValid(); index = tree->indexBelow(index))
+    for (QModelIndex index = tree->model()->index(0, 0); index.isValid();
+         index = tree->indexBelow(index))
         rows.push_back(static_cast<int32>(index.internalId()));
     return rows;
 }
@@ -205,7 +223,8 @@ int qt_take_changed_row_reports(const ColumnListView* list)
     if (!tree->property(kCount).isValid()) {
         QObject::connect(tree->model(), &QAbstractItemModel::dataChanged, tree,
             [tree](const QModelIndex& topLeft, const QModelIndex& bottomRight) {
-                tree->setProperty(kCount, tree->property(kCount).toInt() + bottomRight.row() - topLeft.row() + 1);
+                tree->setProperty(
+                    kCount, tree->property(kCount).toInt() + bottomRight.row() - topLeft.row() + 1);
             });
     }
     const int count = tree->property(kCount).toInt();

@@ -5,12 +5,12 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QGroupBox>
-#include <QStyle>
-#include <QStyleOptionGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMetaEnum>
 #include <QRadioButton>
+#include <QStyle>
+#include <QStyleOptionGroupBox>
 #include <QTest>
 #include <QToolButton>
 #include <QWidget>
@@ -57,7 +57,9 @@ void collect_accessible(QAccessibleInterface* parent, int depth, std::vector<Acc
             continue;
         AccessibleObject object;
         QObject* owner = child->object();
-        object.viewId = owner != nullptr && owner->isWidgetType() ? view_id_around(static_cast<QWidget*>(owner)) : 0;
+        object.viewId = owner != nullptr && owner->isWidgetType()
+            ? view_id_around(static_cast<QWidget*>(owner))
+            : 0;
         object.role = QMetaEnum::fromType<QAccessible::Role>().valueToKey(child->role());
         object.name = child->text(QAccessible::Name).toStdString();
         object.description = child->text(QAccessible::Description).toStdString();
@@ -68,7 +70,8 @@ void collect_accessible(QAccessibleInterface* parent, int depth, std::vector<Acc
                 std::vector<std::string> names;
                 for (int column = 0; column < table->columnCount(); ++column) {
                     QAccessibleInterface* cell = table->cellAt(row, column);
-                    names.push_back(cell != nullptr ? cell->text(QAccessible::Name).toStdString() : std::string());
+                    names.push_back(cell != nullptr ? cell->text(QAccessible::Name).toStdString()
+                                                    : std::string());
                 }
                 object.cells.push_back(std::move(names));
             }
@@ -83,7 +86,8 @@ void collect_accessible(QAccessibleInterface* parent, int depth, std::vector<Acc
 BRect in_window(const QWidget* widget, QRect area)
 {
     const QPoint topLeft = widget->mapTo(widget->window(), area.topLeft());
-    return BRect(topLeft.x(), topLeft.y(), topLeft.x() + area.width() - 1, topLeft.y() + area.height() - 1);
+    return BRect(
+        topLeft.x(), topLeft.y(), topLeft.x() + area.width() - 1, topLeft.y() + area.height() - 1);
 }
 
 }  // namespace
@@ -121,12 +125,14 @@ RenderedView qt_rendered_view(const BView* view)
     if (auto* label = qobject_cast<QLabel*>(widget)) {
         rendered.text = label->text().toStdString();
         const QSize size = widget->size();
-        rendered.textFits = label->wordWrap()
-            ? label->minimumSizeHint().width() <= size.width() && label->heightForWidth(size.width()) <= size.height()
-            : label->sizeHint().width() <= size.width() && label->sizeHint().height() <= size.height();
+        rendered.textFits = label->wordWrap() ? label->minimumSizeHint().width() <= size.width()
+                && label->heightForWidth(size.width()) <= size.height()
+                                              : label->sizeHint().width() <= size.width()
+                && label->sizeHint().height() <= size.height();
         const Qt::TextInteractionFlags flags = label->textInteractionFlags();
         rendered.textSelectable = flags.testFlag(Qt::TextSelectableByMouse);
-        rendered.showsCaret = flags.testFlag(Qt::TextSelectableByKeyboard) || flags.testFlag(Qt::TextEditable);
+        rendered.showsCaret
+            = flags.testFlag(Qt::TextSelectableByKeyboard) || flags.testFlag(Qt::TextEditable);
     }
     if (auto* box = qobject_cast<QGroupBox*>(widget); box != nullptr && !box->title().isEmpty()) {
         QStyleOptionGroupBox option;
@@ -135,10 +141,12 @@ RenderedView qt_rendered_view(const BView* view)
         option.subControls = QStyle::SC_GroupBoxLabel | QStyle::SC_GroupBoxFrame;
         option.lineWidth = 1;
         option.textAlignment = box->alignment();
-        const QRect label = box->style()->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxLabel, box);
+        const QRect label = box->style()->subControlRect(
+            QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxLabel, box);
         rendered.titleArea = in_window(box, label);
     }
-    if (QLineEdit* edit = widget->findChild<QLineEdit*>(); edit != nullptr || qobject_cast<QLineEdit*>(widget)) {
+    if (QLineEdit* edit = widget->findChild<QLineEdit*>();
+        edit != nullptr || qobject_cast<QLineEdit*>(widget)) {
         QLineEdit* field = edit != nullptr ? edit : qobject_cast<QLineEdit*>(widget);
         rendered.fieldArea = in_window(field, field->rect());
         rendered.showsCaret = !field->isReadOnly();
@@ -216,16 +224,36 @@ FocusedView qt_press_focus_key(const BWindow* window, FocusKey key)
         return {};
     QWidget* target = QApplication::focusWidget() != nullptr ? QApplication::focusWidget() : top;
     switch (key) {
-        case FocusKey::Tab: QTest::keyClick(target, Qt::Key_Tab); break;
-        case FocusKey::ShiftTab: QTest::keyClick(target, Qt::Key_Backtab, Qt::ShiftModifier); break;
-        case FocusKey::Up: QTest::keyClick(target, Qt::Key_Up); break;
-        case FocusKey::Down: QTest::keyClick(target, Qt::Key_Down); break;
-        case FocusKey::Left: QTest::keyClick(target, Qt::Key_Left); break;
-        case FocusKey::Right: QTest::keyClick(target, Qt::Key_Right); break;
-        case FocusKey::Space: QTest::keyClick(target, Qt::Key_Space); break;
-        case FocusKey::Enter: QTest::keyClick(target, Qt::Key_Return); break;
-        case FocusKey::SelectAll: QTest::keySequence(target, QKeySequence::SelectAll); break;
-        case FocusKey::Copy: QTest::keySequence(target, QKeySequence::Copy); break;
+    case FocusKey::Tab:
+        QTest::keyClick(target, Qt::Key_Tab);
+        break;
+    case FocusKey::ShiftTab:
+        QTest::keyClick(target, Qt::Key_Backtab, Qt::ShiftModifier);
+        break;
+    case FocusKey::Up:
+        QTest::keyClick(target, Qt::Key_Up);
+        break;
+    case FocusKey::Down:
+        QTest::keyClick(target, Qt::Key_Down);
+        break;
+    case FocusKey::Left:
+        QTest::keyClick(target, Qt::Key_Left);
+        break;
+    case FocusKey::Right:
+        QTest::keyClick(target, Qt::Key_Right);
+        break;
+    case FocusKey::Space:
+        QTest::keyClick(target, Qt::Key_Space);
+        break;
+    case FocusKey::Enter:
+        QTest::keyClick(target, Qt::Key_Return);
+        break;
+    case FocusKey::SelectAll:
+        QTest::keySequence(target, QKeySequence::SelectAll);
+        break;
+    case FocusKey::Copy:
+        QTest::keySequence(target, QKeySequence::Copy);
+        break;
     }
     return qt_focused_view(window);
 }
@@ -250,7 +278,8 @@ AccessibleObject qt_accessible_window(const BWindow* window)
 {
     AccessibleObject object;
     QWidget* top = top_of(window);
-    QAccessibleInterface* root = top != nullptr ? QAccessible::queryAccessibleInterface(top) : nullptr;
+    QAccessibleInterface* root
+        = top != nullptr ? QAccessible::queryAccessibleInterface(top) : nullptr;
     if (root == nullptr)
         return object;
     object.role = QMetaEnum::fromType<QAccessible::Role>().valueToKey(root->role());

@@ -51,7 +51,8 @@ public:
         const int parent = fParent[child.internalId()];
         if (parent < 0)
             return {};
-        return createIndex(fRowInParent[static_cast<size_t>(parent)], 0, static_cast<quintptr>(parent));
+        return createIndex(
+            fRowInParent[static_cast<size_t>(parent)], 0, static_cast<quintptr>(parent));
     }
     int rowCount(const QModelIndex& parent) const override
     {
@@ -77,7 +78,9 @@ public:
     {
         if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
             return {};
-        return section == 3 ? QStringLiteral("Title") : section == 4 ? QStringLiteral("URL") : QString();
+        return section == 3 ? QStringLiteral("Title")
+            : section == 4  ? QStringLiteral("URL")
+                            : QString();
     }
 
 private:
@@ -105,7 +108,7 @@ PlainTreeTimes time_plain_tree_view(const std::vector<BenchRow>& rows)
     SimpleTreeModel model(rows);
     QTreeView view;
     view.setModel(&model);
-    const int widths[] = {20, 20, 20, 160, 300};
+    const int widths[] = { 20, 20, 20, 160, 300 };
     for (int column = 0; column < 5; ++column)
         view.header()->resizeSection(column, widths[column]);
     view.expandAll();
@@ -113,7 +116,7 @@ PlainTreeTimes time_plain_tree_view(const std::vector<BenchRow>& rows)
     PaintWatch watch(view.viewport());
     view.show();
     watch.WaitForPaint();
-    PlainTreeTimes times {static_cast<double>(timer.nsecsElapsed()) / 1e9, 0};
+    PlainTreeTimes times { static_cast<double>(timer.nsecsElapsed()) / 1e9, 0 };
 
     const QModelIndex first = model.index(0, 0, {});
     timer.restart();

@@ -29,6 +29,6 @@ public:
 
 private:
     friend class BLooper;
-    std::atomic<BLooper*> fLooper { nullptr }; // read by any thread that locks it
+    std::atomic<BLooper*> fLooper { nullptr };  // read by any thread that locks it
     std::string fName;
 };

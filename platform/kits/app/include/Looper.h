@@ -103,9 +103,9 @@ private:
     int32 fToken;
     std::atomic<thread_id> fThread { -1 };
     std::atomic<bool> fQuitting { false };
-    bool fDeleteWhenLoopEnds = false; // set on the looper's thread only
+    bool fDeleteWhenLoopEnds = false;  // set on the looper's thread only
     std::atomic<bool> fInRoster { true };
-    BMessage* fCurrentMessage = nullptr; // only touched under the lock
+    BMessage* fCurrentMessage = nullptr;  // only touched under the lock
 
     mutable std::mutex fLockMutex;
     std::condition_variable fLockReleased;

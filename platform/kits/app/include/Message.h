@@ -39,10 +39,16 @@ public:
     status_t FindFloat(const char* name, float* value) const { return FindFloat(name, 0, value); }
     status_t FindFloat(const char* name, int32 index, float* value) const;
     // The text stays owned by the message.
-    status_t FindString(const char* name, const char** value) const { return FindString(name, 0, value); }
+    status_t FindString(const char* name, const char** value) const
+    {
+        return FindString(name, 0, value);
+    }
     status_t FindString(const char* name, int32 index, const char** value) const;
     status_t FindString(const char* name, std::string* value) const;
-    status_t FindPointer(const char* name, void** pointer) const { return FindPointer(name, 0, pointer); }
+    status_t FindPointer(const char* name, void** pointer) const
+    {
+        return FindPointer(name, 0, pointer);
+    }
     status_t FindPointer(const char* name, int32 index, void** pointer) const;
 
     status_t FindRef(const char* name, entry_ref* ref) const { return FindRef(name, 0, ref); }
@@ -59,14 +65,15 @@ private:
     friend class BMessageQueue;
 
     struct RefValue {
-        std::string path; // empty for an unset ref
+        std::string path;  // empty for an unset ref
     };
     using Value = std::variant<int32, bool, float, std::string, const void*, RefValue>;
 
     status_t Add(const char* name, Value value);
     // The value, or nullptr with the reason in *status.
-    template<typename T> const T* Find(const char* name, int32 index, status_t* status) const;
+    template <typename T>
+    const T* Find(const char* name, int32 index, status_t* status) const;
 
     std::map<std::string, std::vector<Value>> fFields;
-    BHandler* fTarget = nullptr; // set while the message waits in a looper's queue
+    BHandler* fTarget = nullptr;  // set while the message waits in a looper's queue
 };

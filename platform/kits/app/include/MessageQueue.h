@@ -28,7 +28,8 @@ public:
     bool IsEmpty() const { return CountMessages() == 0; }
 
     // Blocks until a message waits or stop() is true; stop is re-checked after Wake().
-    template<typename Stop> void WaitForMessage(Stop stop)
+    template <typename Stop>
+    void WaitForMessage(Stop stop)
     {
         std::unique_lock lock(fMutex);
         fArrived.wait(lock, [&] { return !fMessages.empty() || stop(); });

@@ -12,8 +12,8 @@ class BMessenger {
 public:
     BMessenger() = default;
     // Targets handler in its looper, or looper itself when handler is nullptr.
-    explicit BMessenger(const BHandler* handler, const BLooper* looper = nullptr,
-        status_t* result = nullptr);
+    explicit BMessenger(
+        const BHandler* handler, const BLooper* looper = nullptr, status_t* result = nullptr);
 
     // The message is copied. B_BAD_PORT_ID when the target is gone.
     status_t SendMessage(uint32 what) const;
@@ -28,6 +28,6 @@ public:
     bool operator!=(const BMessenger& other) const { return !(*this == other); }
 
 private:
-    int32 fToken = 0;            // the looper's roster token; 0 for none
-    BHandler* fHandler = nullptr; // nullptr: the looper itself
+    int32 fToken = 0;              // the looper's roster token; 0 for none
+    BHandler* fHandler = nullptr;  // nullptr: the looper itself
 };

@@ -51,10 +51,9 @@ AlertPresenter* set_alert_presenter(AlertPresenter* presenter);
 
 class BAlert {
 public:
-    BAlert(const char* title, const char* text, const char* button0,
-        const char* button1 = nullptr, const char* button2 = nullptr,
-        button_width width = B_WIDTH_AS_USUAL, button_spacing spacing = B_EVEN_SPACING,
-        alert_type type = B_INFO_ALERT);
+    BAlert(const char* title, const char* text, const char* button0, const char* button1 = nullptr,
+        const char* button2 = nullptr, button_width width = B_WIDTH_AS_USUAL,
+        button_spacing spacing = B_EVEN_SPACING, alert_type type = B_INFO_ALERT);
 
     BAlert(const BAlert&) = delete;
     BAlert& operator=(const BAlert&) = delete;

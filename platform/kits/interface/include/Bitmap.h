@@ -36,7 +36,8 @@ uint8 index_for_color(rgb_color color);
 
 class BBitmap {
 public:
-    BBitmap(BRect bounds, color_space space, bool acceptsViews = false, bool needsContiguous = false);
+    BBitmap(
+        BRect bounds, color_space space, bool acceptsViews = false, bool needsContiguous = false);
     BBitmap(const BBitmap& other);
     BBitmap& operator=(const BBitmap& other);
     virtual ~BBitmap();

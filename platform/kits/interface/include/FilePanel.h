@@ -10,7 +10,7 @@
 #include <string>
 
 #include <Messenger.h>
-#include <StorageDefs.h> // B_FILE_NODE, B_DIRECTORY_NODE
+#include <StorageDefs.h>  // B_FILE_NODE, B_DIRECTORY_NODE
 
 class BMessage;
 class BRefFilter;
@@ -62,7 +62,7 @@ private:
     friend status_t file_panel_choose(int32 id, const char* path);
     friend status_t file_panel_cancel(int32 id);
 
-    void Answer(const char* path); // nullptr for a cancel
+    void Answer(const char* path);  // nullptr for a cancel
     void AddSavedEntry(BMessage* answer, const char* path) const;
     struct FilePanelRequest MakeRequest() const;
 

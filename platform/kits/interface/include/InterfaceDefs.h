@@ -36,10 +36,26 @@ public:
     constexpr BPoint() = default;
     constexpr BPoint(float px, float py) : x(px), y(py) { }
 
-    constexpr BPoint operator+(const BPoint& other) const { return BPoint(x + other.x, y + other.y); }
-    constexpr BPoint operator-(const BPoint& other) const { return BPoint(x - other.x, y - other.y); }
-    BPoint& operator+=(const BPoint& other) { x += other.x; y += other.y; return *this; }
-    BPoint& operator-=(const BPoint& other) { x -= other.x; y -= other.y; return *this; }
+    constexpr BPoint operator+(const BPoint& other) const
+    {
+        return BPoint(x + other.x, y + other.y);
+    }
+    constexpr BPoint operator-(const BPoint& other) const
+    {
+        return BPoint(x - other.x, y - other.y);
+    }
+    BPoint& operator+=(const BPoint& other)
+    {
+        x += other.x;
+        y += other.y;
+        return *this;
+    }
+    BPoint& operator-=(const BPoint& other)
+    {
+        x -= other.x;
+        y -= other.y;
+        return *this;
+    }
     constexpr bool operator==(const BPoint& other) const = default;
 
     float x = 0;
@@ -52,7 +68,9 @@ public:
     constexpr BRect() = default;
     constexpr BRect(float l, float t, float r, float b) : left(l), top(t), right(r), bottom(b) { }
     constexpr BRect(BPoint leftTop, BPoint rightBottom)
-        : left(leftTop.x), top(leftTop.y), right(rightBottom.x), bottom(rightBottom.y) { }
+        : left(leftTop.x), top(leftTop.y), right(rightBottom.x), bottom(rightBottom.y)
+    {
+    }
 
     constexpr float Width() const { return right - left; }
     constexpr float Height() const { return bottom - top; }
@@ -66,7 +84,13 @@ public:
     constexpr BPoint LeftBottom() const { return BPoint(left, bottom); }
     constexpr BPoint RightTop() const { return BPoint(right, top); }
 
-    void Set(float l, float t, float r, float b) { left = l; top = t; right = r; bottom = b; }
+    void Set(float l, float t, float r, float b)
+    {
+        left = l;
+        top = t;
+        right = r;
+        bottom = b;
+    }
     BRect& OffsetBy(float dx, float dy);
     BRect& OffsetTo(float x, float y);
     BRect& InsetBy(float dx, float dy);

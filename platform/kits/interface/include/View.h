@@ -64,13 +64,22 @@ public:
 
     // Colours and font.
     void SetHighColor(rgb_color color);
-    void SetHighColor(uint8 r, uint8 g, uint8 b, uint8 a = 255) { SetHighColor(make_color(r, g, b, a)); }
+    void SetHighColor(uint8 r, uint8 g, uint8 b, uint8 a = 255)
+    {
+        SetHighColor(make_color(r, g, b, a));
+    }
     rgb_color HighColor() const { return fHighColor; }
     void SetLowColor(rgb_color color);
-    void SetLowColor(uint8 r, uint8 g, uint8 b, uint8 a = 255) { SetLowColor(make_color(r, g, b, a)); }
+    void SetLowColor(uint8 r, uint8 g, uint8 b, uint8 a = 255)
+    {
+        SetLowColor(make_color(r, g, b, a));
+    }
     rgb_color LowColor() const { return fLowColor; }
     void SetViewColor(rgb_color color);
-    void SetViewColor(uint8 r, uint8 g, uint8 b, uint8 a = 255) { SetViewColor(make_color(r, g, b, a)); }
+    void SetViewColor(uint8 r, uint8 g, uint8 b, uint8 a = 255)
+    {
+        SetViewColor(make_color(r, g, b, a));
+    }
     rgb_color ViewColor() const { return fViewColor; }
     void SetFont(const BFont* font, uint32 mask = B_FONT_ALL);
     void GetFont(BFont* font) const;
@@ -145,8 +154,8 @@ private:
     BFont fFont;
     bool fHidden = false;
     std::vector<DrawItem> fDisplayList;
-    BRect fPendingUpdate;  // invalid while nothing waits
-    bool fDrawing = false; // inside Draw: drawing does not ask for another update
+    BRect fPendingUpdate;   // invalid while nothing waits
+    bool fDrawing = false;  // inside Draw: drawing does not ask for another update
 
     uint64 fChangeCount = 0;
     uint64 fId;

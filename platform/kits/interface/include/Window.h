@@ -119,9 +119,9 @@ private:
     uint64 fChangeCount = 0;
 
     std::mutex fServeMutex;
-    bool fServed = false;                            // the window system serves the window
-    std::vector<std::function<void()>> fEarlyWork;   // work posted before it was
+    bool fServed = false;                           // the window system serves the window
+    std::vector<std::function<void()>> fEarlyWork;  // work posted before it was
     std::atomic<bool> fRefreshPending { false };
     std::atomic<bool> fDrainPending { false };
-    bool fClosing = false;                           // window thread only
+    bool fClosing = false;  // window thread only
 };

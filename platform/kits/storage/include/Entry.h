@@ -21,7 +21,7 @@ struct entry_ref {
 
     // Takes the path as given (it must be absolute); nullptr or "" unsets the ref.
     status_t set_path(const char* absolutePath);
-    const char* path() const;   // nullptr while unset
+    const char* path() const;  // nullptr while unset
     bool IsSet() const { return name != nullptr; }
 
     bool operator==(const entry_ref& other) const;
@@ -66,9 +66,9 @@ public:
     bool Exists() const;
     status_t GetPath(BPath* path) const;
     status_t GetStat(struct stat* st) const;
-    status_t GetName(char* buffer) const; // buffer of B_FILE_NAME_LENGTH bytes
+    status_t GetName(char* buffer) const;  // buffer of B_FILE_NAME_LENGTH bytes
     status_t GetRef(entry_ref* ref) const;
-    status_t GetParent(BEntry* parent) const; // parent may be this; "/" has none
+    status_t GetParent(BEntry* parent) const;  // parent may be this; "/" has none
 
     bool IsFile() const;
     bool IsDirectory() const;

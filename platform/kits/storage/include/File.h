@@ -51,7 +51,7 @@ public:
 
 private:
     uint32 fMode;
-    int fUnnamedDirFd = -1;     // the folder an unpublished file goes into
+    int fUnnamedDirFd = -1;  // the folder an unpublished file goes into
     bool fOwnsUnnamedDirFd = false;
-    std::string fTemporaryName; // its hidden name there, when it has one
+    std::string fTemporaryName;  // its hidden name there, when it has one
 };

@@ -26,7 +26,7 @@ struct entry_ref;
 
 struct attr_info {
     uint32 type;
-    off_t size; // bytes of data, without the type code
+    off_t size;  // bytes of data, without the type code
 };
 
 class BNode {
@@ -55,8 +55,8 @@ public:
     // At offset 0 the attribute becomes exactly these length bytes of the
     // given type. At a later offset the bytes before it are kept (zeros fill
     // any gap) and the attribute ends after the new bytes.
-    ssize_t WriteAttr(const char* name, type_code type, off_t offset, const void* buffer,
-                      size_t length);
+    ssize_t WriteAttr(
+        const char* name, type_code type, off_t offset, const void* buffer, size_t length);
     status_t GetAttrInfo(const char* name, attr_info* info);
     status_t RemoveAttr(const char* name);
 
@@ -92,7 +92,7 @@ private:
     status_t LoadAttrNames();
 
     int fFd;
-    bool fPathOnlyFd; // fFd is an O_PATH descriptor
+    bool fPathOnlyFd;  // fFd is an O_PATH descriptor
     std::string fPath;
     status_t fStatus;
     std::vector<std::string> fAttrNames;

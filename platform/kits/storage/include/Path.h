@@ -43,8 +43,8 @@ public:
     status_t Append(const char* path, bool normalize = false);
     void Unset();
 
-    const char* Path() const; // nullptr while not set
-    const char* Leaf() const; // last component; "" for "/"; nullptr while not set
+    const char* Path() const;  // nullptr while not set
+    const char* Leaf() const;  // last component; "" for "/"; nullptr while not set
     // The path without its last component, taken from the text alone.
     // parent may be this. "/" has no parent (B_ENTRY_NOT_FOUND).
     status_t GetParent(BPath* parent) const;

@@ -4,9 +4,9 @@
 #include <SupportDefs.h>
 
 enum {
-    B_FILE_NAME_LENGTH = 256,  // one path component with its terminating NUL
-    B_PATH_NAME_LENGTH = 4096, // what a single system call accepts (PATH_MAX)
-    B_ATTR_NAME_LENGTH = 256,  // one attribute name with its terminating NUL
+    B_FILE_NAME_LENGTH = 256,   // one path component with its terminating NUL
+    B_PATH_NAME_LENGTH = 4096,  // what a single system call accepts (PATH_MAX)
+    B_ATTR_NAME_LENGTH = 256,   // one attribute name with its terminating NUL
     B_MIME_TYPE_LENGTH = 256,
 };
 
@@ -24,8 +24,8 @@ enum : uint32 {
     B_READ_WRITE = 0x0002,
     B_ACCESS_MODE_MASK = 0x0003,
 
-    B_FAIL_IF_EXISTS = 0x0100, // with B_CREATE_FILE: an existing name is an error
-    B_CREATE_FILE = 0x0200,    // create the file when it does not exist
-    B_ERASE_FILE = 0x0400,     // cut an existing file to zero bytes
-    B_OPEN_AT_END = 0x0800,    // every write goes to the end of the file
+    B_FAIL_IF_EXISTS = 0x0100,  // with B_CREATE_FILE: an existing name is an error
+    B_CREATE_FILE = 0x0200,     // create the file when it does not exist
+    B_ERASE_FILE = 0x0400,      // cut an existing file to zero bytes
+    B_OPEN_AT_END = 0x0800,     // every write goes to the end of the file
 };

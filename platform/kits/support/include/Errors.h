@@ -11,7 +11,7 @@ enum : status_t {
     B_ERROR = EIO,
     B_NO_MEMORY = ENOMEM,
     B_BAD_VALUE = EINVAL,
-    B_NO_INIT = EBADFD,            // an object that was never set up
+    B_NO_INIT = EBADFD,  // an object that was never set up
     B_NOT_ALLOWED = EPERM,
     B_PERMISSION_DENIED = EACCES,
     B_TIMED_OUT = ETIMEDOUT,

@@ -14,7 +14,7 @@ typedef uint32_t uint32;
 typedef int64_t int64;
 typedef uint64_t uint64;
 
-typedef int32 status_t;   // B_OK or one of the codes in Errors.h
-typedef uint32 type_code; // four-character attribute type code
+typedef int32 status_t;    // B_OK or one of the codes in Errors.h
+typedef uint32 type_code;  // four-character attribute type code
 typedef int32 thread_id;
 typedef int64 bigtime_t;  // microseconds

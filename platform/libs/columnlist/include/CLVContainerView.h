@@ -9,8 +9,8 @@ class ColumnListView;
 
 class CLVContainerView : public BView {
 public:
-    CLVContainerView(ColumnListView* list, uint32 resizingMode, uint32 flags,
-        bool horizontalScroll, bool verticalScroll, bool scrollViewCorner, border_style border);
+    CLVContainerView(ColumnListView* list, uint32 resizingMode, uint32 flags, bool horizontalScroll,
+        bool verticalScroll, bool scrollViewCorner, border_style border);
 
     ColumnListView* List() const { return fList; }
     bool HasHorizontalScrollBar() const { return fHorizontal; }

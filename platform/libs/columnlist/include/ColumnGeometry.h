@@ -25,7 +25,9 @@ struct Span {
 class ColumnGeometry {
 public:
     explicit ColumnGeometry(const std::vector<CLVColumn*>& columns, float fillWidth = 0)
-        : fColumns(columns), fFillWidth(fillWidth) {}
+        : fColumns(columns), fFillWidth(fillWidth)
+    {
+    }
 
     int32 ExpanderColumn() const;
     Span ColumnSpan(int32 column) const;

@@ -80,5 +80,5 @@ private:
     mutable bool fShownDirty = false;
     mutable std::vector<int32> fShown;
     mutable std::vector<int32> fShownIndex;
-    mutable std::vector<float> fTops = {0.0f};  // fShown.size() + 1 entries
+    mutable std::vector<float> fTops = { 0.0f };  // fShown.size() + 1 entries
 };

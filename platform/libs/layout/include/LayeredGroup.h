@@ -14,7 +14,7 @@ public:
     // The layers, in order; a trailing nullptr is allowed and ends the list.
     template <typename... Elements>
     explicit LayeredGroup(Elements... elements)
-        : LayeredGroup(std::initializer_list<MView*>{static_cast<MView*>(elements)...})
+        : LayeredGroup(std::initializer_list<MView*> { static_cast<MView*>(elements)... })
     {
     }
     explicit LayeredGroup(std::initializer_list<MView*> layers);

@@ -5,5 +5,5 @@
 
 class MApplication : public BApplication {
 public:
-    explicit MApplication(const char* signature) : BApplication(signature) {}
+    explicit MApplication(const char* signature) : BApplication(signature) { }
 };

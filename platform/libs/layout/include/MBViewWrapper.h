@@ -10,8 +10,8 @@
 
 class MBViewWrapper : public MView, public BView {
 public:
-    MBViewWrapper(BView* view, bool stretches = true, bool keepsWidth = false,
-        bool keepsHeight = false);
+    MBViewWrapper(
+        BView* view, bool stretches = true, bool keepsWidth = false, bool keepsHeight = false);
 
     BView* WrappedView() const { return fView; }
 

@@ -16,7 +16,7 @@ public:
     // The labels, in order; a trailing nullptr is allowed and ends the list.
     template <typename... Labels>
     explicit MRadioGroup(Labels... labels)
-        : MRadioGroup(std::initializer_list<const char*>{static_cast<const char*>(labels)...})
+        : MRadioGroup(std::initializer_list<const char*> { static_cast<const char*>(labels)... })
     {
     }
     explicit MRadioGroup(std::initializer_list<const char*> labels);

@@ -40,8 +40,8 @@ public:
 protected:
     // Limits of a control: the rendered minimum when there is one, else the
     // estimate; at most `maxWidth` wide and `maxHeight` high but never below the minimum.
-    minimax ControlLimits(float estimatedWidth, float estimatedHeight, float maxWidth,
-        float maxHeight);
+    minimax ControlLimits(
+        float estimatedWidth, float estimatedHeight, float maxWidth, float maxHeight);
     // Moves and sizes a view to a frame in its parent's coordinates.
     static void Place(BView* view, BRect frame);
     // Pixels covered by a frame, counting both edges.

@@ -28,7 +28,8 @@ constexpr const char* kSignature = "application/x-vnd.test-kits-headless";
 // application to quit. It refuses the first `refusals` requests.
 class QuitForwardingWindow : public BWindow {
 public:
-    QuitForwardingWindow(const char* title, int refusals, std::atomic<int>* asked, bool forward = true)
+    QuitForwardingWindow(
+        const char* title, int refusals, std::atomic<int>* asked, bool forward = true)
         : BWindow(BRect(10, 10, 200, 200), title, B_TITLED_WINDOW, 0)
         , fRefusals(refusals)
         , fAsked(asked)
@@ -85,7 +86,7 @@ TEST_F(HeadlessApp, AQuitRequestAsksEveryWindowAndRunReturnsOnceAllAgreedAndAreG
     std::atomic<int> askedFirst { 0 }, askedSecond { 0 };
     BApplication app(kSignature);
     auto* first = new QuitForwardingWindow("first", 0, &askedFirst, false);
-    auto* second = new QuitForwardingWindow("second", 1, &askedSecond); // refuses once
+    auto* second = new QuitForwardingWindow("second", 1, &askedSecond);  // refuses once
     first->Show();
     second->Show();
     EXPECT_EQ(app.CountWindows(), 2);
@@ -101,7 +102,7 @@ TEST_F(HeadlessApp, AQuitRequestAsksEveryWindowAndRunReturnsOnceAllAgreedAndAreG
         EXPECT_TRUE(stillThere.IsValid());
         EXPECT_EQ(app.CountWindows(), 1);
         EXPECT_EQ(be_app_messenger.SendMessage('aliv'), B_OK);
-        HeadlessWindowSystem::PressClose(second); // agrees now, and asks the application
+        HeadlessWindowSystem::PressClose(second);  // agrees now, and asks the application
     });
     app.Run();
     quitter.join();
@@ -109,7 +110,8 @@ TEST_F(HeadlessApp, AQuitRequestAsksEveryWindowAndRunReturnsOnceAllAgreedAndAreG
     EXPECT_EQ(askedFirst, 1);
     EXPECT_EQ(app.CountWindows(), 0);
     EXPECT_EQ(system->CountWindowThreads(), 0);
-    EXPECT_EQ(settled_thread_count(baseline), baseline) << "Run returned with threads still running";
+    EXPECT_EQ(settled_thread_count(baseline), baseline)
+        << "Run returned with threads still running";
 }
 
 // An application whose thread shows an alert when asked.
@@ -137,7 +139,7 @@ TEST_F(HeadlessApp, AnAlertBlocksOnlyItsCallerWhileTheWindowGoesOnAndIsSeenByThe
     system->SetAlertScript([&](const AlertRequest&) -> int32 {
         std::unique_lock lock(mutex);
         changed.wait(lock, [&] { return release; });
-        return 0; // "Quit"
+        return 0;  // "Quit"
     });
     AlertingApp app;
     std::atomic<int> asked { 0 };
@@ -161,7 +163,7 @@ TEST_F(HeadlessApp, AnAlertBlocksOnlyItsCallerWhileTheWindowGoesOnAndIsSeenByThe
         }
         changed.notify_all();
     });
-    app.Run(); // the "Quit" answer ends it
+    app.Run();  // the "Quit" answer ends it
     user.join();
     EXPECT_EQ(app.answer, 0);
     auto alerts = system->Alerts();
@@ -205,7 +207,8 @@ TEST_F(HeadlessApp, AFilePanelAsksForItsKindAndFolderAndSendsTheChoiceOrACancel)
     BFilePanel panel(B_OPEN_PANEL, &messenger, nullptr, B_DIRECTORY_NODE, false, &request);
     panel.SetPanelDirectory("/usr/share");
 
-    system->SetPanelScript([](const FilePanelRequest& asked) { file_panel_choose(asked.id, "/usr/share/doc"); });
+    system->SetPanelScript(
+        [](const FilePanelRequest& asked) { file_panel_choose(asked.id, "/usr/share/doc"); });
     panel.Show();
     BMessage chosen = target->WaitForMessage(0);
     EXPECT_EQ(chosen.what, uint32('FBsr'));
@@ -232,4 +235,4 @@ TEST_F(HeadlessApp, AFilePanelAsksForItsKindAndFolderAndSendsTheChoiceOrACancel)
     target->Quit();
 }
 
-} // namespace
+}  // namespace

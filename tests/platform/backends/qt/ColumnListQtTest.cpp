@@ -18,8 +18,8 @@
 namespace {
 
 // Colours of the system map (no nearest-colour rounding when drawn).
-constexpr rgb_color kCheckColor = {204, 0, 0, 255};
-constexpr rgb_color kIconColor = {0, 0, 204, 255};
+constexpr rgb_color kCheckColor = { 204, 0, 0, 255 };
+constexpr rgb_color kIconColor = { 0, 0, 204, 255 };
 
 std::unique_ptr<BBitmap> solid_icon(rgb_color color)
 {
@@ -63,8 +63,8 @@ protected:
         AddBookmarkColumns(list);
         // 100 folders, each with a sub-folder of two bookmarks and a bookmark.
         for (int folder = 0; folder < 100; ++folder) {
-            for (const auto& [level, isFolder] :
-                {std::pair {0u, true}, {1u, true}, {2u, false}, {2u, false}, {1u, false}}) {
+            for (const auto& [level, isFolder] : { std::pair { 0u, true }, { 1u, true },
+                     { 2u, false }, { 2u, false }, { 1u, false } }) {
                 rows.push_back(std::make_unique<CLVEasyItem>(level, isFolder, false, 20));
                 rows.back()->SetColumnContent(1, check.get(), 2.0f, false);
                 rows.back()->SetColumnContent(2, icon.get(), 2.0f, false);
@@ -171,7 +171,7 @@ TEST_F(QtColumnList, ClicksStayInsideTheirCellsAfterScrollingAndAfterAColumnIsRe
     qt_drag_column_width(list, 3, 250);
     ASSERT_TRUE(qt_wait_for_list_paint(list));
     ASSERT_FALSE(list->widthChanges.empty());
-    EXPECT_EQ(list->widthChanges.back(), (std::pair<int32, float> {3, 250}));
+    EXPECT_EQ(list->widthChanges.back(), (std::pair<int32, float> { 3, 250 }));
     EXPECT_EQ(Cell(0, 4).left, 310);
     ExpectClickInside(inView + 5, kCheckColor, 1);
     // Past the minimum: the list keeps its minimum and the header follows it.
@@ -199,8 +199,10 @@ TEST_F(QtColumnList, TheLastColumnReachesTheListsRightEdgeWhenThereIsRoom)
     // Widened past its columns: the URL column, header and cells, ends at the edge.
     resize(760);
     ASSERT_TRUE(qt_wait_for([&] { return qt_viewport_width(list) > 600; }));
-    ASSERT_TRUE(qt_wait_for([&] { return 220 + qt_column_width(list, 4) == qt_viewport_width(list); }))
-        << qt_column_width(list, 4) << " in " << qt_viewport_width(list);
+    ASSERT_TRUE(qt_wait_for([&] {
+        return 220 + qt_column_width(list, 4) == qt_viewport_width(list);
+    })) << qt_column_width(list, 4)
+        << " in " << qt_viewport_width(list);
     EXPECT_EQ(Cell(0, 4).right + 1, qt_viewport_width(list));
     const size_t before = list->points.size();
     ASSERT_TRUE(qt_click_column(list, 5, 4));
@@ -209,7 +211,8 @@ TEST_F(QtColumnList, TheLastColumnReachesTheListsRightEdgeWhenThereIsRoom)
 
     // Narrower again: the column's own 300 pixels, scrolled sideways.
     resize(326);
-    ASSERT_TRUE(qt_wait_for([&] { return qt_column_width(list, 4) == 300; })) << qt_column_width(list, 4);
+    ASSERT_TRUE(qt_wait_for([&] { return qt_column_width(list, 4) == 300; }))
+        << qt_column_width(list, 4);
     EXPECT_EQ(Cell(0, 4).right, 519);
 }
 

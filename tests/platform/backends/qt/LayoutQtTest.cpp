@@ -96,12 +96,12 @@ TEST_F(QtLayout, OnlyTheActiveLayerIsShown)
                 shown.push_back(i);
         return shown;
     };
-    EXPECT_EQ(visibleLayers(), std::vector<int32> {0});
-    for (int32 layer : {1, 3, 2}) {
+    EXPECT_EQ(visibleLayers(), std::vector<int32> { 0 });
+    for (int32 layer : { 1, 3, 2 }) {
         window->Lock();
         window->pages->ActivateLayer(layer);
         window->Unlock();
-        EXPECT_TRUE(qt_wait_for([&] { return visibleLayers() == std::vector<int32> {layer}; }))
+        EXPECT_TRUE(qt_wait_for([&] { return visibleLayers() == std::vector<int32> { layer }; }))
             << "layer " << layer;
     }
 }
@@ -116,7 +116,7 @@ TEST_F(QtLayout, ControlsAreStandardWidgetsThatTalkBackToTheirElements)
 
     BView* stop = window->quitButton;
     BView* back = window->backButton;
-    for (const auto& [view, name] : {std::pair {stop, "Quit"}, {back, "Back"}}) {
+    for (const auto& [view, name] : { std::pair { stop, "Quit" }, { back, "Back" } }) {
         const RenderedView button = qt_rendered_view(view);
         EXPECT_EQ(button.kind, "QToolButton");
         EXPECT_EQ(button.accessibleName, name);
@@ -130,5 +130,6 @@ TEST_F(QtLayout, ControlsAreStandardWidgetsThatTalkBackToTheirElements)
     std::thread([&] { help.SetHelp(back, "Cannot go back"); }).join();
     EXPECT_TRUE(qt_wait_for([&] { return qt_rendered_view(back).toolTip == "Cannot go back"; }));
     std::thread([&] { help.SetHelp(back, "Back to the browsers"); }).join();
-    EXPECT_TRUE(qt_wait_for([&] { return qt_rendered_view(back).toolTip == "Back to the browsers"; }));
+    EXPECT_TRUE(
+        qt_wait_for([&] { return qt_rendered_view(back).toolTip == "Back to the browsers"; }));
 }

@@ -1,12 +1,12 @@
 // A real window on a real X server (Xvfb under CTest): what the views hold is
 // what lands on the screen, grabbed from the server's framebuffer.
-#include <gtest/gtest.h>
 #include <TestScratch.h>
+#include <gtest/gtest.h>
 
 #include <InterfaceDefs.h>
 #include <QtWindowSystem.h>
-#include <UseQtWindowSystem.h>
 #include <StringView.h>
+#include <UseQtWindowSystem.h>
 #include <View.h>
 #include <Window.h>
 
@@ -37,11 +37,13 @@ TEST(QtScreenshot, AWindowOnTheXServerShowsWhatItsViewsDrew)
 {
     const char* display = std::getenv("DISPLAY");
     if (display == nullptr || *display == '\0')
-        GTEST_SKIP() << "no X server (DISPLAY unset) and none could be started: install xvfb and xauth";
+        GTEST_SKIP()
+            << "no X server (DISPLAY unset) and none could be started: install xvfb and xauth";
     use_qt_window_system();
 
     auto* window = new BWindow(BRect(40, 40, 299, 139), "Screenshot", B_TITLED_WINDOW, 0);
-    auto* bar = new BView(BRect(10, 10, 109, 23), "busybar", B_FOLLOW_NONE, B_WILL_DRAW | B_FRAME_EVENTS);
+    auto* bar
+        = new BView(BRect(10, 10, 109, 23), "busybar", B_FOLLOW_NONE, B_WILL_DRAW | B_FRAME_EVENTS);
     bar->SetViewColor(ui_color(B_PANEL_BACKGROUND_COLOR));
     auto* label = new BStringView(BRect(10, 40, 249, 60), "status", "Importing...");
     window->AddChild(bar);
@@ -49,7 +51,8 @@ TEST(QtScreenshot, AWindowOnTheXServerShowsWhatItsViewsDrew)
     window->Show();
 
     QWidget* top = nullptr;
-    ASSERT_TRUE(QTest::qWaitFor([&] { return (top = qt_window_system()->TopLevelOf(window)) != nullptr; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return (top = qt_window_system()->TopLevelOf(window)) != nullptr; }, 5000));
     ASSERT_TRUE(QTest::qWaitForWindowExposed(top, 5000));
 
     // The busy indicator's way: from its own thread, under the window lock.
@@ -70,10 +73,12 @@ TEST(QtScreenshot, AWindowOnTheXServerShowsWhatItsViewsDrew)
             .toImage();
     };
     QImage stripes;
-    ASSERT_TRUE(QTest::qWaitFor([&] {
-        stripes = grab(bar->Frame());
-        return count_pixels(stripes, QColor(0, 0, 255)) > 0;
-    }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            stripes = grab(bar->Frame());
+            return count_pixels(stripes, QColor(0, 0, 255)) > 0;
+        },
+        5000));
     QImage whole = grab(window->Bounds());
     const QString scratch = QString::fromStdString(gftest::test_scratch_root());
     whole.save(scratch + "/kits-window.png");
@@ -85,7 +90,8 @@ TEST(QtScreenshot, AWindowOnTheXServerShowsWhatItsViewsDrew)
     for (int y = 0; y < 14; ++y) {
         for (int x = 0; x < 100; ++x) {
             bool high = kStripes.data[y % 8] & (0x80 >> (x % 8));
-            wrong += stripes.pixelColor(x, y).rgb() != (high ? QColor(220, 220, 220) : QColor(0, 0, 255)).rgb();
+            wrong += stripes.pixelColor(x, y).rgb()
+                != (high ? QColor(220, 220, 220) : QColor(0, 0, 255)).rgb();
         }
     }
     EXPECT_EQ(wrong, 0);
@@ -96,14 +102,16 @@ TEST(QtScreenshot, AWindowOnTheXServerShowsWhatItsViewsDrew)
     ASSERT_TRUE(window->Lock());
     bar->Invalidate();
     window->Unlock();
-    EXPECT_TRUE(QTest::qWaitFor([&] {
-        QImage cleared = grab(bar->Frame());
-        return count_pixels(cleared, QColor(panel.red, panel.green, panel.blue)) == 100 * 14;
-    }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            QImage cleared = grab(bar->Frame());
+            return count_pixels(cleared, QColor(panel.red, panel.green, panel.blue)) == 100 * 14;
+        },
+        5000));
 
     ASSERT_TRUE(window->Lock());
     window->Quit();
     QTest::qWait(50);
 }
 
-} // namespace
+}  // namespace

@@ -1,7 +1,7 @@
 // The Qt window system under the offscreen platform: widgets follow changes
 // made from other threads under the window lock, and input reaches the views.
-#include <gtest/gtest.h>
 #include <TestScratch.h>
+#include <gtest/gtest.h>
 
 #include <Alert.h>
 #include <AppDefs.h>
@@ -10,9 +10,9 @@
 #include <FilePanel.h>
 #include <Message.h>
 #include <QtWindowSystem.h>
-#include <UseQtWindowSystem.h>
 #include <TextControl.h>
 #include <TextView.h>
+#include <UseQtWindowSystem.h>
 #include <View.h>
 #include <Window.h>
 
@@ -34,10 +34,7 @@ namespace {
 
 class RecordingWindow : public BWindow {
 public:
-    RecordingWindow()
-        : BWindow(BRect(50, 50, 409, 249), "Qt test", B_TITLED_WINDOW, 0)
-    {
-    }
+    RecordingWindow() : BWindow(BRect(50, 50, 409, 249), "Qt test", B_TITLED_WINDOW, 0) { }
     void MessageReceived(BMessage* message) override
     {
         if (message->what == 'clck')
@@ -62,7 +59,8 @@ protected:
         }
     }
 
-    template<typename W> W* FindWidget(const char* name)
+    template <typename W>
+    W* FindWidget(const char* name)
     {
         QWidget* top = qt_window_system()->TopLevelOf(window);
         return top != nullptr ? top->findChild<W*>(QString::fromUtf8(name)) : nullptr;
@@ -100,7 +98,8 @@ TEST_F(QtWindow, AControlChangedFromAnotherThreadUnderTheLockIsFollowedByItsWidg
     other.join();
     auto* push = FindWidget<QPushButton>("forward");
     ASSERT_NE(push, nullptr);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return edit->text() == "/home/me/Favorites" && !push->isEnabled(); }, 5000))
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return edit->text() == "/home/me/Favorites" && !push->isEnabled(); }, 5000))
         << "widget shows \"" << edit->text().toStdString() << "\"";
 
     // A real click on the enabled button reaches the window's handler.
@@ -116,17 +115,24 @@ TEST_F(QtWindow, TheCloseBoxAsksQuitRequestedAndAnAgreeingWindowGoes)
 {
     window = new RecordingWindow;
     window->Show();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return qt_window_system()->TopLevelOf(window) != nullptr; }, 5000));
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return qt_window_system()->TopLevelOf(window) != nullptr; }, 5000));
     QPointer<QWidget> top = qt_window_system()->TopLevelOf(window);
-    ASSERT_TRUE(QTest::qWaitFor([&] { QWidget* w = top.data(); return w != nullptr && w->isVisible(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            QWidget* w = top.data();
+            return w != nullptr && w->isVisible();
+        },
+        5000));
     BMessenger messenger(window);
     top->close();
     EXPECT_TRUE(QTest::qWaitFor([&] { return !messenger.IsValid() && top.isNull(); }, 5000));
-    window = nullptr; // gone
+    window = nullptr;  // gone
 }
 
 // The visible top-level widget of type W, if there is one.
-template<typename W> W* visible_top_level()
+template <typename W>
+W* visible_top_level()
 {
     for (QWidget* widget : QApplication::topLevelWidgets()) {
         if (auto* found = qobject_cast<W*>(widget); found != nullptr && found->isVisible())
@@ -145,7 +151,8 @@ TEST(QtAlert, BlocksItsCallerAndShowsTitleTextIconAndButtonsInOrderWithTheLastAs
                      ->Go();
     });
     QMessageBox* box = nullptr;
-    ASSERT_TRUE(QTest::qWaitFor([&] { return (box = visible_top_level<QMessageBox>()) != nullptr; }, 5000));
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return (box = visible_top_level<QMessageBox>()) != nullptr; }, 5000));
     EXPECT_EQ(box->windowTitle(), QString("ERROR"));
     EXPECT_EQ(box->text(), QString("Directory not found !"));
     EXPECT_EQ(box->icon(), QMessageBox::Critical);
@@ -155,7 +162,8 @@ TEST(QtAlert, BlocksItsCallerAndShowsTitleTextIconAndButtonsInOrderWithTheLastAs
     QAbstractButton* quit = buttons[0]->text() == "Quit" ? buttons[0] : buttons[1];
     QAbstractButton* oops = quit == buttons[0] ? buttons[1] : buttons[0];
     EXPECT_EQ(oops->text(), QString("Oops!"));
-    EXPECT_LT(quit->mapToGlobal(QPoint(0, 0)).x(), oops->mapToGlobal(QPoint(0, 0)).x()) << "the first button is not on the left";
+    EXPECT_LT(quit->mapToGlobal(QPoint(0, 0)).x(), oops->mapToGlobal(QPoint(0, 0)).x())
+        << "the first button is not on the left";
     EXPECT_EQ(box->defaultButton(), oops);
     QTest::qWait(50);
     EXPECT_EQ(answer, -1) << "Go returned before an answer";
@@ -201,15 +209,16 @@ TEST(QtFilePanel, OpensAFolderDialogWithoutBlockingAndSendsTheChoiceThenACancel)
     BMessage message('FBds');
     BFilePanel panel(B_OPEN_PANEL, &target, nullptr, B_DIRECTORY_NODE, false, &message);
     panel.SetPanelDirectory(start.toUtf8().constData());
-    panel.Show(); // returns at once
+    panel.Show();  // returns at once
 
     QFileDialog* dialog = nullptr;
-    ASSERT_TRUE(QTest::qWaitFor([&] { return (dialog = visible_top_level<QFileDialog>()) != nullptr; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return (dialog = visible_top_level<QFileDialog>()) != nullptr; }, 5000));
     EXPECT_EQ(dialog->fileMode(), QFileDialog::Directory);
     EXPECT_EQ(dialog->directory().absolutePath().toStdString(), start.toStdString());
     EXPECT_FALSE(dialog->isModal());
-    dialog->setDirectory(start + "/inner"); // the user goes into "inner" and chooses it
-    static_cast<QDialog*>(dialog)->accept(); // as the dialog's Open button does
+    dialog->setDirectory(start + "/inner");   // the user goes into "inner" and chooses it
+    static_cast<QDialog*>(dialog)->accept();  // as the dialog's Open button does
     ASSERT_TRUE(QTest::qWaitFor([&] { return inbox->Messages().size() == 1; }, 5000));
     BMessage chosen = inbox->Messages()[0];
     EXPECT_EQ(chosen.what, uint32('FBds'));
@@ -219,7 +228,8 @@ TEST(QtFilePanel, OpensAFolderDialogWithoutBlockingAndSendsTheChoiceThenACancel)
     EXPECT_FALSE(panel.IsShowing());
 
     panel.Show();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return (dialog = visible_top_level<QFileDialog>()) != nullptr; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return (dialog = visible_top_level<QFileDialog>()) != nullptr; }, 5000));
     dialog->reject();
     ASSERT_TRUE(QTest::qWaitFor([&] { return inbox->Messages().size() == 2; }, 5000));
     EXPECT_EQ(inbox->Messages()[1].what, uint32(B_CANCEL));
@@ -227,4 +237,4 @@ TEST(QtFilePanel, OpensAFolderDialogWithoutBlockingAndSendsTheChoiceThenACancel)
     inbox->Quit();
 }
 
-} // namespace
+}  // namespace

@@ -28,7 +28,7 @@ public:
     {
         ++asked;
         thread = find_thread(nullptr);
-        return asked >= 2; // refuses the first time
+        return asked >= 2;  // refuses the first time
     }
     void MessageReceived(BMessage* message) override
     {
@@ -43,8 +43,8 @@ TEST(Application, RunEndsOnceQuitRequestedAgreesAndThenMessengersFail)
 {
     CountingApp app;
     std::thread poster([] {
-        be_app_messenger.SendMessage('ping'); // refused
-        be_app_messenger.SendMessage('ping'); // agreed
+        be_app_messenger.SendMessage('ping');  // refused
+        be_app_messenger.SendMessage('ping');  // agreed
     });
     thread_id appThread = app.Run();
     poster.join();
@@ -54,4 +54,4 @@ TEST(Application, RunEndsOnceQuitRequestedAgreesAndThenMessengersFail)
     EXPECT_NE(app.PostMessage('late'), B_OK);
 }
 
-} // namespace
+}  // namespace

@@ -150,4 +150,4 @@ TEST(Looper, LockNestsInTheOwningThreadAndExcludesOthers)
     looper->Quit();
 }
 
-} // namespace
+}  // namespace

@@ -75,7 +75,11 @@ private:
 
 class HeadlessWindow : public ::testing::Test {
 protected:
-    void SetUp() override { system = &use_headless_window_system(); system->ClearRecords(); }
+    void SetUp() override
+    {
+        system = &use_headless_window_system();
+        system->ClearRecords();
+    }
     HeadlessWindowSystem* system = nullptr;
 };
 
@@ -83,7 +87,7 @@ TEST_F(HeadlessWindow, HandlesMessagesOnItsOwnThreadLockedAndInOrderOnceShown)
 {
     Inbox inbox;
     auto* window = new TestWindow(&inbox);
-    window->PostMessage('erly'); // waits for Show
+    window->PostMessage('erly');  // waits for Show
     window->Show();
     std::thread poster([window] { window->PostMessage('late'); });
     poster.join();
@@ -150,7 +154,7 @@ TEST_F(HeadlessWindow, AClickInvokesAControlsMessageToItsTargetAndTabMovesTheFoc
     ASSERT_TRUE(window->Lock());
     EXPECT_TRUE(second->IsFocus()) << "a click on a navigable view focuses it";
     window->Unlock();
-    HeadlessWindowSystem::TypeToFocus(window, "\t"); // wraps around to the first
+    HeadlessWindowSystem::TypeToFocus(window, "\t");  // wraps around to the first
     HeadlessWindowSystem::TypeToFocus(window, " ");
     auto seen = inbox.WaitFor(2);
     ASSERT_EQ(seen.size(), 2u);
@@ -229,4 +233,4 @@ TEST_F(HeadlessWindow, QuitFromAnotherThreadDeletesTheWindowOnItsThreadAndMessen
     EXPECT_EQ(system->CountWindowThreads(), 0);
 }
 
-} // namespace
+}  // namespace

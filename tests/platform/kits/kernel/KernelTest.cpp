@@ -88,7 +88,7 @@ TEST_F(Threads, ASuspendedThreadNeverHoldsTheLockWhetherOrNotTheSuspenderHeldIt)
     looper = new BLooper("window");
     Spinner spinner;
     spinner.looper = looper;
-    spinner.pause = 200; // lots of lock traffic
+    spinner.pause = 200;  // lots of lock traffic
     thread_id thread = spawn_thread(Spinner::Body, "spinner", B_DISPLAY_PRIORITY, &spinner);
     resume_thread(thread);
     for (int round = 0; round < 40; ++round) {
@@ -102,11 +102,12 @@ TEST_F(Threads, ASuspendedThreadNeverHoldsTheLockWhetherOrNotTheSuspenderHeldIt)
             looper->Unlock();
             EXPECT_TRUE(stays_still(spinner.frames, 20000)) << "round " << round;
         } else {
-            snooze(5000); // a frame in hand may still finish
+            snooze(5000);  // a frame in hand may still finish
             EXPECT_TRUE(stays_still(spinner.frames, 20000)) << "round " << round;
         }
         EXPECT_NE(looper->LockingThread(), thread);
-        ASSERT_EQ(looper->LockWithTimeout(100000), B_OK) << "stopped inside the lock, round " << round;
+        ASSERT_EQ(looper->LockWithTimeout(100000), B_OK)
+            << "stopped inside the lock, round " << round;
         looper->Unlock();
         ASSERT_EQ(resume_thread(thread), B_OK);
         EXPECT_TRUE(moves_on(spinner.frames)) << "round " << round;
@@ -121,8 +122,10 @@ TEST_F(Threads, KillEndsAThreadWaitingForALockTheKillerHoldsOrSuspendedOrNeverSt
     Spinner waiting, suspended, unstarted;
     waiting.looper = suspended.looper = unstarted.looper = looper;
     thread_id waitingThread = spawn_thread(Spinner::Body, "waiting", B_DISPLAY_PRIORITY, &waiting);
-    thread_id suspendedThread = spawn_thread(Spinner::Body, "suspended", B_DISPLAY_PRIORITY, &suspended);
-    thread_id unstartedThread = spawn_thread(Spinner::Body, "unstarted", B_DISPLAY_PRIORITY, &unstarted);
+    thread_id suspendedThread
+        = spawn_thread(Spinner::Body, "suspended", B_DISPLAY_PRIORITY, &suspended);
+    thread_id unstartedThread
+        = spawn_thread(Spinner::Body, "unstarted", B_DISPLAY_PRIORITY, &unstarted);
     resume_thread(suspendedThread);
     ASSERT_TRUE(moves_on(suspended.frames));
     suspend_thread(suspendedThread);
@@ -130,7 +133,7 @@ TEST_F(Threads, KillEndsAThreadWaitingForALockTheKillerHoldsOrSuspendedOrNeverSt
     // As a view's destructor does, under its window's lock.
     ASSERT_TRUE(looper->Lock());
     resume_thread(waitingThread);
-    snooze(10000); // it is now blocked on our lock
+    snooze(10000);  // it is now blocked on our lock
     bigtime_t start = system_time();
     EXPECT_EQ(kill_thread(waitingThread), B_OK);
     EXPECT_EQ(kill_thread(suspendedThread), B_OK);
@@ -144,7 +147,8 @@ TEST_F(Threads, KillEndsAThreadWaitingForALockTheKillerHoldsOrSuspendedOrNeverSt
 
 TEST_F(Threads, WaitForThreadHandsBackTheExitValue)
 {
-    thread_id thread = spawn_thread([](void*) -> int32 { return 42; }, "answer", B_NORMAL_PRIORITY, nullptr);
+    thread_id thread
+        = spawn_thread([](void*) -> int32 { return 42; }, "answer", B_NORMAL_PRIORITY, nullptr);
     resume_thread(thread);
     status_t value = 0;
     EXPECT_EQ(wait_for_thread(thread, &value), B_OK);
@@ -152,4 +156,4 @@ TEST_F(Threads, WaitForThreadHandsBackTheExitValue)
     EXPECT_EQ(wait_for_thread(thread, &value), B_BAD_THREAD_ID);
 }
 
-} // namespace
+}  // namespace

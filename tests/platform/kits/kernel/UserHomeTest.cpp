@@ -38,4 +38,4 @@ TEST(UserHome, IsThePasswordDatabasesEntryWhateverTheEnvironmentSays)
     EXPECT_EQ(user_home_folder(), user_home_folder());
 }
 
-} // namespace
+}  // namespace

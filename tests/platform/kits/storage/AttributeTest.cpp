@@ -43,20 +43,20 @@ protected:
     BNode fNode;
 };
 
-} // namespace
+}  // namespace
 
 TEST_F(AttributeTest, WrittenBytesOnDisk)
 {
     const char url[] = "http://example.org/";
     ASSERT_EQ(fNode.WriteAttr("META:url", B_STRING_TYPE, 0, url, sizeof(url)),
-              static_cast<ssize_t>(sizeof(url)));
-    ASSERT_EQ(fNode.WriteAttr("BEOS:TYPE", B_MIME_STRING_TYPE, 0, "application/x-vnd.Be-bookmark",
-                              30),
-              30);
-    EXPECT_EQ(get_xattr(fPath, "haiku.META:url"),
-              TypeBytes("CSTR") + std::string(url, sizeof(url)));
+        static_cast<ssize_t>(sizeof(url)));
+    ASSERT_EQ(
+        fNode.WriteAttr("BEOS:TYPE", B_MIME_STRING_TYPE, 0, "application/x-vnd.Be-bookmark", 30),
+        30);
+    EXPECT_EQ(
+        get_xattr(fPath, "haiku.META:url"), TypeBytes("CSTR") + std::string(url, sizeof(url)));
     EXPECT_EQ(get_xattr(fPath, "haiku.BEOS:TYPE"),
-              TypeBytes("MIMS") + std::string("application/x-vnd.Be-bookmark", 30));
+        TypeBytes("MIMS") + std::string("application/x-vnd.Be-bookmark", 30));
 
     // Rewriting at offset 0 leaves exactly the new bytes, also when shorter.
     ASSERT_EQ(fNode.WriteAttr("META:url", B_STRING_TYPE, 0, "ab", 2), 2);
@@ -72,21 +72,21 @@ TEST_F(AttributeTest, NamesAreEscaped)
         const char* name;
         const char* xattr;  // the name after "user."
     } cases[] = {
-        {"a/b", "haiku.a%\\b"},
-        {"50%", "haiku.50%%"},
-        {"%/", "haiku.%%%\\"},
-        {"%\\", "haiku.%%\\"},
-        {"plain:name", "haiku.plain:name"},
+        { "a/b", "haiku.a%\\b" },
+        { "50%", "haiku.50%%" },
+        { "%/", "haiku.%%%\\" },
+        { "%\\", "haiku.%%\\" },
+        { "plain:name", "haiku.plain:name" },
     };
     std::set<std::string> expectedNames;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ASSERT_EQ(fNode.WriteAttr(c.name, B_STRING_TYPE, 0, c.name, std::strlen(c.name)),
-                  static_cast<ssize_t>(std::strlen(c.name)));
+            static_cast<ssize_t>(std::strlen(c.name)));
         EXPECT_EQ(get_xattr(fPath, c.xattr), TypeBytes("CSTR") + c.name);
         char back[64] = {};
         EXPECT_EQ(fNode.ReadAttr(c.name, B_STRING_TYPE, 0, back, sizeof(back)),
-                  static_cast<ssize_t>(std::strlen(c.name)));
+            static_cast<ssize_t>(std::strlen(c.name)));
         EXPECT_STREQ(back, c.name);
         expectedNames.insert(c.name);
     }
@@ -111,19 +111,19 @@ TEST_F(AttributeTest, ReadsFromOffsetsAndAtMostLength)
         ssize_t result;
         const char* bytes;
     } cases[] = {
-        {0, 64, 10, "0123456789"},
-        {0, 4, 4, "0123"},
-        {7, 64, 3, "789"},
-        {7, 2, 2, "78"},
-        {10, 64, 0, ""},
-        {500, 64, 0, ""},
+        { 0, 64, 10, "0123456789" },
+        { 0, 4, 4, "0123" },
+        { 7, 64, 3, "789" },
+        { 7, 2, 2, "78" },
+        { 10, 64, 0, "" },
+        { 500, 64, 0, "" },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "offset " << c.offset << " length " << c.length);
         char buffer[64];
         std::memset(buffer, '#', sizeof(buffer));
-        EXPECT_EQ(fNode.ReadAttr("META:title", B_STRING_TYPE, c.offset, buffer, c.length),
-                  c.result);
+        EXPECT_EQ(
+            fNode.ReadAttr("META:title", B_STRING_TYPE, c.offset, buffer, c.length), c.result);
         EXPECT_EQ(std::string(buffer, static_cast<size_t>(c.result)), c.bytes);
         EXPECT_EQ(buffer[c.result], '#') << "wrote past what it returned";
     }
@@ -135,8 +135,8 @@ TEST_F(AttributeTest, MissingAttributeLeavesBufferUntouched)
 {
     char buffer[32];
     std::memset(buffer, 0xAB, sizeof(buffer));
-    EXPECT_EQ(fNode.ReadAttr("META:url", B_STRING_TYPE, 0, buffer, sizeof(buffer)),
-              -B_ENTRY_NOT_FOUND);
+    EXPECT_EQ(
+        fNode.ReadAttr("META:url", B_STRING_TYPE, 0, buffer, sizeof(buffer)), -B_ENTRY_NOT_FOUND);
     for (char c : buffer)
         ASSERT_EQ(static_cast<unsigned char>(c), 0xAB);
     attr_info info;
@@ -145,8 +145,8 @@ TEST_F(AttributeTest, MissingAttributeLeavesBufferUntouched)
 
     ASSERT_EQ(fNode.WriteAttr("META:url", B_STRING_TYPE, 0, "x", 1), 1);
     EXPECT_EQ(fNode.RemoveAttr("META:url"), B_OK);
-    EXPECT_EQ(fNode.ReadAttr("META:url", B_STRING_TYPE, 0, buffer, sizeof(buffer)),
-              -B_ENTRY_NOT_FOUND);
+    EXPECT_EQ(
+        fNode.ReadAttr("META:url", B_STRING_TYPE, 0, buffer, sizeof(buffer)), -B_ENTRY_NOT_FOUND);
 }
 
 TEST_F(AttributeTest, OtherTypeIsReadAndReportedByInfo)
@@ -162,7 +162,7 @@ TEST_F(AttributeTest, OtherTypeIsReadAndReportedByInfo)
     EXPECT_EQ(info.size, 4);
 
     // Values larger than a first guess are still read whole.
-    std::string big(3000, 'b'); // ext4 keeps at most one block of attributes per file
+    std::string big(3000, 'b');  // ext4 keeps at most one block of attributes per file
     big.back() = 'e';
     ASSERT_EQ(fNode.WriteAttr("big", B_RAW_TYPE, 0, big.data(), big.size()), 3000);
     ASSERT_EQ(fNode.GetAttrInfo("big", &info), B_OK);

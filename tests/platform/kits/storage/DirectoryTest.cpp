@@ -5,20 +5,20 @@
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
-#include <unistd.h>
 #include <string>
 #include <sys/resource.h>
+#include <unistd.h>
 #include <vector>
 
 #include "Beneath.h"
-#include "ScratchTree.h"
 #include "ChildProcess.h"
+#include "ScratchTree.h"
 
 using namespace gftest;
 
 namespace {
 
-class DirectoryTest : public ScratchTree {};
+class DirectoryTest : public ScratchTree { };
 
 std::vector<std::string> ReaddirOrder(const std::string& folder)
 {
@@ -47,7 +47,7 @@ std::vector<std::string> ListedNames(BDirectory* dir)
     return names;
 }
 
-} // namespace
+}  // namespace
 
 TEST_F(DirectoryTest, ListsInTheByteOrderOfTheNamesWithoutDotEntries)
 {
@@ -92,7 +92,8 @@ TEST_F(DirectoryTest, ByteOrderIsUnsignedAndTheSameOnEveryCopy)
         MakeDir(copy);
         // The second copy is made in the opposite order.
         for (size_t i = 0; i < names.size(); i++)
-            MakeFile(std::string(copy) + "/" + names[copy[0] == 'o' ? i : names.size() - 1 - i], "");
+            MakeFile(
+                std::string(copy) + "/" + names[copy[0] == 'o' ? i : names.size() - 1 - i], "");
         BDirectory dir(At(copy).c_str());
         EXPECT_EQ(ListedNames(&dir), expected) << copy;
     }
@@ -111,7 +112,7 @@ TEST_F(DirectoryTest, TraversingListingGivesTargets)
     while (dir.GetNextEntry(&entry, true) == B_OK && targets.size() < 3)
         targets.push_back(entry.Path());
     std::sort(targets.begin(), targets.end());
-    EXPECT_EQ(targets, (std::vector<std::string>{At("sub"), At("t")}));
+    EXPECT_EQ(targets, (std::vector<std::string> { At("sub"), At("t") }));
 }
 
 TEST_F(DirectoryTest, SetToNeedsAReadableFolder)
@@ -160,16 +161,16 @@ TEST_F(DirectoryTest, CreateDirectoryRefusesEveryExistingName)
     MakeDir("dir");
     MakeFile("file", "keep");
     MakeLink("dangling", "nowhere");
-    BDirectory unset; // the handlers create with full paths on a folder they never set
+    BDirectory unset;  // the handlers create with full paths on a folder they never set
     struct Case {
         const char* name;
         status_t status;
     } cases[] = {
-        {"new", B_OK},
-        {"dir", B_FILE_EXISTS},
-        {"file", B_FILE_EXISTS},
-        {"dangling", B_FILE_EXISTS},
-        {"missing/new", B_ENTRY_NOT_FOUND},
+        { "new", B_OK },
+        { "dir", B_FILE_EXISTS },
+        { "file", B_FILE_EXISTS },
+        { "dangling", B_FILE_EXISTS },
+        { "missing/new", B_ENTRY_NOT_FOUND },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -260,7 +261,7 @@ int WalkDepth(BDirectory* dir)
     return deepest;
 }
 
-} // namespace
+}  // namespace
 
 // Each level holds the one descriptor that its subfolders are opened
 // through, and no more: a thousand levels fit a limit a little above that.
@@ -301,10 +302,17 @@ TEST_F(DirectoryTest, OpeningBelowAFolderNeverFollowsALinkNorLeavesIt)
         const char* relative;
         bool opens;
     } cases[] = {
-        { "a/b/file", true }, { "a//b/./file", true }, { "a/b/", true },
-        { "a/out/file", false }, { "a/up/outside/file", false }, { "a/filelink", false },
-        { "a/out", false }, { "../outside/file", false }, { "a/b/../../..", false },
-        { "/etc/hostname", false }, { "missing", false },
+        { "a/b/file", true },
+        { "a//b/./file", true },
+        { "a/b/", true },
+        { "a/out/file", false },
+        { "a/up/outside/file", false },
+        { "a/filelink", false },
+        { "a/out", false },
+        { "../outside/file", false },
+        { "a/b/../../..", false },
+        { "/etc/hostname", false },
+        { "missing", false },
     };
     const int top = open(At("top").c_str(), O_RDONLY | O_DIRECTORY);
     ASSERT_GE(top, 0);

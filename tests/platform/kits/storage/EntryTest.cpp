@@ -34,23 +34,23 @@ protected:
     }
 };
 
-} // namespace
+}  // namespace
 
 TEST_F(EntryTest, LinksWithAndWithoutTraversal)
 {
     struct LinkCase {
         const char* name;
         status_t traversed;
-        const char* target; // relative to the root, when traversed is B_OK
+        const char* target;  // relative to the root, when traversed is B_OK
         bool targetIsDirectory;
     } cases[] = {
-        {"chain1", B_OK, "t", false},
-        {"sub/up", B_OK, "t", false},
-        {"abs", B_OK, "t", false},
-        {"dirlink", B_OK, "a/inner", true},
-        {"viadir", B_OK, "t", false},
-        {"dangling", B_ENTRY_NOT_FOUND, nullptr, false},
-        {"loopa", B_LINK_LIMIT, nullptr, false},
+        { "chain1", B_OK, "t", false },
+        { "sub/up", B_OK, "t", false },
+        { "abs", B_OK, "t", false },
+        { "dirlink", B_OK, "a/inner", true },
+        { "viadir", B_OK, "t", false },
+        { "dangling", B_ENTRY_NOT_FOUND, nullptr, false },
+        { "loopa", B_LINK_LIMIT, nullptr, false },
     };
     for (const LinkCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -133,7 +133,7 @@ TEST_F(EntryTest, NameParentAndRef)
     entry_ref copy = ref;
     EXPECT_EQ(copy, ref);
     EXPECT_STREQ(copy.name, "a");
-    EXPECT_NE(copy.name, ref.name); // its own text, not the original's
+    EXPECT_NE(copy.name, ref.name);  // its own text, not the original's
     EXPECT_NE(copy, entry_ref());
     EXPECT_EQ(entry_ref(), entry_ref());
 

@@ -16,9 +16,9 @@ using namespace gftest;
 
 namespace {
 
-class FileTest : public ScratchTree {};
+class FileTest : public ScratchTree { };
 
-} // namespace
+}  // namespace
 
 TEST_F(FileTest, FailIfExistsLeavesTheFileAlone)
 {
@@ -89,14 +89,14 @@ TEST_F(FileTest, OpenModes)
 
 namespace {
 
-std::atomic<int> gAlarms{0};
+std::atomic<int> gAlarms { 0 };
 
 void CountAlarm(int)
 {
     gAlarms++;
 }
 
-} // namespace
+}  // namespace
 
 // Signals that arrive while a pipe's reader is slow cut writes short or make
 // them fail with EINTR; Write must still deliver every byte once, in order.
@@ -130,9 +130,9 @@ TEST_F(FileTest, WriteCarriesOnOverShortWritesAndInterruptions)
 
     struct sigaction action = {};
     struct sigaction previous = {};
-    action.sa_handler = CountAlarm; // no SA_RESTART: the write call is cut
+    action.sa_handler = CountAlarm;  // no SA_RESTART: the write call is cut
     sigaction(SIGALRM, &action, &previous);
-    struct itimerval timer = {{0, 200}, {0, 200}};
+    struct itimerval timer = { { 0, 200 }, { 0, 200 } };
     setitimer(ITIMER_REAL, &timer, nullptr);
 
     BFile file(fifo.c_str(), B_WRITE_ONLY);

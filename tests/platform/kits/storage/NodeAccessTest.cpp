@@ -7,8 +7,8 @@
 #include <sys/xattr.h>
 #include <unistd.h>
 
-#include "ScratchTree.h"
 #include "ChildProcess.h"
+#include "ScratchTree.h"
 #include "TestFiles.h"
 #include "Unprivileged.h"
 #include "UserXattrs.h"
@@ -17,9 +17,9 @@ using namespace gftest;
 
 namespace {
 
-class NodeAccessTest : public ScratchTree {};
+class NodeAccessTest : public ScratchTree { };
 
-} // namespace
+}  // namespace
 
 // A node opens on a file its user may not read; the attribute calls then
 // report the system's refusal instead of pretending.
@@ -48,14 +48,14 @@ TEST_F(NodeAccessTest, UnreadableFileOpensAsNode)
             if (setegid(other.gid) != 0 || seteuid(other.uid) != 0)
                 return 10;
             if (BFile(path.c_str(), B_READ_ONLY).InitCheck() != B_PERMISSION_DENIED)
-                return 11; // the file really is unreadable for this user
+                return 11;  // the file really is unreadable for this user
             BNode node(path.c_str());
             if (node.InitCheck() != B_OK)
                 return 12;
             struct stat st;
             if (node.GetStat(&st) != B_OK || st.st_size != 4)
                 return 13;
-            char buffer[4] = {'#', '#', '#', '#'};
+            char buffer[4] = { '#', '#', '#', '#' };
             if (node.ReadAttr("META:url", B_STRING_TYPE, 0, buffer, 4) != -B_PERMISSION_DENIED)
                 return 14;
             if (buffer[0] != '#')

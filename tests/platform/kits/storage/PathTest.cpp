@@ -4,8 +4,8 @@
 
 #include <climits>
 #include <deque>
-#include <string>
 #include <fcntl.h>
+#include <string>
 #include <unistd.h>
 
 #include "ScratchTree.h"
@@ -50,7 +50,7 @@ protected:
         return fTexts.back().c_str();
     }
 
-    std::deque<std::string> fTexts; // stable addresses as it grows
+    std::deque<std::string> fTexts;  // stable addresses as it grows
 };
 
 struct SetToCase {
@@ -58,45 +58,45 @@ struct SetToCase {
     const char* leaf;
     bool normalize;
     status_t status;
-    const char* expected; // when status is B_OK
+    const char* expected;  // when status is B_OK
 };
 
-} // namespace
+}  // namespace
 
 TEST_F(PathTest, SetToTable)
 {
     const SetToCase cases[] = {
         // Without normalising the text stays as given, less trailing slashes.
-        {"@/a", nullptr, false, B_OK, "@/a"},
-        {"@/a///", nullptr, false, B_OK, "@/a"},
-        {"/", nullptr, false, B_OK, "/"},
-        {"//", nullptr, false, B_OK, "/"},
-        {"@//a/./b/../c", nullptr, false, B_OK, "@//a/./b/../c"},
-        {"@/a", "b/c/", false, B_OK, "@/a/b/c"},
-        {"@/a/", "b", false, B_OK, "@/a/b"},
-        {"/", "etc", false, B_OK, "/etc"},
-        {"@/a", "", false, B_OK, "@/a"},
-        {"@/missing/x", nullptr, false, B_OK, "@/missing/x"},
-        {"@/la", "b", false, B_OK, "@/la/b"},
-        {"@/a", "/abs", false, B_BAD_VALUE, nullptr},
-        {"", nullptr, false, B_BAD_VALUE, nullptr},
-        {nullptr, nullptr, false, B_BAD_VALUE, nullptr},
+        { "@/a", nullptr, false, B_OK, "@/a" },
+        { "@/a///", nullptr, false, B_OK, "@/a" },
+        { "/", nullptr, false, B_OK, "/" },
+        { "//", nullptr, false, B_OK, "/" },
+        { "@//a/./b/../c", nullptr, false, B_OK, "@//a/./b/../c" },
+        { "@/a", "b/c/", false, B_OK, "@/a/b/c" },
+        { "@/a/", "b", false, B_OK, "@/a/b" },
+        { "/", "etc", false, B_OK, "/etc" },
+        { "@/a", "", false, B_OK, "@/a" },
+        { "@/missing/x", nullptr, false, B_OK, "@/missing/x" },
+        { "@/la", "b", false, B_OK, "@/la/b" },
+        { "@/a", "/abs", false, B_BAD_VALUE, nullptr },
+        { "", nullptr, false, B_BAD_VALUE, nullptr },
+        { nullptr, nullptr, false, B_BAD_VALUE, nullptr },
         // Normalising resolves ".", "..", "//" and links in the folder part only.
-        {"@/a/./b/../b//", nullptr, true, B_OK, "@/a/b"},
-        {"@//a", "b", true, B_OK, "@/a/b"},
-        {"@/la", "b", true, B_OK, "@/a/b"},
-        {"@/la", nullptr, true, B_OK, "@/la"},
-        {"@/a", "..", true, B_OK, "@"},
-        {"@/la/b/.", nullptr, true, B_OK, "@/a/b"},
-        {"@/a", "new", true, B_OK, "@/a/new"},
-        {"/..", nullptr, true, B_OK, "/"},
-        {"/", nullptr, true, B_OK, "/"},
-        {"@/missing/x", nullptr, true, B_ENTRY_NOT_FOUND, nullptr},
-        {"@/a/f/x", nullptr, true, B_NOT_A_DIRECTORY, nullptr},
+        { "@/a/./b/../b//", nullptr, true, B_OK, "@/a/b" },
+        { "@//a", "b", true, B_OK, "@/a/b" },
+        { "@/la", "b", true, B_OK, "@/a/b" },
+        { "@/la", nullptr, true, B_OK, "@/la" },
+        { "@/a", "..", true, B_OK, "@" },
+        { "@/la/b/.", nullptr, true, B_OK, "@/a/b" },
+        { "@/a", "new", true, B_OK, "@/a/new" },
+        { "/..", nullptr, true, B_OK, "/" },
+        { "/", nullptr, true, B_OK, "/" },
+        { "@/missing/x", nullptr, true, B_ENTRY_NOT_FOUND, nullptr },
+        { "@/a/f/x", nullptr, true, B_NOT_A_DIRECTORY, nullptr },
     };
     for (const SetToCase& c : cases) {
         SCOPED_TRACE(std::string(c.path ? c.path : "(null)") + " + " + (c.leaf ? c.leaf : "(null)")
-                     + (c.normalize ? " normalised" : ""));
+            + (c.normalize ? " normalised" : ""));
         BPath path;
         EXPECT_EQ(path.SetTo(Text(c.path), c.leaf, c.normalize), c.status);
         EXPECT_EQ(path.InitCheck(), c.status);
@@ -158,13 +158,13 @@ TEST_F(PathTest, AppendTable)
         status_t status;
         const char* expected;
     } cases[] = {
-        {"b", false, B_OK, "@/a/b"},
-        {"b/c//", false, B_OK, "@/a/b/c"},
-        {"..", false, B_OK, "@/a/.."},
-        {"", false, B_OK, "@/a"},
-        {nullptr, false, B_OK, "@/a"},
-        {"..", true, B_OK, "@"},
-        {"/x", false, B_BAD_VALUE, nullptr},
+        { "b", false, B_OK, "@/a/b" },
+        { "b/c//", false, B_OK, "@/a/b/c" },
+        { "..", false, B_OK, "@/a/.." },
+        { "", false, B_OK, "@/a" },
+        { nullptr, false, B_OK, "@/a" },
+        { "..", true, B_OK, "@" },
+        { "/x", false, B_BAD_VALUE, nullptr },
     };
     for (const AppendCase& c : cases) {
         SCOPED_TRACE(c.leaf ? c.leaf : "(null)");
@@ -185,11 +185,11 @@ TEST_F(PathTest, ParentAndLeafTable)
         status_t status;
         const char* parent;
     } cases[] = {
-        {"@/a/b", "b", B_OK, "@/a"},
-        {"/a", "a", B_OK, "/"},
-        {"/a//b", "b", B_OK, "/a"},
-        {"@/a/b/..", "..", B_OK, "@/a/b"}, // from the text alone
-        {"/", "", B_ENTRY_NOT_FOUND, nullptr},
+        { "@/a/b", "b", B_OK, "@/a" },
+        { "/a", "a", B_OK, "/" },
+        { "/a//b", "b", B_OK, "/a" },
+        { "@/a/b/..", "..", B_OK, "@/a/b" },  // from the text alone
+        { "/", "", B_ENTRY_NOT_FOUND, nullptr },
     };
     for (const ParentCase& c : cases) {
         SCOPED_TRACE(c.path);
@@ -280,7 +280,7 @@ void RemoveChain(int parentFd, const std::string& component)
     unlinkat(parentFd, component.c_str(), AT_REMOVEDIR);
 }
 
-} // namespace
+}  // namespace
 
 TEST_F(PathTest, TreesDeeperThanPathMaxAreRefusedWithTheSystemsError)
 {

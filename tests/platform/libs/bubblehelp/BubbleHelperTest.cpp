@@ -13,7 +13,7 @@ namespace {
 class CountingPresenter : public HelpPresenter {
 public:
     void HelpChanged(uint64) override { ++changes; }
-    std::atomic<int> changes {0};
+    std::atomic<int> changes { 0 };
 };
 
 BView* make_view(const char* name)
@@ -51,7 +51,8 @@ TEST(BubbleHelper, ThreadsSettingHelpAtOnceLoseNoTextAndTellThePresenter)
     for (int t = 0; t < 4; ++t) {
         threads.emplace_back([&, t] {
             for (int round = 0; round < 500; ++round) {
-                help.SetHelp(views[static_cast<size_t>(t)].get(), ("text " + std::to_string(round)).c_str());
+                help.SetHelp(
+                    views[static_cast<size_t>(t)].get(), ("text " + std::to_string(round)).c_str());
                 (void)help.HelpFor(views[static_cast<size_t>((t + 1) % 4)].get());
             }
         });

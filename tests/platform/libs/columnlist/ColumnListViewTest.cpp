@@ -18,8 +18,11 @@ struct ListFixture : ::testing::Test {
             B_WILL_DRAW | B_FRAME_EVENTS | B_NAVIGABLE, B_SINGLE_SELECTION_LIST, true, true, true,
             true, B_NO_BORDER, be_plain_font);
         AddBookmarkColumns(list);
-        const struct { uint32 level; bool folder; } shape[] = {
-            {0, true}, {1, false}, {0, true}, {1, true}, {2, false}, {1, false}, {0, false}};
+        const struct {
+            uint32 level;
+            bool folder;
+        } shape[] = { { 0, true }, { 1, false }, { 0, true }, { 1, true }, { 2, false },
+            { 1, false }, { 0, false } };
         for (const auto& row : shape) {
             rows.push_back(std::make_unique<CLVEasyItem>(row.level, row.folder, false, 20));
             rows.back()->SetColumnContent(3, "title", false);
@@ -41,7 +44,7 @@ struct ListFixture : ::testing::Test {
     }
     void Press(uint8 key)
     {
-        const char bytes[2] = {static_cast<char>(key), 0};
+        const char bytes[2] = { static_cast<char>(key), 0 };
         list->KeyDown(bytes, 1);
     }
 
@@ -59,12 +62,12 @@ TEST_F(ListFixture, FullListHoldsEveryRowWhileFoldersHideTheirContent)
     ASSERT_EQ(list->FullListCountItems(), 7);
     for (int32 i = 0; i < 7; ++i)
         EXPECT_EQ(list->FullListItemAt(i), rows[static_cast<size_t>(i)].get());
-    EXPECT_EQ(Shown(), (std::vector<int32> {0, 2, 6}));
+    EXPECT_EQ(Shown(), (std::vector<int32> { 0, 2, 6 }));
     list->Expand(rows[2].get());
     list->Expand(rows[3].get());
-    EXPECT_EQ(Shown(), (std::vector<int32> {0, 2, 3, 4, 5, 6}));
+    EXPECT_EQ(Shown(), (std::vector<int32> { 0, 2, 3, 4, 5, 6 }));
     list->Collapse(rows[2].get());
-    EXPECT_EQ(Shown(), (std::vector<int32> {0, 2, 6}));
+    EXPECT_EQ(Shown(), (std::vector<int32> { 0, 2, 6 }));
     EXPECT_FALSE(rows[4]->ItemColumnFrame(1, list).IsValid());  // hidden: no cell
 
     list->MakeEmpty();
@@ -83,18 +86,20 @@ TEST_F(ListFixture, ItemColumnFrameCarriesTheIndentOnColumnsOneToThree)
         uint32 level;
         float top;
     };
-    const Row levels[] = {{2, 0, 20}, {3, 1, 40}, {4, 2, 60}};
+    const Row levels[] = { { 2, 0, 20 }, { 3, 1, 40 }, { 4, 2, 60 } };
     // Column edges at level 0: 0 20 40 60 220 520.
-    const float lefts[] = {0, 20, 40, 60, 220};
-    const float rights[] = {19, 39, 59, 219, 519};
+    const float lefts[] = { 0, 20, 40, 60, 220 };
+    const float rights[] = { 19, 39, 59, 219, 519 };
     for (const Row& row : levels) {
         const float indent = 20.0f * static_cast<float>(row.level);
         for (int32 column = 0; column < 5; ++column) {
             const BRect cell = rows[static_cast<size_t>(row.index)]->ItemColumnFrame(column, list);
             const bool moves = column >= 1 && column <= 3;
             const bool passesOn = column == 1 || column == 2;
-            EXPECT_EQ(cell.left, lefts[column] + (moves ? indent : 0)) << column << "@" << row.level;
-            EXPECT_EQ(cell.right, rights[column] + (passesOn ? indent : 0)) << column << "@" << row.level;
+            EXPECT_EQ(cell.left, lefts[column] + (moves ? indent : 0))
+                << column << "@" << row.level;
+            EXPECT_EQ(cell.right, rights[column] + (passesOn ? indent : 0))
+                << column << "@" << row.level;
             EXPECT_EQ(cell.top, row.top) << column << "@" << row.level;
             EXPECT_EQ(cell.bottom, row.top + 19) << column << "@" << row.level;
         }
@@ -124,7 +129,7 @@ TEST_F(ListFixture, ExpanderClickOpensAndClosesOtherClicksSelect)
     EXPECT_EQ(expander.left, 20);  // just before its indented check cell
     list->MouseDown(Centre(expander));
     EXPECT_TRUE(rows[3]->IsExpanded());
-    EXPECT_EQ(Shown(), (std::vector<int32> {0, 2, 3, 4, 5, 6}));
+    EXPECT_EQ(Shown(), (std::vector<int32> { 0, 2, 3, 4, 5, 6 }));
     EXPECT_EQ(list->FullListCurrentSelection(0), -1);  // opening selects nothing
     list->MouseDown(Centre(expander));
     EXPECT_FALSE(rows[3]->IsExpanded());
@@ -160,7 +165,7 @@ TEST_F(ListFixture, KeysMoveTheSelectionAndOpenOrCloseTheSelectedFolder)
     EXPECT_EQ(list->FullListCurrentSelection(0), 0);
     Press(B_SPACE);  // not a navigation key: nothing happens
     EXPECT_EQ(list->FullListCurrentSelection(0), 0);
-    EXPECT_EQ(list->TakeOutlineChanges(), (std::vector<int32> {2, 2}));
+    EXPECT_EQ(list->TakeOutlineChanges(), (std::vector<int32> { 2, 2 }));
 }
 
 TEST_F(ListFixture, ACellFarDownTheListCanBeInvalidated)

@@ -11,8 +11,11 @@ namespace {
 struct Tree {
     Tree()
     {
-        const struct { uint32 level; bool folder; } shape[] = {
-            {0, true}, {1, false}, {0, true}, {1, true}, {2, false}, {1, false}, {0, false}};
+        const struct {
+            uint32 level;
+            bool folder;
+        } shape[] = { { 0, true }, { 1, false }, { 0, true }, { 1, true }, { 2, false },
+            { 1, false }, { 0, false } };
         for (const auto& row : shape) {
             items.push_back(std::make_unique<CLVListItem>(row.level, row.folder, false, 20));
             list.Append(items.back().get());
@@ -38,18 +41,18 @@ TEST(OutlineList, FullListKeepsEveryRowWhileOnlyOpenChainsShow)
     EXPECT_EQ(tree.list.ParentOf(4), 3);
     EXPECT_EQ(tree.list.ParentOf(5), 2);
     EXPECT_EQ(tree.list.ParentOf(6), -1);
-    EXPECT_EQ(tree.Shown(), (std::vector<int32>{0, 2, 6}));
+    EXPECT_EQ(tree.Shown(), (std::vector<int32> { 0, 2, 6 }));
 
     tree.list.SetExpanded(2, true);
-    EXPECT_EQ(tree.Shown(), (std::vector<int32>{0, 2, 3, 5, 6}));
+    EXPECT_EQ(tree.Shown(), (std::vector<int32> { 0, 2, 3, 5, 6 }));
     tree.list.SetExpanded(3, true);
-    EXPECT_EQ(tree.Shown(), (std::vector<int32>{0, 2, 3, 4, 5, 6}));
+    EXPECT_EQ(tree.Shown(), (std::vector<int32> { 0, 2, 3, 4, 5, 6 }));
     // Closing B hides b1's open content too, and opening it again brings it back.
     tree.list.SetExpanded(2, false);
-    EXPECT_EQ(tree.Shown(), (std::vector<int32>{0, 2, 6}));
+    EXPECT_EQ(tree.Shown(), (std::vector<int32> { 0, 2, 6 }));
     EXPECT_EQ(tree.list.ShownIndexOf(4), -1);
     tree.list.SetExpanded(2, true);
-    EXPECT_EQ(tree.Shown(), (std::vector<int32>{0, 2, 3, 4, 5, 6}));
+    EXPECT_EQ(tree.Shown(), (std::vector<int32> { 0, 2, 3, 4, 5, 6 }));
     for (int32 i = 0; i < 7; ++i)
         EXPECT_EQ(tree.list.At(i), tree.items[static_cast<size_t>(i)].get());
 }
@@ -59,7 +62,7 @@ TEST(OutlineList, RowsAppendedBelowAnOpenFolderShowAtOnce)
     OutlineList list;
     CLVListItem open(0, true, true, 20), inside(1, false, false, 20);
     CLVListItem closed(0, true, false, 20), hidden(1, false, false, 20);
-    for (CLVListItem* item : {&open, &inside, &closed, &hidden})
+    for (CLVListItem* item : { &open, &inside, &closed, &hidden })
         list.Append(item);
     EXPECT_EQ(list.CountShown(), 3);
     EXPECT_EQ(list.ShownIndexOf(1), 1);
@@ -83,21 +86,21 @@ TEST(OutlineList, KeysMoveTheSelectionOverShownRowsAndOpenOrCloseFolders)
         int32 selected;
         std::vector<int32> shown;
     };
-    const std::vector<int32> closedB1 = {0, 2, 3, 5, 6};
+    const std::vector<int32> closedB1 = { 0, 2, 3, 5, 6 };
     const Step steps[] = {
-        {NavigationKey::Down, 0, closedB1},
-        {NavigationKey::Down, 2, closedB1},
-        {NavigationKey::Down, 3, closedB1},
-        {NavigationKey::Right, 3, {0, 2, 3, 4, 5, 6}},
-        {NavigationKey::Down, 4, {0, 2, 3, 4, 5, 6}},
-        {NavigationKey::Left, 3, {0, 2, 3, 4, 5, 6}},  // to the parent
-        {NavigationKey::Left, 3, closedB1},             // closes it
-        {NavigationKey::End, 6, closedB1},
-        {NavigationKey::Down, 6, closedB1},
-        {NavigationKey::PageUp, 2, closedB1},  // 60 px page over 20 px rows: three up
-        {NavigationKey::Home, 0, closedB1},
-        {NavigationKey::PageDown, 5, closedB1},
-        {NavigationKey::Up, 3, closedB1},
+        { NavigationKey::Down, 0, closedB1 },
+        { NavigationKey::Down, 2, closedB1 },
+        { NavigationKey::Down, 3, closedB1 },
+        { NavigationKey::Right, 3, { 0, 2, 3, 4, 5, 6 } },
+        { NavigationKey::Down, 4, { 0, 2, 3, 4, 5, 6 } },
+        { NavigationKey::Left, 3, { 0, 2, 3, 4, 5, 6 } },  // to the parent
+        { NavigationKey::Left, 3, closedB1 },              // closes it
+        { NavigationKey::End, 6, closedB1 },
+        { NavigationKey::Down, 6, closedB1 },
+        { NavigationKey::PageUp, 2, closedB1 },  // 60 px page over 20 px rows: three up
+        { NavigationKey::Home, 0, closedB1 },
+        { NavigationKey::PageDown, 5, closedB1 },
+        { NavigationKey::Up, 3, closedB1 },
     };
     for (const Step& step : steps) {
         list.Navigate(step.key, 60);

@@ -11,7 +11,10 @@
 
 namespace {
 
-Space* Gap(float width, float height) { return new Space(minimax(width, height, width, height, 1.0f)); }
+Space* Gap(float width, float height)
+{
+    return new Space(minimax(width, height, width, height, 1.0f));
+}
 
 }  // namespace
 
@@ -31,17 +34,17 @@ TEST(LayoutTree, LayeredGroupShowsExactlyOneLayer)
                 layers.push_back(i);
         return layers;
     };
-    EXPECT_EQ(shown(group), std::vector<int32> {0});
-    for (int32 layer : {2, 3, 1, 3}) {
+    EXPECT_EQ(shown(group), std::vector<int32> { 0 });
+    for (int32 layer : { 2, 3, 1, 3 }) {
         group->ActivateLayer(layer);
-        EXPECT_EQ(shown(group), std::vector<int32> {layer});
+        EXPECT_EQ(shown(group), std::vector<int32> { layer });
     }
     group->ActivateLayer(7);  // no such layer: nothing changes
-    EXPECT_EQ(shown(group), std::vector<int32> {3});
+    EXPECT_EQ(shown(group), std::vector<int32> { 3 });
     group->ActivateLayer(2);
-    EXPECT_EQ(shown(inner), std::vector<int32> {0});
+    EXPECT_EQ(shown(inner), std::vector<int32> { 0 });
     inner->ActivateLayer(1);
-    EXPECT_EQ(shown(inner), std::vector<int32> {1});
+    EXPECT_EQ(shown(inner), std::vector<int32> { 1 });
     // A layer that can stretch gets the group's whole area, shown or not.
     EXPECT_EQ(group->LayerAt(1)->ElementView()->Frame(), group->Bounds());
     EXPECT_EQ(group->LayerAt(2)->ElementView()->Frame(), group->Bounds());
@@ -51,8 +54,8 @@ TEST(LayoutTree, LayeredGroupShowsExactlyOneLayer)
 TEST(LayoutTree, WindowMinimumFollowsTheContentAndANewSizeLaysItOutAgain)
 {
     Space* lastGap = Gap(0, 20);
-    auto* content = new VGroup(Gap(200, 10), new MBorder(3, 10, "Stretches", new Space()), lastGap,
-        nullptr);
+    auto* content
+        = new VGroup(Gap(200, 10), new MBorder(3, 10, "Stretches", new Space()), lastGap, nullptr);
     MWindow* window = new MWindow(BRect(200, 160, 560, 480), "Gleanfold", B_TITLED_WINDOW, 0);
     window->Lock();
     window->AddChild(content);

@@ -17,7 +17,7 @@ namespace {
 
 class RecordingWindow : public MWindow {
 public:
-    RecordingWindow() : MWindow(BRect(0, 0, 299, 99), "Buttons", B_TITLED_WINDOW, 0) {}
+    RecordingWindow() : MWindow(BRect(0, 0, 299, 99), "Buttons", B_TITLED_WINDOW, 0) { }
     void MessageReceived(BMessage* message) override
     {
         std::lock_guard<std::mutex> guard(fLock);
@@ -56,12 +56,12 @@ TEST(MediaButtons, ClicksPostTheDefaultOrTheGivenMessageToTheTarget)
     other->SetMessage(new BMessage('FBsr'));
     window->Show();
 
-    for (BView* button : {static_cast<BView*>(rewind), static_cast<BView*>(forward),
-             static_cast<BView*>(stop), static_cast<BView*>(eject), static_cast<BView*>(other)})
+    for (BView* button : { static_cast<BView*>(rewind), static_cast<BView*>(forward),
+             static_cast<BView*>(stop), static_cast<BView*>(eject), static_cast<BView*>(other) })
         HeadlessWindowSystem::Click(button, BPoint(5, 5));
     ASSERT_TRUE(window->WaitForCodes(4));
     // The eject button without a message of its own posts nothing.
-    EXPECT_EQ(window->Codes(), (std::vector<uint32> {MSG_RWD, MSG_FWD, MSG_STP, 'FBsr'}));
+    EXPECT_EQ(window->Codes(), (std::vector<uint32> { MSG_RWD, MSG_FWD, MSG_STP, 'FBsr' }));
     EXPECT_EQ(MSG_RWD, static_cast<uint32>('!rwd'));
     EXPECT_EQ(MSG_FWD, static_cast<uint32>('!fwd'));
     EXPECT_EQ(MSG_STP, static_cast<uint32>('!stp'));

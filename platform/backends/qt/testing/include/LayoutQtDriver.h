@@ -13,16 +13,16 @@ class BWindow;
 
 struct RenderedView {
     bool found = false;
-    BRect geometry;       // in the parent widget's coordinates, BRect style
-    bool visible = false; // shown on screen (its window being shown)
-    int32 minWidth = 0;   // what the widget needs (its minimum size hint)
+    BRect geometry;        // in the parent widget's coordinates, BRect style
+    bool visible = false;  // shown on screen (its window being shown)
+    int32 minWidth = 0;    // what the widget needs (its minimum size hint)
     int32 minHeight = 0;
-    std::string kind;     // the widget's class
+    std::string kind;  // the widget's class
     std::string accessibleName;
     std::string toolTip;
     bool hasIcon = false;
-    std::string text;          // what a label, button or line edit holds, all of it
-    bool textFits = false;     // a label shows all its text, wrapped if need be, in its geometry
+    std::string text;             // what a label, button or line edit holds, all of it
+    bool textFits = false;        // a label shows all its text, wrapped if need be, in its geometry
     bool textSelectable = false;  // a label's text can be selected by mouse
     bool showsCaret = false;      // a label or field shows a text caret when focused
     // In the window's coordinates: a frame's title, and a text field's field
@@ -47,11 +47,11 @@ bool qt_save_window_picture(const BWindow* window, const char* path);
 
 // Where the keyboard focus is in a window.
 struct FocusedView {
-    uint64 viewId = 0;     // the view whose widget holds the focus (0: none in the window)
-    std::string kind;      // the focused widget's class
+    uint64 viewId = 0;  // the view whose widget holds the focus (0: none in the window)
+    std::string kind;   // the focused widget's class
     std::string objectName;
     std::string accessibleName;  // of the focused widget itself (a radio button's label)
-    bool visible = false;  // the focused widget is shown
+    bool visible = false;        // the focused widget is shown
     bool enabled = false;
 };
 // Makes the window the active one, as a click on it would; false if it did not become so.
@@ -65,12 +65,12 @@ std::string qt_clipboard_text();
 
 // One object of the window's accessibility tree, as assistive technology reads it.
 struct AccessibleObject {
-    uint64 viewId = 0;      // the view whose widget this is or lies in
-    std::string role;       // QAccessible's name of the role: "Grouping", "RadioButton", ...
+    uint64 viewId = 0;  // the view whose widget this is or lies in
+    std::string role;   // QAccessible's name of the role: "Grouping", "RadioButton", ...
     std::string name;
     std::string description;
     bool focusable = false;
-    int depth = 0;          // 1 for the window's own children
+    int depth = 0;  // 1 for the window's own children
     // For a list, tree or table: the names of its cells, row by row.
     std::vector<std::vector<std::string>> cells;
 };
