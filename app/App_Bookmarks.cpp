@@ -165,8 +165,8 @@ status_t App_Bookmarks::ChosenRef(BMessage* message, entry_ref* ref)
     // A save panel answers with the folder and the name typed into it.
     entry_ref directory;
     std::string name;
-    if (message->FindRef("directory", 0, &directory) != B_OK || message->FindString("name", &name) != B_OK
-        || directory.path() == nullptr)
+    if (message->FindRef("directory", 0, &directory) != B_OK
+        || message->FindString("name", &name) != B_OK || directory.path() == nullptr)
         return status;
     BPath path(directory.path(), name.c_str());
     return path.InitCheck() == B_OK ? ref->set_path(path.Path()) : path.InitCheck();
@@ -193,8 +193,8 @@ void App_Bookmarks::TakeLocation(BMessage* message, bool source)
     }
     lastError = entry.GetPath(&path);
     if (lastError != B_OK) {
-        ShowPathError(source ? "Could not get Source-Path!" : "Could not get Destination-Path!",
-            path);
+        ShowPathError(
+            source ? "Could not get Source-Path!" : "Could not get Destination-Path!", path);
         return;
     }
 

@@ -27,12 +27,21 @@
 
 namespace {
 
-bool Unset(const BPath& path) { return path.InitCheck() == B_NO_INIT; }
+bool Unset(const BPath& path)
+{
+    return path.InitCheck() == B_NO_INIT;
+}
 
-const char* TextOf(const BPath& path) { return path.Path() != nullptr ? path.Path() : ""; }
+const char* TextOf(const BPath& path)
+{
+    return path.Path() != nullptr ? path.Path() : "";
+}
 
 // Through a link too: a link to nowhere is no store.
-bool Exists(const char* location) { return BEntry(location, true).Exists(); }
+bool Exists(const char* location)
+{
+    return BEntry(location, true).Exists();
+}
 
 // The folder-tree stores keep the busy bar spinning while they are read.
 bool SpinsDuringImport(int32 browser)
@@ -43,10 +52,14 @@ bool SpinsDuringImport(int32 browser)
 ImportExportHandler* MakeHandler(int32 browser)
 {
     switch (browser) {
-    case BROWSER_NETPOSITIVE: return new NetPositiveHandler();
-    case BROWSER_NETSCAPE: return new NetscapeHandler();
-    case BROWSER_EXPLORER: return new ExplorerHandler();
-    default: return nullptr;  // Opera has a default location and nothing else
+    case BROWSER_NETPOSITIVE:
+        return new NetPositiveHandler();
+    case BROWSER_NETSCAPE:
+        return new NetscapeHandler();
+    case BROWSER_EXPLORER:
+        return new ExplorerHandler();
+    default:
+        return nullptr;  // Opera has a default location and nothing else
     }
 }
 

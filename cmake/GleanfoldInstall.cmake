@@ -5,9 +5,7 @@ include(GNUInstallDirs)
 set(GLEANFOLD_APP_ID "com.quorrin.Gleanfold")
 set(data "${PROJECT_SOURCE_DIR}/data")
 
-if(TARGET gleanfold)
-  install(TARGETS gleanfold RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-endif()
+install(TARGETS gleanfold RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(FILES "${data}/${GLEANFOLD_APP_ID}.desktop"
   DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES "${data}/${GLEANFOLD_APP_ID}.metainfo.xml"

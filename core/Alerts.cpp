@@ -8,8 +8,8 @@ namespace {
 
 void Ask(const char* title, const char* text, const char* goOnLabel, alert_type type)
 {
-    BAlert* alert = new BAlert(title, text, "Quit", goOnLabel, nullptr, B_WIDTH_AS_USUAL,
-        B_OFFSET_SPACING, type);
+    BAlert* alert = new BAlert(
+        title, text, "Quit", goOnLabel, nullptr, B_WIDTH_AS_USUAL, B_OFFSET_SPACING, type);
     // The quit request waits in the application's queue until the work in hand is done.
     if (alert->Go() == 0 && be_app != nullptr)
         be_app->PostMessage(B_QUIT_REQUESTED);

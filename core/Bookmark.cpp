@@ -2,12 +2,9 @@
 
 #include "FieldText.h"
 
-Bookmark::Bookmark(const char* url_, const char* title_, const char* extra1_,
-    const char* extra2_, const char* extra3_, const char* extra4_, const char* extra5_,
-    bool isDir_, uint32 level_)
-    : isDir(isDir_)
-    , selected(true)
-    , level(level_)
+Bookmark::Bookmark(const char* url_, const char* title_, const char* extra1_, const char* extra2_,
+    const char* extra3_, const char* extra4_, const char* extra5_, bool isDir_, uint32 level_)
+    : isDir(isDir_), selected(true), level(level_)
 {
     set_field_text(url, url_);
     set_field_text(title, title_);

@@ -19,9 +19,7 @@ uint64 dir_list_hash(const char* path, size_t length)
 }
 
 DirListItem::DirListItem(const char* path_, uint32 level_)
-    : level(level_)
-    , length(std::strlen(path_))
-    , hash(dir_list_hash(path_, length))
+    : level(level_), length(std::strlen(path_)), hash(dir_list_hash(path_, length))
 {
     set_field_text(path, path_);
     if (length >= sizeof(path) && length < PATH_MAX)
@@ -36,10 +34,7 @@ bool DirListItem::Matches(const char* other, size_t otherLength, uint64 otherHas
     return std::memcmp(whole, other, length) == 0;
 }
 
-DirList::DirList()
-    : BList(20)
-{
-}
+DirList::DirList() : BList(20) { }
 
 DirList::~DirList()
 {

@@ -43,7 +43,7 @@ using FolderIdentity = std::pair<dev_t, ino_t>;
 
 // One record's turn: its progress, then what it found.
 struct Row {
-    explicit Row(int32 at) : index(at) {}
+    explicit Row(int32 at) : index(at) { }
 
     int32 index;
     bool write = false;  // a bookmark still to be written into the batch's folder
@@ -60,16 +60,15 @@ void WriteRows(Rows& rows, const Folder& folder, const ImportExportHandler* writ
     for (Row& row : rows) {
         if (row.write) {
             const BPath at(folder.path.c_str(), row.name.c_str(), false);
-            row.outcome = writer->WriteBookmark(folder.open, B_OK, at, *row.record,
-                folder.names.get());
+            row.outcome
+                = writer->WriteBookmark(folder.open, B_OK, at, *row.record, folder.names.get());
         }
     }
 }
 
 }  // namespace
 
-bool ExportAhead(BPath* path, ImportExportHandler* handler, BDirectory* destination,
-    int32 threads)
+bool ExportAhead(BPath* path, ImportExportHandler* handler, BDirectory* destination, int32 threads)
 {
     BList& records = BookHandler->bookmarks;
     const int32 count = records.CountItems();

@@ -11,5 +11,4 @@ class ImportExportHandler;
 
 // What ExportDir does, for a handler that exports in halves
 // (ImportExportHandler::NewFolderNames), on `threads` workers.
-bool ExportAhead(BPath* path, ImportExportHandler* handler, BDirectory* destination,
-    int32 threads);
+bool ExportAhead(BPath* path, ImportExportHandler* handler, BDirectory* destination, int32 threads);

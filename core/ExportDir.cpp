@@ -49,9 +49,8 @@ bool ExportDir(BPath* path, ImportExportHandler* handler, BDirectory& destinatio
     // A killed export may have left one hidden, unnamed bookmark in a folder it wrote.
     if (root != nullptr)
         root->RemoveUnpublished();
-    auto folderAt = [&](size_t index) -> BDirectory* {
-        return index == 0 ? root : open[index].folder.get();
-    };
+    auto folderAt
+        = [&](size_t index) -> BDirectory* { return index == 0 ? root : open[index].folder.get(); };
 
     for (int32 i = 0; i < records.CountItems(); i++) {
         show_export_progress(i, records.CountItems());

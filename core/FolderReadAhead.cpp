@@ -42,8 +42,8 @@ std::vector<ListedEntry> ReadEntries(const BDirectory& folder, const FolderListi
     return entries;
 }
 
-FolderRead ReadFolder(const BDirectory& parent, const char* name, size_t count,
-    const ImportExportHandler& handler)
+FolderRead ReadFolder(
+    const BDirectory& parent, const char* name, size_t count, const ImportExportHandler& handler)
 {
     FolderRead read;
     read.folder = std::make_shared<BDirectory>(&parent, name);

@@ -40,7 +40,7 @@ struct ListedEntry {
     const char* name = nullptr;
     const char* path = nullptr;
     status_t statResult = B_OK;
-    struct stat status {};
+    struct stat status { };
     std::unique_ptr<BookmarkRead> read;
 };
 
@@ -52,7 +52,7 @@ class FolderAhead;
 // walk lets go of its pieces and the pool is joined.
 class AheadBound {
 public:
-    explicit AheadBound(size_t limit) : fLimit(limit) {}
+    explicit AheadBound(size_t limit) : fLimit(limit) { }
 
     // Counts one piece more and runs `handOut` (which gives it to the pool),
     // if there is room and the walk is not closing; under the bound's lock, so
@@ -107,7 +107,7 @@ public:
 struct FolderRead {
     std::shared_ptr<BDirectory> folder;
     status_t openStatus = B_OK;
-    struct stat status {};  // of the open folder
+    struct stat status { };  // of the open folder
     std::shared_ptr<const FolderListing> listing;
     std::vector<ListedEntry> first;  // the listing's entries [0, first.size())
     // The subfolders among `first` the worker handed out itself, and where in
@@ -125,8 +125,8 @@ std::vector<ListedEntry> ReadEntries(const BDirectory& folder, const FolderListi
     size_t begin, size_t end, const ImportExportHandler& handler);
 
 // Opens `name` below `parent`, lists it and reads its first `count` entries.
-FolderRead ReadFolder(const BDirectory& parent, const char* name, size_t count,
-    const ImportExportHandler& handler);
+FolderRead ReadFolder(
+    const BDirectory& parent, const char* name, size_t count, const ImportExportHandler& handler);
 
 // A ReadFolder run on a pool's worker. The parent is held until the read is
 // done, so no read outlives the descriptor it opens below. The worker then
@@ -146,7 +146,7 @@ public:
     void Drop();
 
 private:
-    explicit FolderAhead(AheadBound& bound) : fBound(bound) {}
+    explicit FolderAhead(AheadBound& bound) : fBound(bound) { }
     // Removes this piece from the bound, once.
     void Release();
 

@@ -59,9 +59,9 @@ struct Frame {
     std::shared_ptr<const FolderListing> listing;
     std::vector<ListedEntry> chunk;
     size_t chunkStart = 0;
-    size_t inChunk = 0;      // the next entry of chunk to hand out
-    size_t considered = 0;   // the next entry of chunk to look at for a subfolder to read ahead
-    size_t nextChunk = 0;    // where the next chunk handed to the workers starts
+    size_t inChunk = 0;     // the next entry of chunk to hand out
+    size_t considered = 0;  // the next entry of chunk to look at for a subfolder to read ahead
+    size_t nextChunk = 0;   // where the next chunk handed to the workers starts
     SubfoldersAhead subfolders;
     // Last, so that it lets go of the chunks before the folder is let go.
     std::unique_ptr<OrderedTasks<std::vector<ListedEntry>>> chunks;
@@ -193,8 +193,7 @@ bool Walk::Run(BPath* path)
     }
     auto root = std::make_unique<BDirectory>(&entry);
     if (root->InitCheck() != B_OK) {
-        snprintf(fText, sizeof(fText), "Could not get directory:\n%s",
-            strerror(root->InitCheck()));
+        snprintf(fText, sizeof(fText), "Could not get directory:\n%s", strerror(root->InitCheck()));
         ThrowError(fText);
         return false;
     }
@@ -280,9 +279,8 @@ Walk::Step Walk::HandleNext(Frame& frame)
             if (!fHandler->ImportBookmark(&fWorking, true, frame.level))
                 return Step::Failed;
         }
-        FolderRead read = fPool
-            ? TakeSubfolder(frame, next)
-            : Opened(std::make_unique<BDirectory>(frame.folder.get(), name));
+        FolderRead read = fPool ? TakeSubfolder(frame, next)
+                                : Opened(std::make_unique<BDirectory>(frame.folder.get(), name));
         Enter(std::move(read), fWorking.Path(), frame.level, false);
         return Step::Handled;
     }
@@ -309,15 +307,15 @@ Walk::Step Walk::HandleNext(Frame& frame)
     if (S_ISREG(status.st_mode)) {
         HandingOver handing(targetFolder.InitCheck() == B_OK ? &targetFolder : nullptr, leaf);
         return fHandler->ImportBookmark(&fWorking, false, frame.level) ? Step::Handled
-                                                                        : Step::Failed;
+                                                                       : Step::Failed;
     }
     {
         HandingOver handing(targetFolder.InitCheck() == B_OK ? &targetFolder : nullptr, leaf);
         if (!fHandler->ImportBookmark(&fWorking, true, frame.level))
             return Step::Failed;
     }
-    Enter(Opened(std::make_unique<BDirectory>(fWorking.Path())), fWorking.Path(), frame.level,
-        true);
+    Enter(
+        Opened(std::make_unique<BDirectory>(fWorking.Path())), fWorking.Path(), frame.level, true);
     return Step::Handled;
 }
 
@@ -341,9 +339,9 @@ FolderRead Walk::TakeSubfolder(Frame& parent, const ListedEntry& entry)
     // The name must still hold the folder the worker opened, as it was when
     // the walk looked at it; otherwise it is opened now, as without workers.
     struct stat now;
-    if (read.openStatus == B_OK
-        && parent.folder->GetStatFor(entry.name, &now) == B_OK && S_ISDIR(now.st_mode)
-        && now.st_dev == read.status.st_dev && now.st_ino == read.status.st_ino)
+    if (read.openStatus == B_OK && parent.folder->GetStatFor(entry.name, &now) == B_OK
+        && S_ISDIR(now.st_mode) && now.st_dev == read.status.st_dev
+        && now.st_ino == read.status.st_ino)
         return read;
     return Opened(std::make_unique<BDirectory>(parent.folder.get(), entry.name));
 }
@@ -378,14 +376,14 @@ void Walk::PushFrame(FolderRead read, std::string path, uint32 level)
     if (fPool) {
         // A folder not read ahead (the first, one reached through a link) is
         // listed here; its entries are read on the workers all the same.
-        frame->listing = read.listing != nullptr ? std::move(read.listing)
-                                                 : ListFolder(*frame->folder);
+        frame->listing
+            = read.listing != nullptr ? std::move(read.listing) : ListFolder(*frame->folder);
         frame->chunk = std::move(read.first);
         frame->nextChunk = frame->chunk.size();
         frame->subfolders = std::move(read.subfolders);
         frame->considered = read.considered;
-        frame->chunks = std::make_unique<OrderedTasks<std::vector<ListedEntry>>>(
-            *fPool, kPiecesAhead + 1);
+        frame->chunks
+            = std::make_unique<OrderedTasks<std::vector<ListedEntry>>>(*fPool, kPiecesAhead + 1);
         ReadAhead(*frame);
     }
     fFrames.push_back(std::move(frame));
@@ -424,10 +422,9 @@ void Walk::ReadAhead(Frame& frame)
     frame.considered = std::max(frame.considered, frame.inChunk);
     for (; frame.considered < frame.chunk.size(); frame.considered++) {
         const ListedEntry& entry = frame.chunk[frame.considered];
-        if (entry.statResult == B_OK && S_ISDIR(entry.status.st_mode)
-            && !fBound.TryAdd([&] {
-                   HandSubfolder(frame, frame.chunkStart + frame.considered, entry.name);
-               }))
+        if (entry.statResult == B_OK && S_ISDIR(entry.status.st_mode) && !fBound.TryAdd([&] {
+                HandSubfolder(frame, frame.chunkStart + frame.considered, entry.name);
+            }))
             return;
     }
     while (frame.nextChunk < frame.listing->names.size() && fBound.TryAdd([] {}))

@@ -31,16 +31,16 @@ std::unique_ptr<ExportFolderNames> ImportExportHandler::NewFolderNames() const
     return nullptr;
 }
 
-void ImportExportHandler::NameExportEntry(BPath*) const {}
+void ImportExportHandler::NameExportEntry(BPath*) const { }
 
-ExportOutcome ImportExportHandler::MakeFolder(BDirectory*, status_t parentFailure, BPath*,
-    std::unique_ptr<BDirectory>*)
+ExportOutcome ImportExportHandler::MakeFolder(
+    BDirectory*, status_t parentFailure, BPath*, std::unique_ptr<BDirectory>*)
 {
     return Outcome(ExportOutcome::Tell::Alert, "%s", strerror(parentFailure));
 }
 
-ExportOutcome ImportExportHandler::WriteBookmark(BDirectory*, status_t folderFailure,
-    const BPath&, const Bookmark&, ExportFolderNames*) const
+ExportOutcome ImportExportHandler::WriteBookmark(
+    BDirectory*, status_t folderFailure, const BPath&, const Bookmark&, ExportFolderNames*) const
 {
     return Outcome(ExportOutcome::Tell::Alert, "%s", strerror(folderFailure));
 }
@@ -63,8 +63,8 @@ ExportOutcome ImportExportHandler::Outcome(ExportOutcome::Tell tell, const char*
     return { tell, text };
 }
 
-std::unique_ptr<BookmarkRead> ImportExportHandler::ReadBookmark(const BDirectory*, const char*,
-    const char*) const
+std::unique_ptr<BookmarkRead> ImportExportHandler::ReadBookmark(
+    const BDirectory*, const char*, const char*) const
 {
     return nullptr;
 }
@@ -114,11 +114,11 @@ bool ImportExportHandler::ExportFolderTree(BPath* path)
     // Opened once: a destination that is not there, is no folder or may not
     // be written is told once, and nothing is written.
     BDirectory destination(path->Path());
-    const status_t status = destination.InitCheck() != B_OK ? destination.InitCheck()
-                                                             : destination.CheckWritable();
+    const status_t status
+        = destination.InitCheck() != B_OK ? destination.InitCheck() : destination.CheckWritable();
     if (status != B_OK) {
-        ThrowError(FormatMessage("Could not open the destination \"%s\":\n%s", path->Path(),
-            strerror(status)));
+        ThrowError(FormatMessage(
+            "Could not open the destination \"%s\":\n%s", path->Path(), strerror(status)));
         return false;
     }
     if (!ExportDir(path, this, destination)) {

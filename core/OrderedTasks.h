@@ -17,6 +17,7 @@
 // finished: work not yet started is never run, work running is waited for.
 // Not for use from more than one thread; the pool may be shared.
 
+#include <condition_variable>
 #include <cstddef>
 #include <deque>
 #include <exception>
@@ -24,7 +25,6 @@
 #include <memory>
 #include <mutex>
 #include <optional>
-#include <condition_variable>
 #include <utility>
 
 #include "TaskPool.h"

@@ -108,14 +108,13 @@ bool ExplorerHandler::ImportBookmark(BPath* path, bool isDir, uint32 level)
         return TakeBookmark(path, level, *read);
     }
 
-    BookHandler->bookmarks.AddItem(
-        new Bookmark("", path->Leaf(), "", "", "", "", "", true, level));
+    BookHandler->bookmarks.AddItem(new Bookmark("", path->Leaf(), "", "", "", "", "", true, level));
     BookHandler->dirCount++;
     return true;
 }
 
-std::unique_ptr<BookmarkRead> ExplorerHandler::ReadBookmark(const BDirectory* folder,
-    const char* name, const char* path) const
+std::unique_ptr<BookmarkRead> ExplorerHandler::ReadBookmark(
+    const BDirectory* folder, const char* name, const char* path) const
 {
     auto read = std::make_unique<ContentRead>();
     BFile file;
@@ -133,8 +132,8 @@ bool ExplorerHandler::TakeBookmark(BPath* path, uint32 level, BookmarkRead& read
 {
     const ContentRead& file = static_cast<const ContentRead&>(read);
     if (file.openStatus != B_OK) {
-        ThrowError(FormatMessage("Error opening file %s:\n%s\n", path->Path(),
-            strerror(file.openStatus)));
+        ThrowError(
+            FormatMessage("Error opening file %s:\n%s\n", path->Path(), strerror(file.openStatus)));
         return true;
     }
 
@@ -195,16 +194,16 @@ void ExplorerHandler::NameExportEntry(BPath* path) const
     }
 }
 
-ExportOutcome ExplorerHandler::MakeFolder(BDirectory* parent, status_t parentFailure,
-    BPath* path, std::unique_ptr<BDirectory>* made)
+ExportOutcome ExplorerHandler::MakeFolder(
+    BDirectory* parent, status_t parentFailure, BPath* path, std::unique_ptr<BDirectory>* made)
 {
     const status_t status = parent != nullptr
         ? MakeFolderUnderFreeName(parent, path, ExplorerFolderName, made)
         : parentFailure;
     if (status == B_OK)
         return {};
-    return Outcome(ExportOutcome::Tell::Alert, "Error creating directory \"%s\":\n%s",
-        path->Path(), strerror(status));
+    return Outcome(ExportOutcome::Tell::Alert, "Error creating directory \"%s\":\n%s", path->Path(),
+        strerror(status));
 }
 
 ExportOutcome ExplorerHandler::WriteBookmark(BDirectory* folder, status_t folderFailure,
@@ -222,14 +221,15 @@ ExportOutcome ExplorerHandler::WriteBookmark(BDirectory* folder, status_t folder
     BFile file;
     bool made = false;
     bool writeFailed = false;
-    const FreeNames::Placement placement = static_cast<FreeNames*>(names)->Place(path.Leaf(), url,
+    const FreeNames::Placement placement = static_cast<FreeNames*>(names)->Place(
+        path.Leaf(), url,
         [&](const std::string& candidate) -> status_t {
             if (!made) {
                 // A name that is taken counts before a folder that refuses new files.
                 if (status_t status = file.SetToUnnamed(folder); status != B_OK) {
                     struct stat taken;
                     return folder->GetStatFor(candidate.c_str(), &taken) == B_OK ? B_FILE_EXISTS
-                                                                                : status;
+                                                                                 : status;
                 }
                 const ssize_t byteCount = file.Write(content.data(), content.size());
                 if (byteCount < static_cast<ssize_t>(content.size())) {
@@ -259,8 +259,8 @@ ExportOutcome ExplorerHandler::WriteBookmark(BDirectory* folder, status_t folder
     return {};
 }
 
-bool ExplorerHandler::ReadExistingUrl(const BDirectory* folder, const std::string& name,
-    std::string* url)
+bool ExplorerHandler::ReadExistingUrl(
+    const BDirectory* folder, const std::string& name, std::string* url)
 {
     // Opened without following a link or waiting on a FIFO; only a plain file is a Favorite.
     BFile existing(folder, name.c_str(), B_READ_ONLY);

@@ -4,13 +4,10 @@
 #include <Errors.h>
 #include <Path.h>
 
-FreeNames::FreeNames(NameFor nameFor)
-    : fNameFor(nameFor)
-{
-}
+FreeNames::FreeNames(NameFor nameFor) : fNameFor(nameFor) { }
 
-FreeNames::Placement FreeNames::Place(const std::string& base, const std::string& url,
-    const Create& create, const ReadUrl& readUrl)
+FreeNames::Placement FreeNames::Place(
+    const std::string& base, const std::string& url, const Create& create, const ReadUrl& readUrl)
 {
     auto found = fRows.find(base);
     bool baseTaken = false;
@@ -50,8 +47,8 @@ FreeNames::Placement FreeNames::Place(const std::string& base, const std::string
     }
 }
 
-status_t MakeFolderUnderFreeName(BDirectory* parent, BPath* path, FreeNames::NameFor nameFor,
-    std::unique_ptr<BDirectory>* made)
+status_t MakeFolderUnderFreeName(
+    BDirectory* parent, BPath* path, FreeNames::NameFor nameFor, std::unique_ptr<BDirectory>* made)
 {
     const std::string base = path->Leaf();
     for (uint32 index = 0;; index++) {

@@ -102,8 +102,8 @@ bool NetPositiveHandler::ImportBookmark(BPath* path, bool isDir, uint32 level)
     return TakeBookmark(path, level, *read);
 }
 
-std::unique_ptr<BookmarkRead> NetPositiveHandler::ReadBookmark(const BDirectory* folder,
-    const char* name, const char* path) const
+std::unique_ptr<BookmarkRead> NetPositiveHandler::ReadBookmark(
+    const BDirectory* folder, const char* name, const char* path) const
 {
     BNode file;
     if (folder != nullptr)
@@ -113,8 +113,8 @@ std::unique_ptr<BookmarkRead> NetPositiveHandler::ReadBookmark(const BDirectory*
     // A node that cannot be opened makes the reads fail: the leaf name stays as the title.
     auto read = std::make_unique<AttributesRead>();
     read->hasUrl = ReadText(&file, "META:url", kMaxValue + kCharacterSlack, &read->url);
-    read->hasTitle = ReadText(&file, "META:title", sizeof(Bookmark::title) - 1 + kCharacterSlack,
-        &read->title);
+    read->hasTitle = ReadText(
+        &file, "META:title", sizeof(Bookmark::title) - 1 + kCharacterSlack, &read->title);
     return read;
 }
 
@@ -154,16 +154,16 @@ std::unique_ptr<ExportFolderNames> NetPositiveHandler::NewFolderNames() const
     return std::make_unique<FreeNames>(NetPositiveName);
 }
 
-ExportOutcome NetPositiveHandler::MakeFolder(BDirectory* parent, status_t parentFailure,
-    BPath* path, std::unique_ptr<BDirectory>* made)
+ExportOutcome NetPositiveHandler::MakeFolder(
+    BDirectory* parent, status_t parentFailure, BPath* path, std::unique_ptr<BDirectory>* made)
 {
     const status_t status = parent != nullptr
         ? MakeFolderUnderFreeName(parent, path, NetPositiveName, made)
         : parentFailure;
     if (status == B_OK)
         return {};
-    return Outcome(ExportOutcome::Tell::Alert, "Error creating directory \"%s\":\n%s",
-        path->Path(), strerror(status));
+    return Outcome(ExportOutcome::Tell::Alert, "Error creating directory \"%s\":\n%s", path->Path(),
+        strerror(status));
 }
 
 ExportOutcome NetPositiveHandler::WriteBookmark(BDirectory* folder, status_t folderFailure,
@@ -179,15 +179,15 @@ ExportOutcome NetPositiveHandler::WriteBookmark(BDirectory* folder, status_t fol
     BFile file;
     bool made = false;
     status_t writeFailure = B_OK;
-    const FreeNames::Placement placement = static_cast<FreeNames*>(names)->Place(path.Leaf(),
-        UrlAsWritten(bookmark.url),
+    const FreeNames::Placement placement = static_cast<FreeNames*>(names)->Place(
+        path.Leaf(), UrlAsWritten(bookmark.url),
         [&](const std::string& candidate) -> status_t {
             if (!made) {
                 // A name that is taken counts before a folder that refuses new files.
                 if (status_t status = file.SetToUnnamed(folder); status != B_OK) {
                     struct stat taken;
                     return folder->GetStatFor(candidate.c_str(), &taken) == B_OK ? B_FILE_EXISTS
-                                                                                : status;
+                                                                                 : status;
                 }
                 writeFailure = WriteAttributes(&file, bookmark);
                 if (writeFailure != B_OK)
@@ -262,8 +262,8 @@ status_t NetPositiveHandler::WriteAttributes(BFile* file, const Bookmark& bookma
     return B_OK;
 }
 
-bool NetPositiveHandler::ReadExistingUrl(const BDirectory* folder, const std::string& name,
-    std::string* url)
+bool NetPositiveHandler::ReadExistingUrl(
+    const BDirectory* folder, const std::string& name, std::string* url)
 {
     // Opened without following a link, and a bookmark only if it is a plain file.
     BNode existing(folder, name.c_str());

@@ -36,10 +36,7 @@ std::string CountOf(const NetscapeEntry& entry, const char* name)
 
 }  // namespace
 
-NetscapeHandler::NetscapeHandler()
-    : file(new BFile())
-{
-}
+NetscapeHandler::NetscapeHandler() : file(new BFile()) { }
 
 NetscapeHandler::~NetscapeHandler()
 {
@@ -96,16 +93,18 @@ bool NetscapeHandler::ReadFile(const char* path)
     }
     if (size > kMaxFileSize) {
         ThrowError(FormatMessage(
-            "%s is larger than 64 MiB, too large for a Netscape bookmark file; it is not read.", path));
+            "%s is larger than 64 MiB, too large for a Netscape bookmark file; it is not read.",
+            path));
         return false;
     }
     parser.bytes.resize(static_cast<size_t>(size));
     size_t filled = 0;
     while (filled < parser.bytes.size()) {
-        const ssize_t count = file->Read(parser.bytes.data() + filled, parser.bytes.size() - filled);
+        const ssize_t count
+            = file->Read(parser.bytes.data() + filled, parser.bytes.size() - filled);
         if (count < 0) {
-            ThrowError(FormatMessage("Error reading file %s:\n%s\n", path,
-                strerror(static_cast<int>(-count))));
+            ThrowError(FormatMessage(
+                "Error reading file %s:\n%s\n", path, strerror(static_cast<int>(-count))));
             return false;
         }
         if (count == 0)
@@ -173,8 +172,8 @@ bool NetscapeHandler::Export(BPath* path)
 
     const status_t status = ReplaceFileAtomically(destination, text);
     if (status != B_OK) {
-        ThrowError(FormatMessage("An error occoured exporting %s:\n%s", destination.c_str(),
-            strerror(status)));
+        ThrowError(FormatMessage(
+            "An error occoured exporting %s:\n%s", destination.c_str(), strerror(status)));
         return false;
     }
     return true;

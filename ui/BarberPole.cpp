@@ -4,8 +4,8 @@ namespace {
 constexpr bigtime_t kFrameInterval = 25000;
 }
 
-BarberPole::BarberPole(BRect frame, const char* name, uint32 resizingMode, uint32 flags,
-    int32 direction)
+BarberPole::BarberPole(
+    BRect frame, const char* name, uint32 resizingMode, uint32 flags, int32 direction)
     : BView(frame, name, resizingMode, flags)
     , thread(spawn_thread(spinningThread, name, B_DISPLAY_PRIORITY, this))
     , running(false)

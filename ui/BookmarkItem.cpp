@@ -6,12 +6,18 @@ namespace {
 constexpr float kIconOffset = 2.0f;
 
 // What assistive technology reads for the two icon cells.
-const char* CheckText(bool checked) { return checked ? "Selected" : "Not selected"; }
-const char* KindText(bool isDir) { return isDir ? "Folder" : "Bookmark"; }
+const char* CheckText(bool checked)
+{
+    return checked ? "Selected" : "Not selected";
+}
+const char* KindText(bool isDir)
+{
+    return isDir ? "Folder" : "Bookmark";
+}
 }  // namespace
 
-BookmarkItem::BookmarkItem(const char* url, const char* title, bool isDir, bool checked,
-    uint32 level)
+BookmarkItem::BookmarkItem(
+    const char* url, const char* title, bool isDir, bool checked, uint32 level)
     : CLVEasyItem(level, isDir, false, 20)
     , checkIcon(checked ? CheckOn_MICN : CheckOff_MICN)
     , kindIcon(isDir ? Folder_MICN : Bookmark_MICN)

@@ -7,23 +7,38 @@
 namespace {
 
 // One letter per pixel, so the pictures can be read and touched up here.
-constexpr uint8 cube(int r, int g, int b) { return static_cast<uint8>(36 * r + 6 * g + b); }
+constexpr uint8 cube(int r, int g, int b)
+{
+    return static_cast<uint8>(36 * r + 6 * g + b);
+}
 
 constexpr uint8 PaletteIndex(char letter)
 {
     switch (letter) {
-    case 'K': return 216;             // black outline
-    case 'W': return 247;             // white paper
-    case 'G': return 233;             // grey page edge
-    case 'Y': return cube(5, 4, 1);   // folder yellow
-    case 'L': return cube(5, 5, 3);   // folder highlight
-    case 'O': return cube(4, 3, 0);   // folder shade
-    case 'B': return cube(1, 2, 4);   // blue lines of text
-    case 'g': return cube(0, 4, 0);   // tick green
-    case 'd': return cube(0, 2, 0);   // tick shade
-    case 'R': return cube(5, 0, 0);   // cross red
-    case 'r': return cube(3, 0, 0);   // cross shade
-    default: return 255;              // '.': transparent
+    case 'K':
+        return 216;  // black outline
+    case 'W':
+        return 247;  // white paper
+    case 'G':
+        return 233;  // grey page edge
+    case 'Y':
+        return cube(5, 4, 1);  // folder yellow
+    case 'L':
+        return cube(5, 5, 3);  // folder highlight
+    case 'O':
+        return cube(4, 3, 0);  // folder shade
+    case 'B':
+        return cube(1, 2, 4);  // blue lines of text
+    case 'g':
+        return cube(0, 4, 0);  // tick green
+    case 'd':
+        return cube(0, 2, 0);  // tick shade
+    case 'R':
+        return cube(5, 0, 0);  // cross red
+    case 'r':
+        return cube(3, 0, 0);  // cross shade
+    default:
+        return 255;  // '.': transparent
     }
 }
 

@@ -4,7 +4,6 @@
 #include <cmath>
 
 #include <Application.h>
-#include <CLVColumn.h>
 #include <CLVContainerView.h>
 #include <ColumnListView.h>
 #include <Font.h>
@@ -25,6 +24,7 @@
 
 #include "BarberPole.h"
 #include "BookmarkCLV.h"
+#include "BookmarkColumns.h"
 #include "Icons.h"
 #include "WindowExportProgress.h"
 #include "WizardMessages.h"
@@ -43,12 +43,18 @@ Space* Gap(float width, float height)
     return new Space(minimax(width, height, width, height, 1.0f));
 }
 
-Space* Filler() { return new Space(); }
+Space* Filler()
+{
+    return new Space();
+}
 
 // The window's frame as the wizard was drawn, and so its proportions.
 const BRect kFrame(200, 160, 560, 480);
 
-minimax TextLine() { return minimax(10, 10, 65536, 65536, 1.0f); }
+minimax TextLine()
+{
+    return minimax(10, 10, 65536, 65536, 1.0f);
+}
 
 }  // namespace
 
@@ -148,19 +154,12 @@ void Win_Bookmarks::MakeList()
     listFrame.right -= 24;
     listFrame.bottom -= 24;
     bookmarkList = new BookmarkCLV(listFrame, &listContainer, nullptr, 0,
-        B_WILL_DRAW | B_FRAME_EVENTS | B_NAVIGABLE, B_SINGLE_SELECTION_LIST, true, true, true,
-        true, B_NO_BORDER, be_plain_font);
+        B_WILL_DRAW | B_FRAME_EVENTS | B_NAVIGABLE, B_SINGLE_SELECTION_LIST, true, true, true, true,
+        B_NO_BORDER, be_plain_font);
     // Made without a name; this one is what a screen reader announces for the list.
     bookmarkList->SetName("Bookmarks");
 
-    const uint32 passesIndent = CLV_NOT_MOVABLE | CLV_NOT_RESIZABLE | CLV_LOCK_AT_BEGINNING
-        | CLV_MERGE_WITH_RIGHT | CLV_PUSH_PASS;
-    bookmarkList->AddColumn(
-        new CLVColumn(nullptr, 20, CLV_EXPANDER | CLV_NOT_MOVABLE | CLV_LOCK_AT_BEGINNING, 20));
-    bookmarkList->AddColumn(new CLVColumn(nullptr, 20, passesIndent, 20));
-    bookmarkList->AddColumn(new CLVColumn(nullptr, 20, passesIndent, 20));
-    bookmarkList->AddColumn(new CLVColumn("Title", 160, CLV_SORT_KEYABLE, 20));
-    bookmarkList->AddColumn(new CLVColumn("URL", 300, CLV_SORT_KEYABLE, 20));
+    AddBookmarkColumns(bookmarkList);
 }
 
 void Win_Bookmarks::BuildLayout()
@@ -169,11 +168,10 @@ void Win_Bookmarks::BuildLayout()
     exportTo = new MRadioGroup("Netpositive", "Netscape", "Explorer", nullptr);
     browserPage = new MBorder(3, 10, "Step 1 of 3: Please select your browsers",
         new VGroup(Gap(0, 10),
-            new HGroup(
-                new MBorder(3, 15, "Import From",
-                    new VGroup(Gap(0, 20), importFrom, Gap(0, 20), nullptr)),
-                new MBorder(3, 15, "Export To",
-                    new VGroup(Gap(0, 20), exportTo, Gap(0, 20), nullptr)),
+            new HGroup(new MBorder(3, 15, "Import From",
+                           new VGroup(Gap(0, 20), importFrom, Gap(0, 20), nullptr)),
+                new MBorder(
+                    3, 15, "Export To", new VGroup(Gap(0, 20), exportTo, Gap(0, 20), nullptr)),
                 nullptr),
             Gap(0, 10), nullptr));
 
@@ -183,11 +181,8 @@ void Win_Bookmarks::BuildLayout()
     destinationButton = new MEject(be_app);
     MTextControl::AlignLabels({ sourceControl, destinationControl });
     locationPage = new MBorder(3, 10, "Step 2 of 3: Please select Source and Destination",
-        new VGroup(Filler(),
-            new HGroup(sourceControl, sourceButton, nullptr),
-            Gap(0, 30),
-            new HGroup(destinationControl, destinationButton, nullptr),
-            Filler(), nullptr));
+        new VGroup(Filler(), new HGroup(sourceControl, sourceButton, nullptr), Gap(0, 30),
+            new HGroup(destinationControl, destinationButton, nullptr), Filler(), nullptr));
 
     listWrapper = new MBViewWrapper(listContainer, true, false, false);
     activityLayers = new LayeredGroup(busyWrapper, progressBar, nullptr);
@@ -199,8 +194,8 @@ void Win_Bookmarks::BuildLayout()
     resultCaption = new MStringView("You can find your Bookmarks in:", B_ALIGN_CENTER, TextLine());
     resultPath = new MStringView("", B_ALIGN_CENTER, TextLine());
     MBorder* finalPage = new MBorder(4, 10, "",
-        new VGroup(Filler(), finishedLabel, Filler(), resultCaption, resultPath, Filler(),
-            nullptr));
+        new VGroup(
+            Filler(), finishedLabel, Filler(), resultCaption, resultPath, Filler(), nullptr));
 
     pages = new LayeredGroup(browserPage, locationPage, selectionPage, finalPage, nullptr);
 
@@ -228,6 +223,12 @@ bool Win_Bookmarks::QuitRequested()
     return true;
 }
 
-bool Win_Bookmarks::LockMain() { return sMainMessenger.LockTarget(); }
+bool Win_Bookmarks::LockMain()
+{
+    return sMainMessenger.LockTarget();
+}
 
-void Win_Bookmarks::UnlockMain() { sMainWindow->Unlock(); }
+void Win_Bookmarks::UnlockMain()
+{
+    sMainWindow->Unlock();
+}

@@ -4,9 +4,15 @@
 
 #include "Win_Bookmarks.h"
 
-bool WindowExportProgress::Lock() { return Win_Bookmarks::LockMain(); }
+bool WindowExportProgress::Lock()
+{
+    return Win_Bookmarks::LockMain();
+}
 
-void WindowExportProgress::Unlock() { Win_Bookmarks::UnlockMain(); }
+void WindowExportProgress::Unlock()
+{
+    Win_Bookmarks::UnlockMain();
+}
 
 void WindowExportProgress::SetProgress(float value)
 {

@@ -1,7 +1,9 @@
-// Fills a column list with 100,000 rows and shows them, against a plain
-// QTreeView over a simple model holding the same rows, in one run. Prints the
-// median of several rounds of each and their ratio.
+// Fills a column list, set up with the selection list's columns, with 100,000
+// rows and shows them, against a plain QTreeView over a simple model holding
+// the same rows, in one run. Prints the median of several rounds of each and
+// their ratio.
 #include <Bitmap.h>
+#include <BookmarkColumns.h>
 #include <CLVContainerView.h>
 #include <CLVEasyItem.h>
 #include <ColumnListQtDriver.h>
@@ -10,8 +12,8 @@
 #include <UseQtWindowSystem.h>
 #include <Window.h>
 
-#include <algorithm>
-#include <chrono>
+#include <BenchKit.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -30,8 +32,9 @@ std::vector<BenchRow> make_rows()
     rows.reserve(kRows);
     for (int i = 0; i < kRows; ++i) {
         const bool folder = i % 10 == 0;
-        rows.push_back({folder ? 0u : 1u, folder, "Bookmark title number " + std::to_string(i),
-            folder ? std::string() : "http://www.example.org/pages/" + std::to_string(i) + ".html"});
+        rows.push_back({ folder ? 0u : 1u, folder, "Bookmark title number " + std::to_string(i),
+            folder ? std::string()
+                   : "http://www.example.org/pages/" + std::to_string(i) + ".html" });
     }
     return rows;
 }
@@ -44,11 +47,6 @@ std::unique_ptr<BBitmap> icon(uint8 index)
     return bitmap;
 }
 
-double seconds_since(std::chrono::steady_clock::time_point start)
-{
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
 struct ListTimes {
     double show;
     double toggle;
@@ -56,10 +54,10 @@ struct ListTimes {
 
 // The same rows in our list, filled under one lock, in a window shown until
 // painted; then the first folder is closed and opened again.
-ListTimes time_column_list(const std::vector<BenchRow>& data, const BBitmap* check, const BBitmap* folder,
-    const BBitmap* page)
+ListTimes time_column_list(const std::vector<BenchRow>& data, const BBitmap* check,
+    const BBitmap* folder, const BBitmap* page)
 {
-    const auto start = std::chrono::steady_clock::now();
+    const auto start = gfbench::Clock::now();
     std::vector<std::unique_ptr<CLVEasyItem>> rows;
     rows.reserve(data.size());
     auto* window = new BWindow(BRect(100, 100, 459, 419), "Bench", B_TITLED_WINDOW, 0);
@@ -67,32 +65,26 @@ ListTimes time_column_list(const std::vector<BenchRow>& data, const BBitmap* che
     auto* list = new ColumnListView(BRect(0, 0, 359, 319), &container, nullptr, 0,
         B_WILL_DRAW | B_FRAME_EVENTS | B_NAVIGABLE, B_SINGLE_SELECTION_LIST, true, true, true, true,
         B_NO_BORDER, be_plain_font);
-    const uint32 pass = CLV_NOT_MOVABLE | CLV_NOT_RESIZABLE | CLV_LOCK_AT_BEGINNING
-        | CLV_MERGE_WITH_RIGHT | CLV_PUSH_PASS;
-    list->AddColumn(new CLVColumn(nullptr, 20, CLV_EXPANDER | CLV_NOT_MOVABLE | CLV_LOCK_AT_BEGINNING, 20));
-    list->AddColumn(new CLVColumn(nullptr, 20, pass, 20));
-    list->AddColumn(new CLVColumn(nullptr, 20, pass, 20));
-    list->AddColumn(new CLVColumn("Title", 160, CLV_SORT_KEYABLE, 20));
-    list->AddColumn(new CLVColumn("URL", 300, CLV_SORT_KEYABLE, 20));
+    AddBookmarkColumns(list);
     window->AddChild(container);
     window->Lock();
     for (const BenchRow& row : data) {
         rows.push_back(std::make_unique<CLVEasyItem>(row.level, row.folder, true, 20));
         CLVEasyItem& item = *rows.back();
-        item.SetColumnContent(1, check, 2.0f, false);
-        item.SetColumnContent(2, row.folder ? folder : page, 2.0f, false);
-        item.SetColumnContent(3, row.title.c_str(), false);
-        item.SetColumnContent(4, row.url.c_str(), false);
+        item.SetColumnContent(kCheckColumn, check, 2.0f, false);
+        item.SetColumnContent(kKindColumn, row.folder ? folder : page, 2.0f, false);
+        item.SetColumnContent(kTitleColumn, row.title.c_str(), false);
+        item.SetColumnContent(kUrlColumn, row.url.c_str(), false);
         list->AddItem(&item);
     }
     window->Unlock();
     window->Show();
     if (!qt_wait_for_list_paint(list, 30000))
         std::fprintf(stderr, "the list was not painted\n");
-    ListTimes times {seconds_since(start), 0};
+    ListTimes times { gfbench::Seconds(start), 0 };
 
-    const auto toggled = std::chrono::steady_clock::now();
-    for (bool open : {false, true}) {
+    const auto toggled = gfbench::Clock::now();
+    for (bool open : { false, true }) {
         window->Lock();
         if (open)
             list->Expand(rows.front().get());
@@ -102,17 +94,11 @@ ListTimes time_column_list(const std::vector<BenchRow>& data, const BBitmap* che
         qt_wait_for([&] { return qt_is_row_expanded(list, 0) == open; }, 30000);
         qt_wait_for_list_paint(list, 30000);
     }
-    times.toggle = seconds_since(toggled) / 2;
+    times.toggle = gfbench::Seconds(toggled) / 2;
     window->Lock();
     window->Quit();
     qt_wait_for([] { return false; }, 20);
     return times;
-}
-
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
 }
 
 }  // namespace
@@ -122,9 +108,9 @@ int main()
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     use_qt_window_system();
     const std::vector<BenchRow> data = make_rows();
-    const auto check = icon(index_for_color({0, 153, 0, 255}));
-    const auto folder = icon(index_for_color({204, 153, 0, 255}));
-    const auto page = icon(index_for_color({255, 255, 255, 255}));
+    const auto check = icon(index_for_color({ 0, 153, 0, 255 }));
+    const auto folder = icon(index_for_color({ 204, 153, 0, 255 }));
+    const auto page = icon(index_for_color({ 255, 255, 255, 255 }));
 
     // One round of each first, unmeasured, so that fonts and styles are loaded.
     time_plain_tree_view(data);
@@ -138,12 +124,13 @@ int main()
         ours.push_back(ourTimes.show);
         oursToggle.push_back(ourTimes.toggle);
     }
-    const double plainMedian = median(plain), oursMedian = median(ours);
+    const double plainMedian = gfbench::Median(plain), oursMedian = gfbench::Median(ours);
     std::printf("rows: %d, rounds: %d (median)\n", kRows, kRounds);
     std::printf("fill and show, plain QTreeView, simple model: %.3f s\n", plainMedian);
     std::printf("fill and show, ColumnListView (Qt):           %.3f s\n", oursMedian);
     std::printf("ratio: %.2f (goal: at most 1.50)\n", oursMedian / plainMedian);
-    std::printf("close or open the first folder and repaint: plain %.1f ms, ColumnListView %.1f ms\n",
-        median(plainToggle) * 1e3, median(oursToggle) * 1e3);
+    std::printf(
+        "close or open the first folder and repaint: plain %.1f ms, ColumnListView %.1f ms\n",
+        gfbench::Median(plainToggle) * 1e3, gfbench::Median(oursToggle) * 1e3);
     return 0;
 }

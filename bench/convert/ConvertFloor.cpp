@@ -6,62 +6,28 @@
 //   convert_floor [--runs R] [--threads N,M,...] [--work DIR] [BOOKMARKS:FOLDERS ...]
 //   (defaults: 5 runs, threads 1,8, 10000:1000)
 
-#include <sys/xattr.h>
-
 #include <algorithm>
-#include <cerrno>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <sstream>
 #include <string>
 #include <vector>
 
-#include "BareStore.h"
-#include "StoreGenerator.h"
+#include <BareStore.h>
+#include <BenchKit.h>
 
 namespace {
 
-namespace fs = std::filesystem;
-using Clock = std::chrono::steady_clock;
-
-[[noreturn]] void Fail(const std::string& what)
-{
-    std::fprintf(stderr, "convert_floor: %s\n", what.c_str());
-    std::exit(1);
-}
+using gfbench::Clock;
+using gfbench::Fail;
+using gfbench::Median;
+using gfbench::Recreate;
 
 void Check(const std::string& error)
 {
     if (!error.empty())
         Fail(error);
-}
-
-double Median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    const size_t middle = values.size() / 2;
-    return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
-}
-
-void Recreate(const std::string& path, bool create)
-{
-    std::error_code error;
-    fs::remove_all(path, error);
-    if (error)
-        Fail("cannot remove " + path + ": " + error.message());
-    if (create && !fs::create_directories(path, error))
-        Fail("cannot create " + path + ": " + error.message());
-}
-
-int32 CountFiles(const std::string& root)
-{
-    int32 count = 0;
-    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(root))
-        count += entry.is_regular_file() ? 1 : 0;
-    return count;
 }
 
 // Seconds of one bare read; the tree it found must hold the whole store.
@@ -70,7 +36,7 @@ double TimeRead(const std::string& root, BareKind kind, int32 threads, const Sto
     BareTree tree;
     const Clock::time_point start = Clock::now();
     Check(ReadBareStore(root, kind, threads, &tree));
-    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    const double seconds = gfbench::Seconds(start);
     if (static_cast<int32>(tree.bookmarks.size()) != shape.bookmarks
         || static_cast<int32>(tree.folders.size()) != shape.folders)
         Fail("a bare read of " + root + " found " + std::to_string(tree.bookmarks.size())
@@ -83,21 +49,12 @@ double TimeWrite(const std::string& root, BareKind kind, const BareTree& tree, i
     Recreate(root, true);
     const Clock::time_point start = Clock::now();
     Check(WriteBareStore(root, kind, tree, threads));
-    return std::chrono::duration<double>(Clock::now() - start).count();
+    return gfbench::Seconds(start);
 }
 
 struct Times {
     std::vector<double> readNp, writeIe, readIe, writeNp;
 };
-
-StoreShape ParseShape(const char* text)
-{
-    StoreShape shape = { 0, 0 };
-    if (std::sscanf(text, "%d:%d", &shape.bookmarks, &shape.folders) != 2 || shape.bookmarks <= 0
-        || shape.folders <= 0)
-        Fail(std::string("a size is BOOKMARKS:FOLDERS, not \"") + text + "\"");
-    return shape;
-}
 
 std::vector<int32> ParseThreads(const char* text)
 {
@@ -117,29 +74,22 @@ std::vector<int32> ParseThreads(const char* text)
 
 int main(int argc, char** argv)
 {
-    int runs = 5;
+    gfbench::FailTo(stderr);
     std::vector<int32> threadCounts = { 1, 8 };
-    std::string work = GLEANFOLD_BENCH_WORK;
-    std::vector<StoreShape> shapes;
-    for (int i = 1; i < argc; i++) {
-        if (std::strcmp(argv[i], "--runs") == 0 && i + 1 < argc)
-            runs = std::max(1, std::atoi(argv[++i]));
-        else if (std::strcmp(argv[i], "--threads") == 0 && i + 1 < argc)
-            threadCounts = ParseThreads(argv[++i]);
-        else if (std::strcmp(argv[i], "--work") == 0 && i + 1 < argc)
-            work = argv[++i];
-        else
-            shapes.push_back(ParseShape(argv[i]));
-    }
+    gfbench::Arguments arguments;
+    arguments.work = GLEANFOLD_BENCH_WORK;
+    gfbench::ParseArguments(argc, argv, false, &arguments, [&threadCounts](char** words, int* i) {
+        if (std::strcmp(words[*i], "--threads") != 0)
+            return false;
+        threadCounts = ParseThreads(words[++*i]);
+        return true;
+    });
+    const int runs = arguments.runs;
+    std::vector<StoreShape> shapes = arguments.shapes;
     if (shapes.empty())
         shapes.push_back({ 10000, 1000 });
 
-    Recreate(work, true);
-    work = fs::canonical(work).string();
-    if (setxattr(work.c_str(), "user.probe", "1", 1, 0) != 0)
-        Fail(work + " refuses user extended attributes (" + std::strerror(errno)
-            + "); give --work a folder on ext4, btrfs or xfs");
-    removexattr(work.c_str(), "user.probe");
+    const std::string work = gfbench::FreshWorkFolder(arguments.work);
 
     std::printf("median of %d runs each, seconds; work folder %s\n", runs, work.c_str());
     std::printf("%10s %8s %7s | %8s %8s %8s | %8s %8s %8s\n", "bookmarks", "folders", "threads",
@@ -164,12 +114,12 @@ int main(int argc, char** argv)
                 times[t].readNp.push_back(
                     TimeRead(netPositive, BareKind::NetPositive, threads, shape));
                 times[t].writeIe.push_back(TimeWrite(output, BareKind::Explorer, fromNp, threads));
-                if (CountFiles(output) != shape.bookmarks)
+                if (gfbench::CountFiles(output) != shape.bookmarks)
                     Fail("the bare Explorer tree holds the wrong number of files");
                 times[t].readIe.push_back(TimeRead(explorer, BareKind::Explorer, threads, shape));
                 times[t].writeNp.push_back(
                     TimeWrite(output, BareKind::NetPositive, fromIe, threads));
-                if (CountFiles(output) != shape.bookmarks)
+                if (gfbench::CountFiles(output) != shape.bookmarks)
                     Fail("the bare NetPositive tree holds the wrong number of files");
             }
         }
@@ -181,8 +131,8 @@ int main(int argc, char** argv)
                 ieToNp.push_back(m.readIe[r] + m.writeNp[r]);
             }
             std::printf("%10d %8d %7d | %8.3f %8.3f %8.3f | %8.3f %8.3f %8.3f\n", shape.bookmarks,
-                shape.folders, threadCounts[t], Median(m.readNp), Median(m.writeIe),
-                Median(npToIe), Median(m.readIe), Median(m.writeNp), Median(ieToNp));
+                shape.folders, threadCounts[t], Median(m.readNp), Median(m.writeIe), Median(npToIe),
+                Median(m.readIe), Median(m.writeNp), Median(ieToNp));
         }
         std::fflush(stdout);
         Recreate(base, false);

@@ -5,18 +5,12 @@
 //   netscape_bench [--runs R] [--work DIR] [BOOKMARKS:FOLDERS ...]   (default 10000:1000)
 
 #include <algorithm>
-#include <cerrno>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <deque>
-#include <fcntl.h>
 #include <filesystem>
-#include <spawn.h>
 #include <string>
-#include <sys/wait.h>
-#include <unistd.h>
 #include <vector>
 
 #include <Alert.h>
@@ -26,12 +20,17 @@
 #include <netscape/AtomicReplace.h>
 #include <netscape/NetscapeWriter.h>
 
-extern char** environ;
+#include <BenchKit.h>
 
 namespace {
 
 namespace fs = std::filesystem;
-using Clock = std::chrono::steady_clock;
+using gfbench::Clock;
+using gfbench::CountingAlerts;
+using gfbench::Fail;
+using gfbench::Median;
+using gfbench::Seconds;
+using Shape = StoreShape;
 
 // The baseline: the file read first, then only the tokenizing timed, inside Python.
 const char kPythonTokenize[] = "import sys, time; from html.parser import HTMLParser; "
@@ -39,53 +38,6 @@ const char kPythonTokenize[] = "import sys, time; from html.parser import HTMLPa
                                "parser = type(\"Tokenizer\", (HTMLParser,), {})(); "
                                "start = time.perf_counter(); parser.feed(text); parser.close(); "
                                "print(time.perf_counter() - start)";
-
-class CountingAlerts : public AlertPresenter {
-public:
-    int32 PresentAlert(const AlertRequest& request) override
-    {
-        if (count++ == 0)
-            first = request.title + ": " + request.text;
-        return 1;
-    }
-    int count = 0;
-    std::string first;
-};
-
-FILE* gReport = stdout;
-
-[[noreturn]] void Fail(const std::string& what)
-{
-    std::fprintf(gReport, "netscape_bench: %s\n", what.c_str());
-    std::fflush(gReport);
-    std::exit(1);
-}
-
-double Seconds(Clock::time_point start)
-{
-    return std::chrono::duration<double>(Clock::now() - start).count();
-}
-
-double Median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    const size_t middle = values.size() / 2;
-    return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
-}
-
-struct Shape {
-    int32 bookmarks;
-    int32 folders;
-};
-
-Shape ParseShape(const char* text)
-{
-    Shape shape = { 0, 0 };
-    if (std::sscanf(text, "%d:%d", &shape.bookmarks, &shape.folders) != 2 || shape.bookmarks <= 0
-        || shape.folders <= 0)
-        Fail(std::string("a size is BOOKMARKS:FOLDERS, not \"") + text + "\"");
-    return shape;
-}
 
 // The folder stores' benchmark shape as one file: ten subfolders below each
 // folder, breadth first, the bookmarks dealt out over the folders in turn;
@@ -116,8 +68,8 @@ std::string BookmarkFile(const Shape& shape)
     for (int32 i = 0; i < shape.bookmarks; i++) {
         NetscapeEntry bookmark;
         bookmark.title = "Bookmark " + std::to_string(i) + " about things & more";
-        bookmark.url = "https://site" + std::to_string(i % 997) + ".example/path/page" + std::to_string(i)
-            + ".html?ref=bench&id=" + std::to_string(i);
+        bookmark.url = "https://site" + std::to_string(i % 997) + ".example/path/page"
+            + std::to_string(i) + ".html?ref=bench&id=" + std::to_string(i);
         bookmark.SetAttribute("ADD_DATE", std::to_string(1700000000 + i));
         bookmark.SetAttribute("LAST_MODIFIED", std::to_string(1700000000 + 2 * i));
         if (i % 10 == 0)
@@ -125,42 +77,6 @@ std::string BookmarkFile(const Shape& shape)
         folders[static_cast<size_t>(i % shape.folders)]->children.push_back({ bookmark, {} });
     }
     return WriteNetscapeFile(root);
-}
-
-// Runs the command and returns what it printed.
-std::string Run(const std::vector<std::string>& arguments, double* seconds)
-{
-    std::vector<char*> argv;
-    for (const std::string& argument : arguments)
-        argv.push_back(const_cast<char*>(argument.c_str()));
-    argv.push_back(nullptr);
-    int pipeFds[2];
-    if (pipe(pipeFds) != 0)
-        Fail("cannot make a pipe");
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, pipeFds[1], STDOUT_FILENO);
-    posix_spawn_file_actions_addclose(&actions, pipeFds[0]);
-    const Clock::time_point start = Clock::now();
-    pid_t child;
-    const int error = posix_spawnp(&child, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    close(pipeFds[1]);
-    if (error != 0)
-        Fail(std::string("cannot run ") + argv[0] + ": " + std::strerror(error));
-    std::string output;
-    char buffer[256];
-    ssize_t count;
-    while ((count = read(pipeFds[0], buffer, sizeof(buffer))) > 0)
-        output.append(buffer, static_cast<size_t>(count));
-    close(pipeFds[0]);
-    int status = 0;
-    while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
-    }
-    *seconds = Seconds(start);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
-        Fail(arguments[0] + " failed");
-    return output;
 }
 
 double ImportFile(const std::string& file, int32 expected)
@@ -175,8 +91,8 @@ double ImportFile(const std::string& file, int32 expected)
     std::fflush(stdout);
     const double seconds = Seconds(start);
     if (BookHandler->bookmarks.CountItems() != expected)
-        Fail("the import gave " + std::to_string(BookHandler->bookmarks.CountItems()) + " records, not "
-            + std::to_string(expected));
+        Fail("the import gave " + std::to_string(BookHandler->bookmarks.CountItems())
+            + " records, not " + std::to_string(expected));
     return seconds;
 }
 
@@ -213,8 +129,9 @@ Result Measure(const std::string& work, const Shape& shape, int runs, CountingAl
     std::vector<double> read, python, pythonProcess, write, merge, copy;
     for (int run = 0; run < runs; run++) {
         read.push_back(ImportFile(source, expected));
-        double process = 0;
-        const std::string printed = Run({ "python3", "-c", kPythonTokenize, source }, &process);
+        std::string printed;
+        const double process
+            = gfbench::RunTool({ "python3", "-c", kPythonTokenize, source }, &printed);
         python.push_back(std::atof(printed.c_str()));
         pythonProcess.push_back(process);
 
@@ -224,34 +141,27 @@ Result Measure(const std::string& work, const Shape& shape, int runs, CountingAl
         fs::copy_file(source, merged, fs::copy_options::overwrite_existing);
         merge.push_back(ExportFile(merged));
         fs::remove(copied);
-        double copySeconds = 0;
-        Run({ "cp", source, copied }, &copySeconds);
-        copy.push_back(copySeconds);
+        copy.push_back(gfbench::RunTool({ "cp", source, copied }));
     }
     if (alerts->count != 0)
         Fail(std::to_string(alerts->count) + " alerts, the first: " + alerts->first);
     ImportFile(written, expected);
     ImportFile(merged, expected);
     fs::remove_all(base);
-    return { shape, text.size() / 1e6, Median(read), Median(python), Median(pythonProcess), Median(write),
-        Median(merge), Median(copy) };
+    return { shape, text.size() / 1e6, Median(read), Median(python), Median(pythonProcess),
+        Median(write), Median(merge), Median(copy) };
 }
 
 }  // namespace
 
 int main(int argc, char** argv)
 {
-    int runs = 5;
-    std::string work = GLEANFOLD_BENCH_WORK;
-    std::vector<Shape> shapes;
-    for (int i = 1; i < argc; i++) {
-        if (std::strcmp(argv[i], "--runs") == 0 && i + 1 < argc)
-            runs = std::max(1, std::atoi(argv[++i]));
-        else if (std::strcmp(argv[i], "--work") == 0 && i + 1 < argc)
-            work = argv[++i];
-        else
-            shapes.push_back(ParseShape(argv[i]));
-    }
+    gfbench::Arguments arguments;
+    arguments.work = GLEANFOLD_BENCH_WORK;
+    gfbench::ParseArguments(argc, argv, false, &arguments);
+    const int runs = arguments.runs;
+    std::string work = arguments.work;
+    std::vector<Shape> shapes = arguments.shapes;
     if (shapes.empty())
         shapes.push_back({ 10000, 1000 });
     fs::create_directories(work);
@@ -259,38 +169,35 @@ int main(int argc, char** argv)
 
     // The handler's trace lines go to a file, as they would to a terminal nobody reads.
     fs::create_directories(work);
-    gReport = fdopen(dup(STDOUT_FILENO), "w");
-    const std::string log = work + "/stdout.log";
-    const int logFd = open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (gReport == nullptr || logFd < 0 || dup2(logFd, STDOUT_FILENO) < 0)
-        Fail("cannot send standard output to " + log);
-    close(logFd);
+    gfbench::ReportBesideLog(work + "/stdout.log");
+    FILE* const report = gfbench::Report();
     CountingAlerts alerts;
     set_alert_presenter(&alerts);
 
-    std::fprintf(gReport, "median of %d runs each, seconds; work folder %s\n", runs, work.c_str());
-    std::fprintf(gReport, "python baseline: python3 -c '%s' FILE\n", kPythonTokenize);
-    std::fprintf(gReport, "%9s %7s %6s | %7s %7s %6s %8s | %7s %7s %7s\n", "bookmarks", "folders", "MB",
-        "read", "python", "ratio", "py+start", "write", "merge", "cp");
+    std::fprintf(report, "median of %d runs each, seconds; work folder %s\n", runs, work.c_str());
+    std::fprintf(report, "python baseline: python3 -c '%s' FILE\n", kPythonTokenize);
+    std::fprintf(report, "%9s %7s %6s | %7s %7s %6s %8s | %7s %7s %7s\n", "bookmarks", "folders",
+        "MB", "read", "python", "ratio", "py+start", "write", "merge", "cp");
     std::vector<Result> results;
     for (const Shape& shape : shapes) {
         const Result r = Measure(work, shape, runs, &alerts);
         results.push_back(r);
-        std::fprintf(gReport, "%9d %7d %6.1f | %7.3f %7.3f %6.2f %8.3f | %7.3f %7.3f %7.3f\n", r.shape.bookmarks,
-            r.shape.folders, r.megabytes, r.read, r.python, r.read / r.python, r.pythonProcess, r.write, r.merge,
-            r.copy);
-        std::fflush(gReport);
+        std::fprintf(report, "%9d %7d %6.1f | %7.3f %7.3f %6.2f %8.3f | %7.3f %7.3f %7.3f\n",
+            r.shape.bookmarks, r.shape.folders, r.megabytes, r.read, r.python, r.read / r.python,
+            r.pythonProcess, r.write, r.merge, r.copy);
+        std::fflush(report);
     }
     for (size_t i = 1; i < results.size(); i++) {
         const Result& first = results[0];
         const Result& r = results[i];
-        std::fprintf(gReport, "%d bookmarks against %d: read %.2fx, write %.2fx, merge %.2fx, python %.2fx\n",
+        std::fprintf(report,
+            "%d bookmarks against %d: read %.2fx, write %.2fx, merge %.2fx, python %.2fx\n",
             r.shape.bookmarks, first.shape.bookmarks, r.read / first.read, r.write / first.write,
             r.merge / first.merge, r.python / first.python);
     }
     delete BookHandler;
     BookHandler = nullptr;
     set_alert_presenter(nullptr);
-    std::fclose(gReport);
+    gfbench::CloseReport();
     return 0;
 }

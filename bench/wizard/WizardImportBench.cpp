@@ -7,19 +7,11 @@
 //
 //   wizard_import_bench [--runs R] [--work DIR] [BOOKMARKS:FOLDERS]   (default 100000:10000)
 
-#include <fcntl.h>
-#include <sys/xattr.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
-#include <chrono>
-#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -27,9 +19,9 @@
 #include <App_Bookmarks.h>
 #include <BookmarkCLV.h>
 #include <BookmarkHandler.h>
-#include <FolderWalks.h>
 #include <Browsers.h>
 #include <FilePanel.h>
+#include <FolderWalks.h>
 #include <HeadlessWindowSystem.h>
 #include <MBorder.h>
 #include <MRadioGroup.h>
@@ -38,74 +30,28 @@
 #include <Path.h>
 #include <TaskPool.h>
 #include <Win_Bookmarks.h>
+#include <WizardFixture.h>
 
-#include "BareStore.h"
-#include "StoreGenerator.h"
+#include <BareStore.h>
+#include <BenchKit.h>
 
 namespace {
 
 namespace fs = std::filesystem;
-using Clock = std::chrono::steady_clock;
+using gfbench::Clock;
+using gfbench::Fail;
+using gfbench::Median;
+using gfbench::Seconds;
 
-FILE* gReport = stdout;  // standard output itself goes to the log file
-
-[[noreturn]] void Fail(const std::string& what)
+// Posts `what` (unless 0) and waits until the application's queue has run dry
+// after it; the import of a large store may take minutes.
+void Handle(gftest::TestApp* app, uint32 what)
 {
-    std::fprintf(gReport, "wizard_import_bench: %s\n", what.c_str());
-    std::fflush(gReport);
-    std::exit(1);
+    if (what != 0 && app->PostMessage(what) != B_OK)
+        Fail("the application refused a message");
+    if (!app->WaitIdle(std::chrono::minutes(5)))
+        Fail("the application did not become idle");
 }
-
-double Seconds(Clock::time_point start)
-{
-    return std::chrono::duration<double>(Clock::now() - start).count();
-}
-
-double Median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    const size_t middle = values.size() / 2;
-    return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
-}
-
-constexpr uint32 kIdle = 'idle';
-
-// The application, with a way to tell when everything posted to it is handled.
-class BenchApp : public App_Bookmarks {
-public:
-    void MessageReceived(BMessage* message) override
-    {
-        if (message->what != kIdle) {
-            App_Bookmarks::MessageReceived(message);
-            return;
-        }
-        if (!MessageQueue()->IsEmpty()) {
-            PostMessage(kIdle);
-            return;
-        }
-        std::lock_guard lock(fMutex);
-        fIdleSeen++;
-        fIdle.notify_all();
-    }
-
-    // Posts `what` (unless 0) and waits until the queue has run dry after it.
-    void Handle(uint32 what)
-    {
-        std::unique_lock lock(fMutex);
-        const uint64 before = fIdleSeen;
-        lock.unlock();
-        if ((what != 0 && PostMessage(what) != B_OK) || PostMessage(kIdle) != B_OK)
-            Fail("the application refused a message");
-        lock.lock();
-        if (!fIdle.wait_for(lock, std::chrono::minutes(5), [&] { return fIdleSeen > before; }))
-            Fail("the application did not become idle");
-    }
-
-private:
-    std::mutex fMutex;
-    std::condition_variable fIdle;
-    uint64 fIdleSeen = 0;
-};
 
 struct Shown {
     std::string label;
@@ -128,27 +74,27 @@ Shown ListShown()
 double WizardImport(HeadlessWindowSystem& system, const std::string& source,
     const std::string& destination, int32 expectedRows)
 {
-    BenchApp* app = new BenchApp();
+    gftest::TestApp* app = new gftest::TestApp();
     std::thread runner([app] { app->Run(); });
-    app->Handle(0);
+    Handle(app, 0);
     if (!Win_Bookmarks::LockMain())
         Fail("no window");
     Win_Main->importFrom->SelectIndex(BROWSER_NETPOSITIVE);
     Win_Main->exportTo->SelectIndex(BROWSER_EXPLORER);
     Win_Bookmarks::UnlockMain();
-    app->Handle(MSG_FWD);
+    Handle(app, MSG_FWD);
     std::string answer;
     system.SetPanelScript([&answer](const FilePanelRequest& request) {
         file_panel_choose(request.id, answer.c_str());
     });
     answer = source;
-    app->Handle(MSG_SRC_REQUEST);
+    Handle(app, MSG_SRC_REQUEST);
     answer = destination;
-    app->Handle(MSG_DST_REQUEST);
+    Handle(app, MSG_DST_REQUEST);
     system.SetPanelScript(nullptr);
 
     const Clock::time_point start = Clock::now();
-    app->Handle(MSG_FWD);
+    Handle(app, MSG_FWD);
     const double seconds = Seconds(start);
 
     const Shown shown = ListShown();
@@ -202,40 +148,25 @@ double BareRead(const std::string& source, int32 threads, const StoreShape& shap
 
 int main(int argc, char** argv)
 {
-    int runs = 5;
-    std::string work = GLEANFOLD_BENCH_WORK;
-    StoreShape shape = { 100000, 10000 };
-    for (int i = 1; i < argc; i++) {
-        if (std::strcmp(argv[i], "--runs") == 0 && i + 1 < argc)
-            runs = std::max(1, std::atoi(argv[++i]));
-        else if (std::strcmp(argv[i], "--work") == 0 && i + 1 < argc)
-            work = argv[++i];
-        else if (std::sscanf(argv[i], "%d:%d", &shape.bookmarks, &shape.folders) != 2
-            || shape.bookmarks <= 0 || shape.folders <= 0)
-            Fail(std::string("a size is BOOKMARKS:FOLDERS, not \"") + argv[i] + "\"");
-    }
+    gfbench::Arguments arguments;
+    arguments.work = GLEANFOLD_BENCH_WORK;
+    gfbench::ParseArguments(argc, argv, false, &arguments);
+    const int runs = arguments.runs;
+    // One size; the last given counts.
+    const StoreShape shape
+        = arguments.shapes.empty() ? StoreShape { 100000, 10000 } : arguments.shapes.back();
 
-    std::error_code error;
-    fs::remove_all(work, error);
-    fs::create_directories(work, error);
-    work = fs::canonical(work).string();
-    if (setxattr(work.c_str(), "user.probe", "1", 1, 0) != 0)
-        Fail(work + " refuses user extended attributes (" + std::strerror(errno)
-            + "); give --work a folder on ext4, btrfs or xfs");
-    removexattr(work.c_str(), "user.probe");
+    const std::string work = gfbench::FreshWorkFolder(arguments.work);
     const std::string source = work + "/netpositive";
     const std::string destination = work + "/destination";
+    std::error_code error;
     fs::create_directories(destination, error);
     if (std::string failure = WriteNetPositiveStore(source, shape); !failure.empty())
         Fail(failure);
 
     // The handler's trace lines go to a file, as they would to a terminal nobody reads.
-    gReport = fdopen(dup(STDOUT_FILENO), "w");
-    const std::string log = work + "/stdout.log";
-    const int logFd = open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (gReport == nullptr || logFd < 0 || dup2(logFd, STDOUT_FILENO) < 0)
-        Fail("cannot send standard output to " + log);
-    close(logFd);
+    gfbench::ReportBesideLog(work + "/stdout.log");
+    FILE* const report = gfbench::Report();
 
     HeadlessWindowSystem& system = use_headless_window_system();
     int alerts = 0;
@@ -258,20 +189,19 @@ int main(int argc, char** argv)
     if (alerts != 0)
         Fail(std::to_string(alerts) + " alerts were raised");
 
-    std::fprintf(gReport, "%d bookmarks in %d folders, median of %d runs, seconds\n",
+    std::fprintf(report, "%d bookmarks in %d folders, median of %d runs, seconds\n",
         shape.bookmarks, shape.folders, runs);
-    std::fprintf(gReport, "wizard, forward press to \"Ready.\": %.3f\n", Median(wizard));
-    std::fprintf(gReport, "handler import on %d workers:       %.3f\n", threads,
-        Median(handler));
-    std::fprintf(gReport, "the same without workers:          %.3f\n", Median(sequential));
-    std::fprintf(gReport, "bare reader, 1 thread:             %.3f\n", Median(bareOne));
-    std::fprintf(gReport, "bare reader, %d threads:            %.3f\n", threads,
-        Median(bareMany));
-    std::fprintf(gReport, "wizard / bare reader on %d threads: %.2f; wizard / import on workers: %.2f\n",
-        threads, Median(wizard) / Median(bareMany), Median(wizard) / Median(handler));
-    std::fprintf(gReport, "wizard / import without workers: %.2f\n",
-        Median(wizard) / Median(sequential));
-    std::fclose(gReport);
+    std::fprintf(report, "wizard, forward press to \"Ready.\": %.3f\n", Median(wizard));
+    std::fprintf(report, "handler import on %d workers:       %.3f\n", threads, Median(handler));
+    std::fprintf(report, "the same without workers:          %.3f\n", Median(sequential));
+    std::fprintf(report, "bare reader, 1 thread:             %.3f\n", Median(bareOne));
+    std::fprintf(report, "bare reader, %d threads:            %.3f\n", threads, Median(bareMany));
+    std::fprintf(report,
+        "wizard / bare reader on %d threads: %.2f; wizard / import on workers: %.2f\n", threads,
+        Median(wizard) / Median(bareMany), Median(wizard) / Median(handler));
+    std::fprintf(
+        report, "wizard / import without workers: %.2f\n", Median(wizard) / Median(sequential));
+    gfbench::CloseReport();
     fs::remove_all(work, error);
     return 0;
 }

@@ -29,7 +29,7 @@ size_t Utf8SequenceLength(std::string_view text, size_t at)
     } else if (lead >= 0xE0 && lead <= 0xEF) {
         length = 3;
         if (lead == 0xE0)
-            low = 0xA0;   // no overlong forms
+            low = 0xA0;  // no overlong forms
         else if (lead == 0xED)
             high = 0x9F;  // no surrogates
     } else if (lead >= 0xF0 && lead <= 0xF4) {
@@ -178,9 +178,9 @@ std::string Trimmed(const std::string& text)
 std::string IconvName(const std::string& label)
 {
     // Browsers read every Latin-1 and ASCII label as windows-1252.
-    static const char* const kWindows1252[] = { "iso-8859-1", "iso8859-1", "latin1", "l1",
-        "iso_8859-1", "us-ascii", "ascii", "windows-1252", "cp1252", "x-cp1252", "cp819",
-        "ibm819", "iso-ir-100" };
+    static const char* const kWindows1252[]
+        = { "iso-8859-1", "iso8859-1", "latin1", "l1", "iso_8859-1", "us-ascii", "ascii",
+              "windows-1252", "cp1252", "x-cp1252", "cp819", "ibm819", "iso-ir-100" };
     for (const char* name : kWindows1252) {
         if (label == name)
             return "WINDOWS-1252";
@@ -192,8 +192,8 @@ std::string IconvName(const std::string& label)
         return "MACINTOSH";
     // Browsers' Shift_JIS is Windows' code page 932, which keeps '\\' and '~';
     // iconv's SHIFT_JIS reads them as yen sign and overline, breaking URLs.
-    static const char* const kShiftJis[] = { "shift_jis", "shift-jis", "sjis", "x-sjis", "csshiftjis",
-        "ms932", "ms_kanji", "windows-31j" };
+    static const char* const kShiftJis[] = { "shift_jis", "shift-jis", "sjis", "x-sjis",
+        "csshiftjis", "ms932", "ms_kanji", "windows-31j" };
     for (const char* name : kShiftJis) {
         if (label == name)
             return "CP932";
@@ -285,7 +285,8 @@ std::string DecodeBookmarkBytes(std::string_view bytes)
     // What browsers write today needs no conversion.
     if ((declared.empty() || declared == "utf-8" || declared == "UTF-8") && IsValidUtf8(bytes))
         return std::string(bytes);
-    if (!declared.empty() && ReadsAsciiAsAscii(declared.c_str()) && ConvertToUtf8(bytes, declared.c_str(), &out))
+    if (!declared.empty() && ReadsAsciiAsAscii(declared.c_str())
+        && ConvertToUtf8(bytes, declared.c_str(), &out))
         return out;
     if (IsValidUtf8(bytes))
         return std::string(bytes);

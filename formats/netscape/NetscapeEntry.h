@@ -12,10 +12,10 @@ struct NetscapeEntry {
     enum Kind { kFolder, kBookmark, kSeparator };
 
     Kind kind = kBookmark;
-    uint32 level = 0;           // 0 for the entries of the top list
-    std::string title;          // white space collapsed, trimmed
-    std::string url;            // HREF, bookmarks only
-    std::string description;    // the <DD> text after the entry
+    uint32 level = 0;         // 0 for the entries of the top list
+    std::string title;        // white space collapsed, trimmed
+    std::string url;          // HREF, bookmarks only
+    std::string description;  // the <DD> text after the entry
     // The other attributes of the <H3> or <A>, HREF left out, names upper-cased
     // and in the file's order: a rewrite keeps ICON, TAGS and the like.
     std::vector<std::pair<std::string, std::string>> attributes;

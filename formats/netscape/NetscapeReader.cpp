@@ -147,10 +147,7 @@ bool IsBookmarkDoctype(const GumboDocument& document)
 // <DT>, or inside the <DD> of the folder's description.
 class TreeWalk {
 public:
-    explicit TreeWalk(std::vector<NetscapeEntry>* entries)
-        : fEntries(entries)
-    {
-    }
+    explicit TreeWalk(std::vector<NetscapeEntry>* entries) : fEntries(entries) { }
 
     void Walk(const GumboNode* root)
     {

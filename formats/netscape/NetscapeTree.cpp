@@ -41,7 +41,8 @@ bool IsBlank(const std::string& text)
 
 bool IsCount(const std::string& text)
 {
-    return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+    return !text.empty()
+        && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
 // What an entry of the file is matched on: its title or URL as a record made
@@ -136,8 +137,7 @@ NetscapeEntry EntryForRecord(const Bookmark& record)
     return entry;
 }
 
-NetscapeMerge::OpenFolder::OpenFolder(NetscapeNode* folder)
-    : node(folder)
+NetscapeMerge::OpenFolder::OpenFolder(NetscapeNode* folder) : node(folder)
 {
     for (size_t i = 0; i < folder->children.size(); i++) {
         const NetscapeEntry& entry = folder->children[i].entry;
@@ -155,7 +155,8 @@ size_t NetscapeMerge::OpenFolder::Find(NetscapeEntry::Kind kind, const std::stri
     const auto [begin, end] = index.equal_range(std::hash<std::string>()(key));
     for (auto at = begin; at != end; ++at) {
         const NetscapeEntry& entry = node->children[at->second].entry;
-        if (at->second < first && (kind == NetscapeEntry::kFolder ? FolderKey(entry) : UrlKey(entry)) == key)
+        if (at->second < first
+            && (kind == NetscapeEntry::kFolder ? FolderKey(entry) : UrlKey(entry)) == key)
             first = at->second;
     }
     return first;
@@ -166,8 +167,7 @@ void NetscapeMerge::OpenFolder::Add(NetscapeEntry::Kind kind, const std::string&
     (kind == NetscapeEntry::kFolder ? folders : urls).emplace(std::hash<std::string>()(key), index);
 }
 
-NetscapeMerge::NetscapeMerge(NetscapeNode existing)
-    : fRoot(std::move(existing))
+NetscapeMerge::NetscapeMerge(NetscapeNode existing) : fRoot(std::move(existing))
 {
     Open(&fRoot);
 }

@@ -18,8 +18,7 @@ struct Bookmark;
 struct NetscapeNode {
     NetscapeNode() = default;
     NetscapeNode(NetscapeEntry what, std::vector<NetscapeNode> below = {})
-        : entry(std::move(what))
-        , children(std::move(below))
+        : entry(std::move(what)), children(std::move(below))
     {
     }
     NetscapeNode(NetscapeNode&&) noexcept = default;

@@ -15,11 +15,20 @@ void AppendEscaped(std::string_view text, std::string* out)
     for (size_t at = 0; at < text.size(); at++) {
         const char* reference;
         switch (text[at]) {
-        case '&': reference = "&amp;"; break;
-        case '<': reference = "&lt;"; break;
-        case '>': reference = "&gt;"; break;
-        case '"': reference = "&quot;"; break;
-        default: continue;
+        case '&':
+            reference = "&amp;";
+            break;
+        case '<':
+            reference = "&lt;";
+            break;
+        case '>':
+            reference = "&gt;";
+            break;
+        case '"':
+            reference = "&quot;";
+            break;
+        default:
+            continue;
         }
         out->append(text.substr(start, at - start));
         out->append(reference);
@@ -71,10 +80,7 @@ const char kHeader[] = "<!DOCTYPE NETSCAPE-Bookmark-file-1>\n"
 
 class Writer {
 public:
-    explicit Writer(std::string* out)
-        : fOut(out)
-    {
-    }
+    explicit Writer(std::string* out) : fOut(out) { }
 
     // The root's list and, in document order, every folder's list inside it.
     void Lists(const NetscapeNode& root)
@@ -101,7 +107,8 @@ public:
     }
 
 private:
-    void OpenList(const NetscapeNode* folder, std::vector<std::pair<const NetscapeNode*, size_t>>* open)
+    void OpenList(
+        const NetscapeNode* folder, std::vector<std::pair<const NetscapeNode*, size_t>>* open)
     {
         Indent(open->size());
         *fOut += "<DL><p>\n";

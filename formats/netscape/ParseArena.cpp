@@ -9,9 +9,7 @@ void* ArenaAllocate(void* arena, size_t size)
     return static_cast<ParseArena*>(arena)->Allocate(size);
 }
 
-void ArenaFree(void*, void*)
-{
-}
+void ArenaFree(void*, void*) { }
 
 }  // namespace
 

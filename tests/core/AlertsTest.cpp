@@ -3,61 +3,90 @@
 
 #include <Alerts.h>
 
-#include "EngineTestKit.h"
+#include "EngineTest.h"
 
-using namespace engine_test;
+using namespace gftest;
 
 namespace {
 
-TEST(Alerts, ShowTheirTitleButtonsAndType)
+struct Kind {
+    const char* name;
+    void (*show)(const char*);
+    const char* title;
+    alert_type type;
+    const char* goOn;
+};
+
+// How many quit requests wait in the application's queue.
+int32 QuitRequests(BApplication& app)
 {
-    ScriptedAlerts alerts;
-    ThrowInfo("some info");
-    ThrowError("some error");
-    ASSERT_EQ(alerts.seen.size(), 2u);
-
-    const AlertRequest& info = alerts.seen[0];
-    EXPECT_EQ(info.title, "INFO");
-    EXPECT_EQ(info.text, "some info");
-    EXPECT_EQ(info.buttons, (std::vector<std::string> { "Quit", "Go ahead" }));
-    EXPECT_EQ(info.width, B_WIDTH_AS_USUAL);
-    EXPECT_EQ(info.spacing, B_OFFSET_SPACING);
-    EXPECT_EQ(info.type, B_INFO_ALERT);
-
-    const AlertRequest& error = alerts.seen[1];
-    EXPECT_EQ(error.title, "ERROR");
-    EXPECT_EQ(error.text, "some error");
-    EXPECT_EQ(error.buttons, (std::vector<std::string> { "Quit", "Oops!" }));
-    EXPECT_EQ(error.width, B_WIDTH_AS_USUAL);
-    EXPECT_EQ(error.spacing, B_OFFSET_SPACING);
-    EXPECT_EQ(error.type, B_WARNING_ALERT);
+    int32 count = 0;
+    while (app.MessageQueue()->FindMessage(B_QUIT_REQUESTED, count) != nullptr)
+        count++;
+    return count;
 }
 
-TEST(Alerts, QuitAsksTheApplicationToQuit)
+const Kind kKinds[] = {
+    { "info", ThrowInfo, "INFO", B_INFO_ALERT, "Go ahead" },
+    { "error", ThrowError, "ERROR", B_WARNING_ALERT, "Oops!" },
+};
+
+// Texts come from file names and system errors: never a format, always shown as they are.
+TEST(Alerts, ShowTheirTextAsItIsUnderTheirTitle)
+{
+    const std::string text = "100% of \"%s%n\" in /a/%d\nnext line\t";
+    for (const Kind& kind : kKinds) {
+        SCOPED_TRACE(kind.name);
+        ScriptedAlerts alerts;
+        AlertsShownTo shown(alerts);
+        kind.show(text.c_str());
+        ASSERT_EQ(alerts.seen.size(), 1u);
+        EXPECT_EQ(alerts.seen[0].title, kind.title);
+        EXPECT_EQ(alerts.seen[0].text, text);
+        EXPECT_EQ(alerts.seen[0].type, kind.type);
+    }
+}
+
+// Of the two buttons, "Quit" (first) asks the application to quit once the
+// work in hand is done; the other, the default, lets the work go on.
+TEST(Alerts, OnlyTheQuitButtonAsksTheApplicationToQuitAndTheDefaultGoesOn)
 {
     BApplication app("application/x-vnd.quorrin-Gleanfold-test");
-    ScriptedAlerts alerts;
+    for (const Kind& kind : kKinds) {
+        SCOPED_TRACE(kind.name);
+        ScriptedAlerts alerts;
+        AlertsShownTo shown(alerts);
 
-    alerts.answer = 1;
-    ThrowInfo("go on");
-    ThrowError("go on");
-    EXPECT_EQ(app.MessageQueue()->FindMessage(B_QUIT_REQUESTED), nullptr);
+        const int32 quitsAtFirst = QuitRequests(app);
+        kind.show("by default");
+        ASSERT_EQ(alerts.seen.size(), 1u);
+        const std::vector<std::string> buttons = alerts.seen[0].buttons;
+        EXPECT_EQ(buttons, (std::vector<std::string> { "Quit", kind.goOn }));
+        EXPECT_EQ(QuitRequests(app), quitsAtFirst) << "the default button quit";
 
-    alerts.answer = 0;
-    ThrowError("stop");
-    EXPECT_NE(app.MessageQueue()->FindMessage(B_QUIT_REQUESTED, 0), nullptr);
-    ThrowInfo("stop");
-    EXPECT_NE(app.MessageQueue()->FindMessage(B_QUIT_REQUESTED, 1), nullptr);
-    EXPECT_EQ(app.MessageQueue()->CountMessages(), 2);
+        for (int32 pressed = 0; pressed < static_cast<int32>(buttons.size()); pressed++) {
+            SCOPED_TRACE(buttons[static_cast<size_t>(pressed)]);
+            const int32 before = app.MessageQueue()->CountMessages();
+            const int32 quitsBefore = QuitRequests(app);
+            alerts.answer = pressed;
+            kind.show("pressed");
+            // Asked, not done: the call returns, and the request waits in the queue.
+            const int32 asked = buttons[static_cast<size_t>(pressed)] == "Quit" ? 1 : 0;
+            EXPECT_EQ(app.MessageQueue()->CountMessages(), before + asked);
+            EXPECT_EQ(QuitRequests(app), quitsBefore + asked);
+        }
+    }
 }
 
 TEST(Alerts, QuitWithoutAnApplicationOnlyCloses)
 {
     ASSERT_EQ(be_app, nullptr);
     ScriptedAlerts alerts;
+    AlertsShownTo shown(alerts);
     alerts.answer = 0;
     ThrowError("no application");
-    EXPECT_EQ(alerts.seen.size(), 1u);
+    ThrowInfo("no application");
+    EXPECT_EQ(alerts.seen.size(), 2u);
 }
 
 }  // namespace

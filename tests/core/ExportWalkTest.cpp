@@ -9,10 +9,10 @@
 #include <FolderWalks.h>
 #include <strmod.h>
 
-#include "EngineTestKit.h"
+#include "EngineTest.h"
 #include "WalkTestHandler.h"
 
-using namespace engine_test;
+using namespace gftest;
 
 namespace {
 
@@ -41,13 +41,14 @@ TEST_F(ExportWalk, PlacesEntriesByTheirLevels)
 
     BPath destination("/D");
     EXPECT_TRUE(ExportDir(&destination, &handler));
-    EXPECT_EQ(handler.calls, (std::vector<WalkCall> {
-                                 { "/D/F", true, 0, f },
-                                 { "/D/F/x", false, 0, x },
-                                 { "/D/F/G", true, 0, g },
-                                 { "/D/F/G/y", false, 0, y },
-                                 { "/D/z", false, 0, z },
-                             }));
+    EXPECT_EQ(handler.calls,
+        (std::vector<WalkCall> {
+            { "/D/F", true, 0, f },
+            { "/D/F/x", false, 0, x },
+            { "/D/F/G", true, 0, g },
+            { "/D/F/G/y", false, 0, y },
+            { "/D/z", false, 0, z },
+        }));
 }
 
 TEST_F(ExportWalk, EntryAfterAnEmptyFolderLandsBesideIt)
@@ -85,7 +86,8 @@ TEST_F(ExportWalk, TitlesBecomeNamesInsideTheCurrentFolder)
     const std::vector<std::string> paths = Paths();
     ASSERT_EQ(paths.size(), std::size(cases));
     for (size_t i = 0; i < paths.size(); i++)
-        EXPECT_EQ(paths[i], std::string("/D/") + cases[i].name) << "title \"" << cases[i].title << "\"";
+        EXPECT_EQ(paths[i], std::string("/D/") + cases[i].name)
+            << "title \"" << cases[i].title << "\"";
 }
 
 TEST_F(ExportWalk, SelectedEntriesOfAnUnselectedFolderStayOutOfItsSibling)

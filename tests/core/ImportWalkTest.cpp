@@ -6,10 +6,10 @@
 #include <DirList.h>
 #include <FolderWalks.h>
 
-#include "EngineTestKit.h"
+#include "EngineTest.h"
 #include "WalkTestHandler.h"
 
-using namespace engine_test;
+using namespace gftest;
 
 namespace {
 

@@ -14,14 +14,14 @@
 #include <DirList.h>
 #include <FolderWalks.h>
 
-#include "EngineTestKit.h"
+#include "EngineTest.h"
 #include "WalkTestHandler.h"
 
-using namespace engine_test;
+using namespace gftest;
 
 namespace {
 
-std::string gFailingFolder;  // readdir() of this folder fails ...
+std::string gFailingFolder;     // readdir() of this folder fails ...
 int gEntriesBeforeFailure = 0;  // ... after this many names (".", ".." included)
 int gEntriesGiven = 0;
 int gNamesGiven = 0;  // of those, the ones other than "." and ".."

@@ -14,7 +14,7 @@
 #include <OrderedTasks.h>
 #include <TaskPool.h>
 
-#include "../kits/ThreadCount.h"
+#include <ThreadCount.h>
 
 namespace {
 
@@ -43,7 +43,12 @@ TEST(OrderedTasks, ResultsComeBackInSubmissionOrderOnTheOwnersThread)
         if (i % 7 == 3)
             tasks.SubmitResult(i, then);
         else
-            tasks.Submit([i] { RandomPause(static_cast<uint32>(i)); return i; }, then);
+            tasks.Submit(
+                [i] {
+                    RandomPause(static_cast<uint32>(i));
+                    return i;
+                },
+                then);
     }
     tasks.FinishAll();
     ASSERT_EQ(taken.size(), 600u);
@@ -70,9 +75,11 @@ TEST(OrderedTasks, NoMoreThanTheLookAheadIsEverOutstanding)
                 const int nowHeld = ++held;
                 const int nowRunning = ++running;
                 int seen = mostHeld.load();
-                while (nowHeld > seen && !mostHeld.compare_exchange_weak(seen, nowHeld)) { }
+                while (nowHeld > seen && !mostHeld.compare_exchange_weak(seen, nowHeld)) {
+                }
                 seen = mostRunning.load();
-                while (nowRunning > seen && !mostRunning.compare_exchange_weak(seen, nowRunning)) { }
+                while (nowRunning > seen && !mostRunning.compare_exchange_weak(seen, nowRunning)) {
+                }
                 RandomPause(static_cast<uint32>(i) * 31u);
                 --running;
                 return i;
@@ -118,11 +125,12 @@ TEST(OrderedTasks, AFailingWorkIsReportedAtItsTurnAndThePassCanGoOn)
             return true;
         });
     }
-    while (reported([&] { return tasks.Finish(); })) { }
+    while (reported([&] { return tasks.Finish(); })) {
+    }
     EXPECT_EQ(failures, (std::vector<std::string> { "work 3 failed", "work 10 failed" }));
     EXPECT_EQ(takenBeforeFailure, (std::vector<size_t> { 3, 9 }));
-    EXPECT_EQ(taken,
-        (std::vector<std::string> { "0", "1", "2", "4", "5", "6", "7", "8", "9", "11" }));
+    EXPECT_EQ(
+        taken, (std::vector<std::string> { "0", "1", "2", "4", "5", "6", "7", "8", "9", "11" }));
 }
 
 TEST(OrderedTasks, DroppingUnfinishedItemsWaitsForRunningWorkAndStartsNoMore)
@@ -147,7 +155,12 @@ TEST(OrderedTasks, DroppingUnfinishedItemsWaitsForRunningWorkAndStartsNoMore)
             },
             [&](int&) { thens++; });
         for (int i = 1; i < 10; i++)
-            tasks.Submit([&, i] { ++laterRan; return i; }, [&](int&) { thens++; });
+            tasks.Submit(
+                [&, i] {
+                    ++laterRan;
+                    return i;
+                },
+                [&](int&) { thens++; });
         // The first work is running when the items are dropped.
         while (!firstStarted)
             std::this_thread::sleep_for(1ms);
@@ -169,7 +182,7 @@ TEST(OrderedTasks, AConversionLeavesNoThreadBehindEvenWhenItsPassThrows)
         EXPECT_EQ(settled_thread_count(baseline + 8), baseline + 8);
         OrderedTasks<int> tasks(pool, 16);
         for (int i = 0; i < 100; i++)
-            tasks.Submit([i] { return i; }, [](int&) { });
+            tasks.Submit([i] { return i; }, [](int&) {});
         tasks.FinishAll();
     }
     EXPECT_EQ(settled_thread_count(baseline), baseline);
@@ -180,10 +193,15 @@ TEST(OrderedTasks, AConversionLeavesNoThreadBehindEvenWhenItsPassThrows)
         TaskPool pool(8);
         OrderedTasks<int> tasks(pool, 64);
         for (int i = 0; i < 64; i++)
-            tasks.Submit([i] { RandomPause(static_cast<uint32>(i)); return i; }, [](int& value) {
-                if (value == 5)
-                    throw std::runtime_error("pass ended");
-            });
+            tasks.Submit(
+                [i] {
+                    RandomPause(static_cast<uint32>(i));
+                    return i;
+                },
+                [](int& value) {
+                    if (value == 5)
+                        throw std::runtime_error("pass ended");
+                });
         tasks.FinishAll();
     };
     EXPECT_THROW(unwound(), std::runtime_error);
@@ -191,7 +209,7 @@ TEST(OrderedTasks, AConversionLeavesNoThreadBehindEvenWhenItsPassThrows)
 
     TaskPool joined(2);
     joined.Join();
-    EXPECT_THROW(joined.Run([] { }), std::logic_error);
+    EXPECT_THROW(joined.Run([] {}), std::logic_error);
 }
 
 TEST(TaskPool, SizeFollowsTheCoresTheProcessMayUse)

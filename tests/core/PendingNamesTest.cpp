@@ -19,13 +19,13 @@ TEST(PendingNames, AFolderMeetsBookmarksOnlyWhereOneBaseMayBeginTheOther)
     } cases[] = {
         { {}, "News", false },
         { { "Bookmark 0", "Bookmark 1000", "Bookmark 2000" }, "Folder 2", false },
-        { { "News 1", "News (2)" }, "News", true },      // the folder's base begins theirs
-        { { "News" }, "News 1", true },                  // and the other way round
+        { { "News 1", "News (2)" }, "News", true },  // the folder's base begins theirs
+        { { "News" }, "News 1", true },              // and the other way round
         { { "News" }, "News", true },
-        { { "Newsletter" }, "News", true },              // no name shared, but counted
+        { { "Newsletter" }, "News", true },  // no name shared, but counted
         { { "News" }, "Newsletter", true },
         { { "News" }, "Nachrichten", false },
-        { { "NEWS 1" }, "news", true },                  // case does not part them
+        { { "NEWS 1" }, "news", true },  // case does not part them
         { { "news" }, "News (2)", true },
         { { "Abc" }, "ABD", false },
         { { "w+" }, "w-", false },
@@ -34,9 +34,13 @@ TEST(PendingNames, AFolderMeetsBookmarksOnlyWhereOneBaseMayBeginTheOther)
         { { "Alpha", "Beta", "Gamma" }, "Delta", false },
         // Past the first byte that is not ASCII, anything may be alike.
         { { "Caf\xc3\xa9 A" }, "Caf\xc3\xa9 B", true },
-        { { "\xe2\x84\xaa" "elvin" }, "kelvin", true },  // U+212A folds to "k"
-        { { "\xc3\x9c" "ber" }, "Unter", true },
-        { { "Caf\xc3\xa9" }, "Cab", false },             // they part before it
+        { { "\xe2\x84\xaa"
+            "elvin" },
+            "kelvin", true },  // U+212A folds to "k"
+        { { "\xc3\x9c"
+            "ber" },
+            "Unter", true },
+        { { "Caf\xc3\xa9" }, "Cab", false },  // they part before it
         // A FAT short name, and the hidden name of a bookmark in writing.
         { { "Bookmark 0" }, "BOOKMA~1.URL", true },
         { { "FOLDER~1" }, "Sports", true },
@@ -48,8 +52,8 @@ TEST(PendingNames, AFolderMeetsBookmarksOnlyWhereOneBaseMayBeginTheOther)
         for (const std::string& name : c.bookmarks)
             pending.Add(name);
         EXPECT_EQ(pending.MayMeet(c.folder), c.meets)
-            << "folder \"" << c.folder << "\" beside \"" << (c.bookmarks.empty() ? "" : c.bookmarks[0])
-            << "\"...";
+            << "folder \"" << c.folder << "\" beside \""
+            << (c.bookmarks.empty() ? "" : c.bookmarks[0]) << "\"...";
     }
 }
 

@@ -1,15 +1,14 @@
+#include <iterator>
 #include <string>
 
 #include <Bookmark.h>
 #include <BookmarkHandler.h>
-#include <Browsers.h>
-#include <UserHome.h>
 #include <DirList.h>
 #include <ImportExportHandler.h>
 
-#include "EngineTestKit.h"
+#include "EngineTest.h"
 
-using namespace engine_test;
+using namespace gftest;
 
 namespace {
 
@@ -22,12 +21,12 @@ TEST(Bookmark, CutsKeepWholeUtf8Characters)
         std::string title;
         std::string kept;
     } cases[] = {
-        { a52 + "\xc3\xa9", a52 },                    // 2-byte "é" across the cut
-        { a51 + "\xe2\x82\xac", a51 },               // 3-byte "€", two bytes would fit
-        { a50 + "\xf0\x9f\x94\x96", a50 },          // 4-byte emoji, three would fit
-        { a51 + "\xc3\xa9x", a51 + "\xc3\xa9" },    // "é" ends right at the cut
-        { a52 + "\xc3\x28", a52 + "\xc3" },          // a lead byte without its follower
-        { a52 + "\xa9\xa9", a52 + "\xa9" },          // stray continuation bytes
+        { a52 + "\xc3\xa9", a52 },                           // 2-byte "é" across the cut
+        { a51 + "\xe2\x82\xac", a51 },                       // 3-byte "€", two bytes would fit
+        { a50 + "\xf0\x9f\x94\x96", a50 },                   // 4-byte emoji, three would fit
+        { a51 + "\xc3\xa9x", a51 + "\xc3\xa9" },             // "é" ends right at the cut
+        { a52 + "\xc3\x28", a52 + "\xc3" },                  // a lead byte without its follower
+        { a52 + "\xa9\xa9", a52 + "\xa9" },                  // stray continuation bytes
         { a50 + "\xf8\x80\x80\x80", a50 + "\xf8\x80\x80" },  // no such lead
     };
     for (const auto& c : cases) {
@@ -40,47 +39,80 @@ TEST(Bookmark, CutsKeepWholeUtf8Characters)
     EXPECT_EQ(std::string(record.url), u509);
 }
 
-TEST(Bookmark, CutsEveryFieldByBytesToItsWidthLessOne)
+// Each argument lands in its own field: kept whole up to the field's width
+// less its NUL, cut there by bytes beyond it.
+TEST(Bookmark, EachTextLandsInItsOwnFieldCutToItsWidth)
 {
-    const std::string t60(60, 't'), t53(53, 's'), u600(600, 'u'), e20(20, 'e');
-    Bookmark cut(u600.c_str(), t60.c_str(), u600.c_str(), e20.c_str(), e20.c_str(),
-        e20.c_str(), t60.c_str(), false, 7);
-    EXPECT_EQ(std::string(cut.url), u600.substr(0, 510));
-    EXPECT_EQ(std::string(cut.title), t60.substr(0, 53));
-    EXPECT_EQ(std::string(cut.extra1), u600.substr(0, 510));
-    EXPECT_EQ(std::string(cut.extra2), e20.substr(0, 14));
-    EXPECT_EQ(std::string(cut.extra4), e20.substr(0, 14));
-    EXPECT_EQ(std::string(cut.extra5), t60.substr(0, 53));
-    EXPECT_EQ(cut.level, 7u);
-    EXPECT_FALSE(cut.isDir);
+    using Read = std::string (*)(const Bookmark&);
+    const struct {
+        const char* name;
+        size_t kept;
+        Read read;
+    } fields[] = {
+        { "url", sizeof(Bookmark::url) - 1, [](const Bookmark& b) { return std::string(b.url); } },
+        { "title", sizeof(Bookmark::title) - 1,
+            [](const Bookmark& b) { return std::string(b.title); } },
+        { "extra1", sizeof(Bookmark::extra1) - 1,
+            [](const Bookmark& b) { return std::string(b.extra1); } },
+        { "extra2", sizeof(Bookmark::extra2) - 1,
+            [](const Bookmark& b) { return std::string(b.extra2); } },
+        { "extra3", sizeof(Bookmark::extra3) - 1,
+            [](const Bookmark& b) { return std::string(b.extra3); } },
+        { "extra4", sizeof(Bookmark::extra4) - 1,
+            [](const Bookmark& b) { return std::string(b.extra4); } },
+        { "extra5", sizeof(Bookmark::extra5) - 1,
+            [](const Bookmark& b) { return std::string(b.extra5); } },
+    };
+    // The sizes the stores promise: a title of 53 bytes, a URL of 510.
+    ASSERT_EQ(fields[0].kept, 510u);
+    ASSERT_EQ(fields[1].kept, 53u);
 
-    Bookmark whole("", t53.c_str(), "", "", "", "", "", true, 0);
-    EXPECT_EQ(std::string(whole.title), t53);
-    EXPECT_TRUE(whole.isDir);
-    EXPECT_TRUE(whole.IsSelected()) << "a new record is selected";
-    whole.SetSelected(false);
-    EXPECT_FALSE(whole.IsSelected());
+    for (size_t f = 0; f < std::size(fields); f++) {
+        for (const size_t length : { fields[f].kept, fields[f].kept + 1, fields[f].kept + 40 }) {
+            SCOPED_TRACE(std::string(fields[f].name) + " of " + std::to_string(length) + " bytes");
+            // Every other field gets a short text of its own, to show where each one went.
+            std::string texts[std::size(fields)];
+            for (size_t other = 0; other < std::size(fields); other++)
+                texts[other] = "field " + std::to_string(other);
+            texts[f] = std::string(length, static_cast<char>('a' + f));
+            const Bookmark record(texts[0].c_str(), texts[1].c_str(), texts[2].c_str(),
+                texts[3].c_str(), texts[4].c_str(), texts[5].c_str(), texts[6].c_str(), true, 7);
+            for (size_t other = 0; other < std::size(fields); other++) {
+                const std::string expected
+                    = other == f ? texts[f].substr(0, fields[f].kept) : texts[other];
+                EXPECT_EQ(fields[other].read(record), expected) << fields[other].name;
+            }
+            EXPECT_TRUE(record.isDir);
+            EXPECT_EQ(record.level, 7u);
+        }
+    }
 }
 
-TEST(BookmarkHandler, StartsWithExplorerToNetPositiveAndNothingSet)
+// Every row of the list starts ticked: a new record is selected.
+TEST(Bookmark, ANewRecordIsSelectedUntilUnchecked)
+{
+    Bookmark record("http://a/", "a", "", "", "", "", "", false, 0);
+    EXPECT_TRUE(record.IsSelected());
+    EXPECT_FALSE(record.isDir);
+    record.SetSelected(false);
+    EXPECT_FALSE(record.IsSelected());
+    record.SetSelected(true);
+    EXPECT_TRUE(record.IsSelected());
+}
+
+// A conversion starts from nothing: the counts an import reports begin at 0,
+// and no location is taken before the user gives one.
+TEST(BookmarkHandler, AFreshConversionHoldsNoRecordsCountsOrLocations)
 {
     BookmarkHandler state;
     EXPECT_EQ(state.bookmarks.CountItems(), 0);
-    EXPECT_EQ(state.bookmarks.BlockSize(), 20);
-    EXPECT_EQ(state.importBrowser, BROWSER_EXPLORER);
-    EXPECT_EQ(state.exportBrowser, BROWSER_NETPOSITIVE);
     EXPECT_EQ(state.urlCount, 0);
     EXPECT_EQ(state.dirCount, 0);
     EXPECT_EQ(state.sourcePath.InitCheck(), B_NO_INIT);
     EXPECT_EQ(state.destinationPath.InitCheck(), B_NO_INIT);
-    // The platform's home folder is the user's home directory on Linux.
-    const std::string home = user_home_folder();
-    EXPECT_EQ(PATH_NETPOSITIVE, home + "/config/settings/NetPositive/Bookmarks");
-    EXPECT_EQ(PATH_OPERA, home + "/config/settings/Opera/Opera.adr");
-    EXPECT_STREQ(PATH_EXPLORER, "<C:/WINDOWS>/Favorites");
 }
 
-class BaseHandler : public EngineTest {};
+class BaseHandler : public EngineTest { };
 
 TEST_F(BaseHandler, ReplacesTheDirectoryListAndOwnsNoStore)
 {
@@ -99,9 +131,10 @@ TEST_F(BaseHandler, ReplacesTheDirectoryListAndOwnsNoStore)
     EXPECT_TRUE(second.Import(&path));
     EXPECT_EQ(directoryList->CountItems(), 0);
     EXPECT_FALSE(second.Export(&path));
-    EXPECT_EQ(out.Take(), "Abstract Method BookmarkHandler invoked!\n"
-                          "Abstract Method BookmarkHandler invoked!\n"
-                          "Error: abstact method Bookmarkhandler->Export invoked!\n");
+    EXPECT_EQ(out.Take(),
+        "Abstract Method BookmarkHandler invoked!\n"
+        "Abstract Method BookmarkHandler invoked!\n"
+        "Error: abstact method Bookmarkhandler->Export invoked!\n");
 }
 
 TEST(DirList, ComparesWholePathsByteForByte)

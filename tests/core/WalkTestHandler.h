@@ -9,7 +9,7 @@
 
 #include <ImportExportHandler.h>
 
-namespace engine_test {
+namespace gftest {
 
 struct WalkCall {
     std::string path;
@@ -51,4 +51,4 @@ public:
     std::set<std::string> refused;
 };
 
-}  // namespace engine_test
+}  // namespace gftest

@@ -13,8 +13,7 @@
 
 #include "FaultKit.h"
 
-using namespace engine_test;
-using namespace fault_test;
+using namespace gftest;
 
 namespace {
 
@@ -33,7 +32,7 @@ int OpenDown(const std::string& folder, const std::string& component, int levels
     return fd;
 }
 
-class DepthFault : public FaultTest {};
+class DepthFault : public FaultTest { };
 
 TEST_F(DepthFault, TenThousandLevelsAreImportedAndExportedWhole)
 {
@@ -46,8 +45,8 @@ TEST_F(DepthFault, TenThousandLevelsAreImportedAndExportedWhole)
         ASSERT_GE(bottom, 0) << strerror(errno);
         const int file = openat(bottom, "deepest.url", O_WRONLY | O_CREAT | O_EXCL, 0644);
         const std::string content = "[InternetShortcut]\r\nURL=http://deepest/\r\n";
-        ASSERT_EQ(write(file, content.data(), content.size()),
-            static_cast<ssize_t>(content.size()));
+        ASSERT_EQ(
+            write(file, content.data(), content.size()), static_cast<ssize_t>(content.size()));
         close(file);
         close(bottom);
     }

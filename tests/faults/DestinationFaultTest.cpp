@@ -10,8 +10,8 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <functional>
-#include <sys/mount.h>
 #include <optional>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
 #include <unistd.h>
@@ -24,8 +24,7 @@
 
 #include "FaultKit.h"
 
-using namespace engine_test;
-using namespace fault_test;
+using namespace gftest;
 using namespace std::string_literals;
 
 namespace {
@@ -45,15 +44,15 @@ Lines Alerts(Store to, const std::string& d, int f, int x, int g, int y, int top
     Lines lines;
     auto folder = [&](const std::string& path, int error) {
         if (error != 0)
-            lines.push_back("ERROR: Error creating directory \"" + d + "/" + path + "\":\n"
-                + Reason(error));
+            lines.push_back(
+                "ERROR: Error creating directory \"" + d + "/" + path + "\":\n" + Reason(error));
     };
     auto bookmark = [&](const std::string& path, int error) {
         if (error == 0)
             return;
         if (to == Store::Explorer)
-            lines.push_back("ERROR: An error occoured exporting " + d + "/" + path + ".url:\n"
-                + Reason(error));
+            lines.push_back(
+                "ERROR: An error occoured exporting " + d + "/" + path + ".url:\n" + Reason(error));
         else
             lines.push_back("ERROR: Bookmark \"" + d + "/" + path + "\" could not be created:\n"
                 + Reason(error));
@@ -96,8 +95,9 @@ protected:
         MakeStore(Other(to), s);
         CapturedStdout out;
         ASSERT_TRUE(import_store(Other(to), s));
-        ASSERT_EQ(record_lines(), (Lines { "0 F/", "0 top [http://top.example/]", "1 G/",
-                                      "1 x [http://x.example/]", "2 y [http://y.example/]" }));
+        ASSERT_EQ(record_lines(),
+            (Lines { "0 F/", "0 top [http://top.example/]", "1 G/", "1 x [http://x.example/]",
+                "2 y [http://y.example/]" }));
     }
 
     // Exports the records to `d`, proving that nothing but `d` changes; gives
@@ -195,8 +195,9 @@ TEST_F(DestinationFault, ReadOnlyFolderInsideIsToldPerEntryAndStaysAsItWas)
         // F is there and is reused; what would go into it is refused, entry by entry.
         EXPECT_EQ(alert_lines(fAlerts.seen), Alerts(to, d, 0, refusal, refusal, ENOENT, 0));
         EXPECT_EQ(trace,
-            to == Store::Explorer ? "Updating bookmarks not yet supported.\nSkipping " + d + "/top.url."
-                                  : "");
+            to == Store::Explorer
+                ? "Updating bookmarks not yet supported.\nSkipping " + d + "/top.url."
+                : "");
         EXPECT_EQ(changes(before, snapshot(d + "/F")), "");
         if (!is_root())
             chmod((d + "/F").c_str(), 0755);
@@ -268,11 +269,8 @@ TEST_F(DestinationFault, FileSystemWithoutUserAttributesIsToldPerBookmark)
     ImportSource(Store::NetPositive);
     const std::string d = At("D");
     ASSERT_EQ(Mount(d, "ramfs", "mode=0755"), "");
-    write_file(d + "/probe", "");
-    ASSERT_NE(setxattr((d + "/probe").c_str(), "user.probe", "x", 1, 0), 0)
+    ASSERT_NE(user_xattrs_refused(d), "")
         << "ramfs keeps user attributes on this kernel; the case needs one that refuses them";
-    ASSERT_EQ(errno, ENOTSUP);
-    std::remove((d + "/probe").c_str());
 
     Export(Store::NetPositive, d);
     const std::string reason = ":\n" + Reason(ENOTSUP);
@@ -311,8 +309,7 @@ TEST_F(DestinationFault, HiddenFilesOfAKilledExportAreRemovedByTheNext)
         const std::string top = to == Store::Explorer ? "top.url" : "top";
         EXPECT_EQ(folder_names(d),
             (Lines { ".gleanfold-fedcba9876543210.tmp", ".gleanfold-notours.tmp", "F", top }));
-        EXPECT_EQ(folder_names(d + "/F"),
-            (Lines { "G", to == Store::Explorer ? "x.url" : "x" }));
+        EXPECT_EQ(folder_names(d + "/F"), (Lines { "G", to == Store::Explorer ? "x.url" : "x" }));
     }
 }
 
@@ -372,7 +369,8 @@ TEST_F(DestinationFault, FolderReplacedByAFileDuringTheExport)
         EXPECT_EQ(read_file(d + "/F"), "in the way");
         EXPECT_TRUE(list_xattrs(d + "/F").empty());
         if (to == Store::Explorer)
-            EXPECT_EQ(read_file(d + "/top.url"), "[InternetShortcut]\t\nURL=http://top.example/\t\n");
+            EXPECT_EQ(
+                read_file(d + "/top.url"), "[InternetShortcut]\t\nURL=http://top.example/\t\n");
         else
             EXPECT_EQ(get_xattr(d + "/top", "haiku.META:url"),
                 typed_value(B_STRING_TYPE, "http://top.example/\0"s));

@@ -7,8 +7,6 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <fstream>
-#include <grp.h>
-#include <pwd.h>
 #include <sstream>
 #include <sys/mount.h>
 #include <sys/stat.h>
@@ -23,9 +21,7 @@
 #include <ExplorerHandler.h>
 #include <NetPositiveHandler.h>
 
-using namespace engine_test;
-
-namespace fault_test {
+namespace gftest {
 
 namespace {
 
@@ -44,8 +40,8 @@ std::string ReadAll(int fd, off_t size)
     };
     if (size <= kWholeContent)
         return readAt(0, static_cast<size_t>(size));
-    return readAt(0, kHeadAndTail) + "..." + readAt(size - static_cast<off_t>(kHeadAndTail),
-        kHeadAndTail);
+    return readAt(0, kHeadAndTail) + "..."
+        + readAt(size - static_cast<off_t>(kHeadAndTail), kHeadAndTail);
 }
 
 std::string Xattrs(int fd)
@@ -91,8 +87,8 @@ void SnapshotAt(int folderFd, const std::string& relative, const std::string& ab
         }
         std::ostringstream line;
         line << std::oct << status.st_mode << std::dec << " " << status.st_uid << ":"
-             << status.st_gid << " size " << status.st_size << " ino " << status.st_ino
-             << " mtime " << status.st_mtim.tv_sec << "." << status.st_mtim.tv_nsec << " ctime "
+             << status.st_gid << " size " << status.st_size << " ino " << status.st_ino << " mtime "
+             << status.st_mtim.tv_sec << "." << status.st_mtim.tv_nsec << " ctime "
              << status.st_ctim.tv_sec << "." << status.st_ctim.tv_nsec;
         if (S_ISLNK(status.st_mode)) {
             char target[PATH_MAX];
@@ -175,66 +171,12 @@ std::string changes(const TreeState& before, const TreeState& after)
     return text;
 }
 
-bool is_root()
-{
-    return geteuid() == 0;
-}
-
-namespace {
-
-struct Nobody {
-    uid_t uid;
-    gid_t gid;
-};
-
-Nobody FindNobody()
-{
-    const struct passwd* user = getpwnam("nobody");
-    return user != nullptr ? Nobody { user->pw_uid, user->pw_gid } : Nobody { 65534, 65534 };
-}
-
-}  // namespace
-
-Unprivileged::Unprivileged()
-{
-    if (!is_root())
-        return;
-    const int count = getgroups(0, nullptr);
-    fGroups.resize(static_cast<size_t>(std::max(count, 0)));
-    if (count > 0)
-        getgroups(count, fGroups.data());
-    const Nobody nobody = FindNobody();
-    // Groups first: once the user is switched, they can no longer be changed.
-    if (setgroups(0, nullptr) != 0 || setresgid(-1, nobody.gid, -1) != 0
-        || setresuid(-1, nobody.uid, -1) != 0) {
-        ADD_FAILURE() << "cannot act as nobody: " << strerror(errno);
-        return;
-    }
-    fSwitched = true;
-}
-
-Unprivileged::~Unprivileged()
-{
-    if (!fSwitched)
-        return;
-    // The saved user is still root, so the switch can be undone.
-    if (setresuid(-1, 0, -1) != 0 || setresgid(-1, 0, -1) != 0
-        || setgroups(fGroups.size(), fGroups.data()) != 0)
-        ADD_FAILURE() << "cannot act as root again: " << strerror(errno);
-}
-
-bool reachable_unprivileged(const std::string& folder)
-{
-    Unprivileged as;
-    return access(folder.c_str(), R_OK | X_OK) == 0;
-}
-
 ScopedMount::ScopedMount(const std::string& source, const std::string& target, const char* type,
     unsigned long flags, const std::string& options)
 {
     if (mount(source.c_str(), target.c_str(), type, flags, options.c_str()) != 0) {
-        fFailure = "mount " + std::string(type != nullptr ? type : "bind") + " at " + target
-            + ": " + strerror(errno);
+        fFailure = "mount " + std::string(type != nullptr ? type : "bind") + " at " + target + ": "
+            + strerror(errno);
         return;
     }
     fTarget = target;
@@ -251,8 +193,7 @@ ScopedMount ScopedMount::ReadOnlyBind(const std::string& source, const std::stri
 }
 
 ScopedMount::ScopedMount(ScopedMount&& other) noexcept
-    : fTarget(std::move(other.fTarget))
-    , fFailure(std::move(other.fFailure))
+    : fTarget(std::move(other.fTarget)), fFailure(std::move(other.fFailure))
 {
     other.fTarget.clear();
 }
@@ -280,8 +221,7 @@ void unmount_below(const std::string& folder)
         umount2(target.c_str(), MNT_DETACH);
 }
 
-std::string make_deep_tree(const std::string& folder, const std::string& component,
-    size_t length)
+std::string make_deep_tree(const std::string& folder, const std::string& component, size_t length)
 {
     std::string path = folder;
     int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -372,26 +312,19 @@ std::vector<std::string> alert_lines(const std::vector<AlertRequest>& alerts)
 
 void FaultTest::SetUp()
 {
-    const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    std::string name = std::string(info->test_suite_name()) + "." + info->name();
-    std::replace(name.begin(), name.end(), '/', '_');
-    unmount_below(std::string(GLEANFOLD_TEST_TMP) + "/" + name);
+    unmount_below(FolderOfThisTest());
     EngineTest::SetUp();
 }
 
-void FaultTest::WriteNetPositiveBookmark(const std::string& path, const std::string& url,
-    const std::string& title)
+void FaultTest::WriteNetPositiveBookmark(
+    const std::string& path, const std::string& url, const std::string& title)
 {
-    write_file(path, "");
-    set_xattr(path, "haiku.BEOS:TYPE", typed_value(B_STRING_TYPE,
-        std::string("application/x-vnd.Be-bookmark") + '\0'));
-    set_xattr(path, "haiku.META:url", typed_value(B_STRING_TYPE, url + '\0'));
-    set_xattr(path, "haiku.META:title", typed_value(B_STRING_TYPE, title + '\0'));
+    write_netpositive_bookmark(path, url, title);
 }
 
 void FaultTest::WriteFavorite(const std::string& path, const std::string& url)
 {
-    write_file(path, "[InternetShortcut]\r\nURL=" + url + "\r\n");
+    write_favorite(path, url);
 }
 
 void FaultTest::MakeStore(Store store, const std::string& folder)
@@ -416,4 +349,4 @@ std::string Reason(int error)
     return strerror(error);
 }
 
-}  // namespace fault_test
+}  // namespace gftest

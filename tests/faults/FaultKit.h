@@ -1,8 +1,8 @@
 #pragma once
-// What the fault cases share on top of the engine tests' kit: snapshots of
-// whole trees to prove what an import or export left alone, acting as an
-// unprivileged user, mounts that unmount themselves, trees deeper than one
-// system call reaches, and the two stores' handlers behind one switch.
+// What the fault cases share on top of the engine's fixture and acting as
+// nobody: snapshots of whole trees to prove what an import or export left
+// alone, mounts that unmount themselves, trees deeper than one system call
+// reaches, and the two stores' handlers behind one switch.
 
 #include <map>
 #include <set>
@@ -11,9 +11,10 @@
 
 #include <sys/types.h>
 
-#include "EngineTestKit.h"
+#include "EngineTest.h"
+#include "Unprivileged.h"
 
-namespace fault_test {
+namespace gftest {
 
 using Lines = std::vector<std::string>;
 
@@ -29,26 +30,6 @@ using TreeState = std::map<std::string, std::string>;
 TreeState snapshot(const std::string& folder, const std::set<std::string>& skipped = {});
 // "" when the two states are equal; otherwise one line per entry that differs.
 std::string changes(const TreeState& before, const TreeState& after);
-
-bool is_root();
-
-// For its lifetime, the process acts as the user "nobody" when it runs as
-// root (root ignores permission bits); otherwise as itself.
-class Unprivileged {
-public:
-    Unprivileged();
-    ~Unprivileged();
-    Unprivileged(const Unprivileged&) = delete;
-    Unprivileged& operator=(const Unprivileged&) = delete;
-
-private:
-    bool fSwitched = false;
-    std::vector<gid_t> fGroups;
-};
-
-// True when the unprivileged user can reach and list the folder (so a tree
-// under it can be walked as that user).
-bool reachable_unprivileged(const std::string& folder);
 
 // A mount at `target` for the mount's lifetime (root only); Failure() says
 // why it could not be made, "" when it was.
@@ -76,8 +57,7 @@ void unmount_below(const std::string& folder);
 // Makes folder/name/name/... with components of `component` until the path is
 // longer than `length` bytes; returns the deepest path. Works below the limit
 // of one system call by walking with descriptors.
-std::string make_deep_tree(const std::string& folder, const std::string& component,
-    size_t length);
+std::string make_deep_tree(const std::string& folder, const std::string& component, size_t length);
 // Removes folder/name and all below it, however deep (by descriptors).
 void remove_tree(const std::string& folder, const std::string& name);
 
@@ -97,17 +77,17 @@ std::vector<std::string> record_lines();
 std::vector<std::string> alert_lines(const std::vector<AlertRequest>& alerts);
 
 // A test with its own scratch tree: mounts a crashed run left behind are gone first.
-class FaultTest : public engine_test::EngineTest {
+class FaultTest : public EngineTest {
 protected:
     void SetUp() override;
 
     // A NetPositive bookmark file as the store holds it.
-    void WriteNetPositiveBookmark(const std::string& path, const std::string& url,
-        const std::string& title);
+    void WriteNetPositiveBookmark(
+        const std::string& path, const std::string& url, const std::string& title);
     // An Explorer Favorites file as the store writes it.
     void WriteFavorite(const std::string& path, const std::string& url);
     // The same little store in either format: F/{x, G/{y}}, top.
     void MakeStore(Store store, const std::string& folder);
 };
 
-}  // namespace fault_test
+}  // namespace gftest

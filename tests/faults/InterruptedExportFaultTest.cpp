@@ -3,24 +3,22 @@
 // export completes into the whole tree; two exports of the same records into
 // one destination at once give the tree of one.
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
+#include <cstddef>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
-#include <cstddef>
 #include <fcntl.h>
-#include <grp.h>
+#include <filesystem>
 #include <linux/audit.h>
 #include <linux/filter.h>
 #include <linux/seccomp.h>
-#include <algorithm>
 #include <map>
 #include <set>
-#include <pwd.h>
 #include <sys/prctl.h>
-#include <sys/syscall.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -31,8 +29,7 @@
 
 #include "FaultKit.h"
 
-using namespace engine_test;
-using namespace fault_test;
+using namespace gftest;
 using namespace std::string_literals;
 namespace fs = std::filesystem;
 
@@ -63,39 +60,21 @@ Lines Describe(Store store, const std::string& d)
             const bool whole = content.size() > head.size() + 2
                 && content.compare(0, head.size(), head) == 0
                 && content.compare(content.size() - 2, 2, "\t\n") == 0;
-            lines.push_back(path + (whole ? " " + content.substr(head.size(),
-                                                content.size() - head.size() - 2)
-                                          : " INCOMPLETE " + content));
+            lines.push_back(path
+                + (whole ? " " + content.substr(head.size(), content.size() - head.size() - 2)
+                         : " INCOMPLETE " + content));
         } else {
             const std::string p = item.path().string();
             const auto url = get_xattr(p, "haiku.META:url");
-            const bool whole = get_xattr(p, "haiku.BEOS:TYPE") && get_xattr(p, "haiku.BEOS:PREF_APP")
-                && url && get_xattr(p, "haiku.META:title") && url->size() > 4;
-            lines.push_back(path + (whole ? " " + url->substr(4, url->size() - 5)
-                                          : " INCOMPLETE attributes"));
+            const bool whole = get_xattr(p, "haiku.BEOS:TYPE")
+                && get_xattr(p, "haiku.BEOS:PREF_APP") && url && get_xattr(p, "haiku.META:title")
+                && url->size() > 4;
+            lines.push_back(
+                path + (whole ? " " + url->substr(4, url->size() - 5) : " INCOMPLETE attributes"));
         }
     }
     std::sort(lines.begin(), lines.end());
     return lines;
-}
-
-// The uid and gid of "nobody".
-std::pair<uid_t, gid_t> Nobody()
-{
-    const struct passwd* user = getpwnam("nobody");
-    return user != nullptr ? std::make_pair(user->pw_uid, user->pw_gid)
-                           : std::make_pair(uid_t(65534), gid_t(65534));
-}
-
-// Turns a forked child run by root into the ordinary user "nobody" through
-// and through, as a desktop session's process is; false when it cannot.
-bool BecomeOrdinaryUser()
-{
-    if (geteuid() != 0)
-        return true;
-    const auto [uid, gid] = Nobody();
-    return setgroups(0, nullptr) == 0 && setresgid(gid, gid, gid) == 0
-        && setresuid(uid, uid, uid) == 0 && prctl(PR_SET_DUMPABLE, 1) == 0;
 }
 
 // Makes this (forked) process's file systems look as if they had no unnamed
@@ -113,8 +92,8 @@ bool RefuseUnnamedFiles()
         BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | (EOPNOTSUPP & SECCOMP_RET_DATA)),
         BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
     };
-    struct sock_fprog program = { static_cast<unsigned short>(sizeof(filter) / sizeof(filter[0])),
-        filter };
+    struct sock_fprog program
+        = { static_cast<unsigned short>(sizeof(filter) / sizeof(filter[0])), filter };
     return prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0
         && syscall(SYS_seccomp, SECCOMP_SET_MODE_FILTER, 0, &program) == 0;
 }
@@ -122,7 +101,8 @@ bool RefuseUnnamedFiles()
 // A line of Describe() for a file under a hidden temporary name.
 bool IsHiddenTemporary(const std::string& line)
 {
-    return line.compare(0, 11, ".gleanfold-") == 0 || line.find("/.gleanfold-") != std::string::npos;
+    return line.compare(0, 11, ".gleanfold-") == 0
+        || line.find("/.gleanfold-") != std::string::npos;
 }
 
 enum class Mode { Root, Nobody, NoUnnamedFiles };
@@ -133,29 +113,14 @@ protected:
     {
         FaultTest::SetUp();
         RequireUserAttributes();
-        // A folder of the test's own that "nobody" can reach whatever the
-        // checkout's parent folders allow; /var/tmp keeps user attributes.
-        char folder[] = "/var/tmp/gleanfold-export-XXXXXX";
-        ASSERT_NE(mkdtemp(folder), nullptr) << strerror(errno);
-        fScratch = folder;
-        ASSERT_EQ(chmod(folder, 0755), 0);
-        if (is_root()) {
-            const auto [uid, gid] = Nobody();
-            ASSERT_EQ(chown(folder, uid, gid), 0) << strerror(errno);
-        }
+        // The exports run as nobody, whatever the checkout's parent folders allow.
+        ASSERT_EQ(fScratch.Failure(), "");
         for (int f = 0; f < kFolders; f++) {
             Add(("Folder " + std::to_string(f)).c_str(), "", true, 0);
             // Titles that clash: every tenth bookmark has the same one.
             for (int i = 0; i < kPerFolder; i++)
                 Add(("b" + std::to_string(i % 25)).c_str(), UrlOf(f, i).c_str(), false, 1);
         }
-    }
-
-    void TearDown() override
-    {
-        if (!fScratch.empty())
-            fs::remove_all(fScratch);
-        FaultTest::TearDown();
     }
 
     // A child that exports into d, as `ordinary` the user nobody; started
@@ -168,7 +133,7 @@ protected:
             const int null = open("/dev/null", O_WRONLY);
             if (null < 0 || dup2(null, STDOUT_FILENO) < 0)
                 _exit(6);
-            if (mode == Mode::Nobody && !BecomeOrdinaryUser())
+            if (mode == Mode::Nobody && !become_nobody())
                 _exit(3);
             if (mode == Mode::NoUnnamedFiles && !RefuseUnnamedFiles())
                 _exit(5);
@@ -190,16 +155,15 @@ protected:
 
     std::string MakeDestination(const std::string& name)
     {
-        const std::string d = fScratch + "/" + name;
+        const std::string d = fScratch.Path() + "/" + name;
         make_dir(d);
         if (is_root()) {
-            const auto [uid, gid] = Nobody();
-            EXPECT_EQ(chown(d.c_str(), uid, gid), 0);
+            EXPECT_EQ(chown(d.c_str(), nobody().uid, nobody().gid), 0);
         }
         return d;
     }
 
-    std::string fScratch;
+    ReachableFolder fScratch;
 };
 
 TEST_F(InterruptedExport, AKillAtAnyMomentLeavesOnlyCompleteBookmarksAndTheNextExportCompletes)
@@ -257,8 +221,8 @@ TEST_F(InterruptedExport, TwoExportsAtOnceGiveTheTreeOfOne)
         ASSERT_EQ(Wait(StartExport(to, one, Mode::Root)), 0);
         const Lines expected = Describe(to, one);
         for (int round = 0; round < 3; round++) {
-            const std::string d = MakeDestination(std::string("two-") + store_name(to) + "-"
-                + std::to_string(round));
+            const std::string d = MakeDestination(
+                std::string("two-") + store_name(to) + "-" + std::to_string(round));
             int gate[2];
             ASSERT_EQ(pipe(gate), 0);
             const pid_t first = StartExport(to, d, Mode::Root, gate[0]);

@@ -12,12 +12,11 @@
 
 #include "FaultKit.h"
 
-using namespace engine_test;
-using namespace fault_test;
+using namespace gftest;
 
 namespace {
 
-class LinkFault : public FaultTest {};
+class LinkFault : public FaultTest { };
 
 // What stands at the folder's name before the export.
 enum class Planted { Nothing, LinkOutside, BookmarkFile, PlainFile };
@@ -99,8 +98,7 @@ TEST_F(LinkFault, SourceLinksNeverLeadBackAboveTheSourceOrIntoTheSystem)
         EXPECT_TRUE(import_store(Store::NetPositive, source));
         const std::string trace = out.Take();
         // The records of "back" and "root" stay, with nothing after them.
-        EXPECT_EQ(record_lines(),
-            (Lines { "0 a [http://a/]", "0 sub/", "1 /", "1 real/" }));
+        EXPECT_EQ(record_lines(), (Lines { "0 a [http://a/]", "0 sub/", "1 /", "1 real/" }));
         EXPECT_EQ(alert_lines(fAlerts.seen),
             (Lines { "INFO: Cyclic Link detected: /", "INFO: Cyclic Link detected: " + real }));
         for (const char* link : { "/proc", "/status", "/sys" })

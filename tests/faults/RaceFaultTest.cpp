@@ -2,13 +2,13 @@
 // or turns into a folder between the listing and its turn, or between the
 // walk's look at it and the handler's read; a folder that goes before its walk.
 
+#include <atomic>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
+#include <fcntl.h>
 #include <filesystem>
 #include <functional>
-#include <atomic>
-#include <cstdio>
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
@@ -22,8 +22,7 @@
 
 #include "FaultKit.h"
 
-using namespace engine_test;
-using namespace fault_test;
+using namespace gftest;
 
 namespace {
 
@@ -40,8 +39,8 @@ public:
         return Handler::ImportBookmark(path, isDir, level);
     }
 
-    std::unique_ptr<BookmarkRead> ReadBookmark(const BDirectory* folder, const char* name,
-        const char* path) const override
+    std::unique_ptr<BookmarkRead> ReadBookmark(
+        const BDirectory* folder, const char* name, const char* path) const override
     {
         if (hook)
             hook(path);
@@ -95,7 +94,7 @@ struct Case {
     bool victimIsFolder;
     When when;
     Change change;
-    Lines alerts;   // with "VICTIM" for the victim's path
+    Lines alerts;  // with "VICTIM" for the victim's path
     // The victim's own records, with "VICTIM" for the title its file gives and
     // "LEAF" for its whole name; the two other entries' records are implied.
     Lines records;
@@ -165,15 +164,16 @@ protected:
         EXPECT_EQ(alert_lines(fAlerts.seen), alerts);
         // The two untouched entries are there as they were.
         Lines records;
-        const std::string victimTitle = explorer && !c.victimIsFolder
-            ? order[1].substr(0, order[1].size() - 4) : order[1];
+        const std::string victimTitle
+            = explorer && !c.victimIsFolder ? order[1].substr(0, order[1].size() - 4) : order[1];
         for (const std::string& line : c.records)
             records.push_back(Replace(Replace(line, "VICTIM", victimTitle), "LEAF", order[1]));
         for (size_t i : { size_t(0), size_t(2) }) {
             const std::string title = explorer && !c.victimIsFolder
-                ? order[i].substr(0, order[i].size() - 4) : order[i];
-            records.push_back(c.victimIsFolder ? "0 " + title + "/"
-                                               : "0 " + title + " [http://" + title + "/]");
+                ? order[i].substr(0, order[i].size() - 4)
+                : order[i];
+            records.push_back(
+                c.victimIsFolder ? "0 " + title + "/" : "0 " + title + " [http://" + title + "/]");
         }
         std::sort(records.begin(), records.end());
         EXPECT_EQ(record_lines(), records);
@@ -194,8 +194,8 @@ TEST_F(RaceFault, EntriesThatChangeUnderTheWalk)
             Change::BecomeFolder, {}, { "0 LEAF/", "1 inside [http://inside/]" } },
         // Gone between the walk's look and the read: the Favorites reader tells;
         // the attribute reader quietly keeps the name.
-        { "vanishes-before-read-explorer", Store::Explorer, false, When::BeforeRead,
-            Change::Vanish, { "ERROR: Error opening file VICTIM" + enoent + "\n" }, {} },
+        { "vanishes-before-read-explorer", Store::Explorer, false, When::BeforeRead, Change::Vanish,
+            { "ERROR: Error opening file VICTIM" + enoent + "\n" }, {} },
         { "vanishes-before-read-netpositive", Store::NetPositive, false, When::BeforeRead,
             Change::Vanish, {}, { "0 VICTIM []" } },
         { "becomes-folder-before-read-explorer", Store::Explorer, false, When::BeforeRead,
@@ -254,8 +254,8 @@ TEST_F(RaceFault, ALinkSwappedInForTheSameBookmarkNeverLetsAttributesOut)
     std::atomic<bool> stop { false };
     std::thread swapper([&] {
         while (!stop.load()) {
-            renameat2(AT_FDCWD, (d + "/T").c_str(), AT_FDCWD, (d + "/swap").c_str(),
-                RENAME_EXCHANGE);
+            renameat2(
+                AT_FDCWD, (d + "/T").c_str(), AT_FDCWD, (d + "/swap").c_str(), RENAME_EXCHANGE);
         }
     });
     for (int round = 0; round < 300; round++)

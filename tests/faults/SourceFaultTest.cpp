@@ -18,8 +18,7 @@
 
 #include "FaultKit.h"
 
-using namespace engine_test;
-using namespace fault_test;
+using namespace gftest;
 using namespace std::string_literals;
 
 namespace {
@@ -36,8 +35,8 @@ size_t Occurrences(const std::string& text, const std::string& part)
 class SourceFault : public FaultTest {
 protected:
     // A bookmark of the store in `folder`, named `name` (".url" added for Explorer).
-    std::string Bookmark(Store store, const std::string& folder, const std::string& name,
-        const std::string& url)
+    std::string Bookmark(
+        Store store, const std::string& folder, const std::string& name, const std::string& url)
     {
         const std::string path = folder + "/" + name;
         if (store == Store::Explorer) {
@@ -53,14 +52,19 @@ const Store kStores[] = { Store::Explorer, Store::NetPositive };
 
 TEST_F(SourceFault, UnreadableFolderAndFileAreToldAndTheWalkGoesOn)
 {
-    if (is_root() && !reachable_unprivileged(At()))
-        GTEST_SKIP() << "the user nobody cannot reach " << At()
+    // Root ignores permission bits, so the walks run as nobody, in a tree
+    // nobody can reach wherever the checkout lies.
+    const ReachableFolder folder;
+    ASSERT_EQ(folder.Failure(), "");
+    ASSERT_TRUE(require_user_xattrs(folder.Path()));
+    if (is_root() && !reachable_unprivileged(folder.Path()))
+        GTEST_SKIP() << "the user nobody cannot reach " << folder.Path()
                      << ", and root itself ignores permission bits";
     for (Store store : kStores) {
         SCOPED_TRACE(store_name(store));
         ClearRecords();
         fAlerts.seen.clear();
-        const std::string s = At(std::string("S-") + store_name(store));
+        const std::string s = folder.Path() + "/S-" + store_name(store);
         make_dir(s + "/Locked");
         make_dir(s + "/NoSearch");
         Bookmark(store, s, "a", "http://a/");
@@ -78,8 +82,11 @@ TEST_F(SourceFault, UnreadableFolderAndFileAreToldAndTheWalkGoesOn)
         std::string trace;
         {
             CapturedStdout out;
-            Unprivileged as;
-            result = import_store(store, s);
+            {
+                Unprivileged as;
+                result = import_store(store, s);
+            }
+            // Back as root: the capture's file lies where nobody may not reach.
             trace = out.Take();
         }
 
@@ -97,9 +104,11 @@ TEST_F(SourceFault, UnreadableFolderAndFileAreToldAndTheWalkGoesOn)
             EXPECT_EQ(alert_lines(fAlerts.seen),
                 (Lines { "ERROR: Could not get directory:\n" + Reason(EACCES),
                     "ERROR: Could not get stat for hidden: " + Reason(EACCES) }));
-            EXPECT_EQ(record_lines(), (Lines { "0 Locked/", "0 NoSearch/", "0 Sealed []",
-                                          "0 a [http://a/]", "0 z [http://z/]" }));
-            EXPECT_EQ(Occurrences(trace, "Adding Net+-Bookmark in " + sealed + ":\nUrl=\ntitle=Sealed"),
+            EXPECT_EQ(record_lines(),
+                (Lines { "0 Locked/", "0 NoSearch/", "0 Sealed []", "0 a [http://a/]",
+                    "0 z [http://z/]" }));
+            EXPECT_EQ(
+                Occurrences(trace, "Adding Net+-Bookmark in " + sealed + ":\nUrl=\ntitle=Sealed"),
                 1u);
         }
         EXPECT_EQ(directoryList->depth, 0u);
@@ -214,8 +223,8 @@ TEST_F(SourceFault, SpecialFilesArePassedOverWithoutBeingOpened)
         EXPECT_EQ(trace.find("Bad Link"), std::string::npos);
         EXPECT_EQ(opens(), 0u) << "a special file was opened";
         EXPECT_EQ(changes(before, snapshot(s)), "");
-        std::remove((s + "/a-" + store_name(store) + (store == Store::Explorer ? ".url" : ""))
-                .c_str());
+        std::remove(
+            (s + "/a-" + store_name(store) + (store == Store::Explorer ? ".url" : "")).c_str());
     }
 
     // The watch does see an open: the check above could have failed.
@@ -294,8 +303,8 @@ TEST_F(SourceFault, NamesThatAreNotUtf8AreCarriedByteForByte)
     ASSERT_TRUE(export_store(Store::NetPositive, d));
     EXPECT_EQ(folder_names(d), (Lines { cut.substr(0, 52), "caf\xe9", "dir\x80", "\xff\xfe" }));
     EXPECT_EQ(folder_names(d + "/dir\x80"), (Lines { "\xc3" }));
-    EXPECT_EQ(get_xattr(d + "/caf\xe9", "haiku.META:title"),
-        typed_value(B_STRING_TYPE, "caf\xe9\0"s));
+    EXPECT_EQ(
+        get_xattr(d + "/caf\xe9", "haiku.META:title"), typed_value(B_STRING_TYPE, "caf\xe9\0"s));
 
     // And back again: the same records, and the other way round to Explorer.
     ClearRecords();
@@ -305,8 +314,8 @@ TEST_F(SourceFault, NamesThatAreNotUtf8AreCarriedByteForByte)
     const std::string e = At("E");
     make_dir(e);
     ASSERT_TRUE(export_store(Store::Explorer, e));
-    EXPECT_EQ(folder_names(e), (Lines { cut.substr(0, 52) + ".url", "caf\xe9.url", "dir\x80",
-        "\xff\xfe.url" }));
+    EXPECT_EQ(folder_names(e),
+        (Lines { cut.substr(0, 52) + ".url", "caf\xe9.url", "dir\x80", "\xff\xfe.url" }));
     EXPECT_EQ(read_file(e + "/dir\x80/\xc3.url"), "[InternetShortcut]\t\nURL=http://6/\t\n");
     EXPECT_TRUE(fAlerts.seen.empty()) << fAlerts.seen[0].text;
     EXPECT_EQ(changes(before, snapshot(s)), "");

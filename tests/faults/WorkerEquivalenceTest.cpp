@@ -21,10 +21,11 @@
 #include <NetPositiveHandler.h>
 #include <Path.h>
 
+#include <ThreadCount.h>
+
 #include "FaultKit.h"
 
-using namespace engine_test;
-using namespace fault_test;
+using namespace gftest;
 namespace fs = std::filesystem;
 
 namespace {
@@ -124,8 +125,8 @@ protected:
         FaultTest::TearDown();
     }
 
-    void AddBookmark(Store store, const std::string& path, const std::string& url,
-        const std::string& title = "")
+    void AddBookmark(
+        Store store, const std::string& path, const std::string& url, const std::string& title = "")
     {
         if (store == Store::NetPositive)
             WriteNetPositiveBookmark(path, url, title.empty() ? BPath(path.c_str()).Leaf() : title);
@@ -239,11 +240,13 @@ protected:
             // Folders and bookmarks side by side at every level, some unselected.
             shapes.push_back({ "interleaved-" + tag, from,
                 [this, from](const std::string& s) {
-                    for (const char* folder : { "/m", "/m/p", "/m/p/q", "/m/r", "/m/r/empty", "/s" })
+                    for (const char* folder :
+                        { "/m", "/m/p", "/m/p/q", "/m/r", "/m/r/empty", "/s" })
                         make_dir(s + folder);
                     for (const char* bookmark : { "/a", "/m/b", "/m/o", "/m/z", "/m/p/c", "/m/p/x",
                              "/m/p/q/d", "/m/r/e", "/n", "/s/f", "/t" })
-                        AddBookmark(from, s + bookmark, std::string("http://") + (bookmark + 1) + "/");
+                        AddBookmark(
+                            from, s + bookmark, std::string("http://") + (bookmark + 1) + "/");
                 },
                 nullptr, { "p", "e", "n" } });
             // One folder of more entries than the workers read in one piece
@@ -261,7 +264,8 @@ protected:
                             write_file(entry + ".url", "");
                         } else if (i % 3 == 0) {
                             make_dir(entry);
-                            AddBookmark(from, entry + "/in", "http://in." + std::to_string(i) + "/");
+                            AddBookmark(
+                                from, entry + "/in", "http://in." + std::to_string(i) + "/");
                         } else {
                             AddBookmark(from, entry, "http://" + std::to_string(i) + "/");
                         }
@@ -350,7 +354,8 @@ protected:
                 make_dir(s + "/two");
                 for (int i = 0; i < 5; i++)
                     WriteNetPositiveBookmark(s + "/one/t" + std::to_string(i),
-                        i % 2 == 0 ? "http://same/" : "http://other" + std::to_string(i) + "/", "T");
+                        i % 2 == 0 ? "http://same/" : "http://other" + std::to_string(i) + "/",
+                        "T");
                 WriteNetPositiveBookmark(s + "/two/t", "http://same/", "T");
                 WriteNetPositiveBookmark(s + "/two/a", "http://x/", "X");
                 make_dir(s + "/two/b");
@@ -444,12 +449,6 @@ TEST_F(WorkerEquivalence, FailuresInTheMiddleAreToldInTheSameOrder)
 // answer ends it early.
 TEST_F(WorkerEquivalence, NoThreadOutlivesAConversion)
 {
-    auto threads = [] {
-        size_t count = 0;
-        for ([[maybe_unused]] const auto& entry : fs::directory_iterator("/proc/self/task"))
-            count++;
-        return count;
-    };
     const std::string s = At("s");
     MakeStore(Store::NetPositive, s);
     set_walk_threads(4);
@@ -459,16 +458,17 @@ TEST_F(WorkerEquivalence, NoThreadOutlivesAConversion)
     };
     // After a first conversion: a sanitizer's runtime starts a thread of its own with the first.
     ASSERT_TRUE(import());
-    const size_t before = threads();
+    const int before = thread_baseline();
     ClearRecords();
     ASSERT_TRUE(import());
-    EXPECT_EQ(threads(), before) << "after the import";
+    // Joined workers may stay listed for a moment while the kernel reaps them.
+    EXPECT_EQ(settled_thread_count(before), before) << "after the import";
     make_dir(At("d"));
     {
         CapturedStdout out;
         ASSERT_TRUE(export_store(Store::Explorer, At("d")));
     }
-    EXPECT_EQ(threads(), before) << "after the export";
+    EXPECT_EQ(settled_thread_count(before), before) << "after the export";
     EXPECT_EQ(record_lines().size(), 5u);
 }
 

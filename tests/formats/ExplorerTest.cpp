@@ -10,9 +10,9 @@
 #include <BookmarkHandler.h>
 #include <ExplorerHandler.h>
 
-#include "EngineTestKit.h"
+#include "EngineTest.h"
 
-using namespace engine_test;
+using namespace gftest;
 using namespace std::string_literals;
 
 namespace {
@@ -44,8 +44,11 @@ TEST_F(Explorer, ImportTakesTheUrlAfterTheFirstUrlKey)
         std::string url;
         std::string title;
     } cases[] = {
-        { "crlf.url", "[InternetShortcut]\r\nURL=http://a.example/\r\n", true, "http://a.example/", "crlf" },
-        { "base.url", "[DEFAULT]\r\nBASEURL=http://base.example/\r\n[InternetShortcut]\r\nURL=http://real/\r\n",
+        { "crlf.url", "[InternetShortcut]\r\nURL=http://a.example/\r\n", true, "http://a.example/",
+            "crlf" },
+        { "base.url",
+            "[DEFAULT]\r\nBASEURL=http://base.example/\r\n[InternetShortcut]\r\nURL=http://real/"
+            "\r\n",
             true, "http://base.example/", "base" },
         { "space.url", "URL=http://a b/c\n", true, "http://a b/c", "space" },
         { "high.url", "URL=http://caf\xc3\xa9/x\n", true, "http://caf", "high" },
@@ -87,8 +90,8 @@ TEST_F(Explorer, ImportTakesTheUrlAfterTheFirstUrlKey)
         EXPECT_FALSE(record->isDir);
         EXPECT_TRUE(record->IsSelected());
         EXPECT_EQ(record->level, 0u);
-        for (const char* extra : { record->extra1, record->extra2, record->extra3, record->extra4,
-                 record->extra5 })
+        for (const char* extra :
+            { record->extra1, record->extra2, record->extra3, record->extra4, record->extra5 })
             EXPECT_STREQ(extra, " ") << c.leaf;
     }
     EXPECT_EQ(BookHandler->urlCount, urls);
@@ -177,16 +180,20 @@ TEST_F(Explorer, SameBookmarkIsSkippedWithAMessage)
 
     CapturedStdout first;
     ASSERT_TRUE(Export(At("D")));
-    EXPECT_EQ(first.Take(),
-        "Updating bookmarks not yet supported.\nSkipping " + At("D/F/a.url") + ".");
+    EXPECT_EQ(
+        first.Take(), "Updating bookmarks not yet supported.\nSkipping " + At("D/F/a.url") + ".");
     write_file(At("D/b.url"), "URL=http://b/\r\nkept as it was");
 
     CapturedStdout second;
     ASSERT_TRUE(Export(At("D")));
     EXPECT_EQ(second.Take(),
-        "Updating bookmarks not yet supported.\nSkipping " + At("D/F/a.url") + "."
-        "Updating bookmarks not yet supported.\nSkipping " + At("D/F/a.url") + "."
-        "Updating bookmarks not yet supported.\nSkipping " + At("D/b.url") + ".");
+        "Updating bookmarks not yet supported.\nSkipping " + At("D/F/a.url")
+            + "."
+              "Updating bookmarks not yet supported.\nSkipping "
+            + At("D/F/a.url")
+            + "."
+              "Updating bookmarks not yet supported.\nSkipping "
+            + At("D/b.url") + ".");
     EXPECT_EQ(read_file(At("D/b.url")), "URL=http://b/\r\nkept as it was");
     EXPECT_EQ(folder_names(At("D/F")), (std::vector<std::string> { "a.url" }));
     EXPECT_TRUE(fAlerts.seen.empty());
@@ -207,8 +214,10 @@ TEST_F(Explorer, ClashingNamesNeverOverwriteAnotherBookmark)
     CapturedStdout out;
     EXPECT_TRUE(Export(d));
     EXPECT_EQ(out.Take(),
-        "Updating bookmarks not yet supported.\nSkipping " + d + "/T.url."
-        "Updating bookmarks not yet supported.\nSkipping " + d + "/T (2).url.");
+        "Updating bookmarks not yet supported.\nSkipping " + d
+            + "/T.url."
+              "Updating bookmarks not yet supported.\nSkipping "
+            + d + "/T (2).url.");
     EXPECT_TRUE(fAlerts.seen.empty());
     EXPECT_EQ(folder_names(d),
         (std::vector<std::string> { "N (2).url", "N.url", "T (2).url", "T (3).url", "T.url" }));
@@ -232,7 +241,8 @@ TEST_F(Explorer, UrlsStayOnOneLineAndAreComparedByTheirExactBytes)
     } cases[] = {
         { "inject", "http://a/\nIconFile=\\\\host\\share\\x.ico",
             "inject.url URL=http://a/%0AIconFile=\\\\host\\share\\x.ico" },
-        { "second", "http://b/\r\nURL=http://evil/", "second.url URL=http://b/%0D%0AURL=http://evil/" },
+        { "second", "http://b/\r\nURL=http://evil/",
+            "second.url URL=http://b/%0D%0AURL=http://evil/" },
         { "controls", "http://c/\x01\t\x1f\x7f%41", "controls.url URL=http://c/%01%09%1F%7F%41" },
         { "Wikipedia", "https://de.wikipedia.org/wiki/M\xc3\xbcller",
             "Wikipedia.url URL=https://de.wikipedia.org/wiki/M\xc3\xbcller" },
@@ -245,8 +255,8 @@ TEST_F(Explorer, UrlsStayOnOneLineAndAreComparedByTheirExactBytes)
         Add(c.title, c.url.c_str(), false, 0);
     CapturedStdout out;
     EXPECT_TRUE(Export(d));
-    EXPECT_EQ(out.Take(),
-        "Updating bookmarks not yet supported.\nSkipping " + d + "/Wikipedia.url.");
+    EXPECT_EQ(
+        out.Take(), "Updating bookmarks not yet supported.\nSkipping " + d + "/Wikipedia.url.");
     EXPECT_TRUE(fAlerts.seen.empty());
     std::vector<std::string> files;
     for (const auto& c : cases) {

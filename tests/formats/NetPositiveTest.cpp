@@ -11,9 +11,9 @@
 #include <BookmarkHandler.h>
 #include <NetPositiveHandler.h>
 
-#include "EngineTestKit.h"
+#include "EngineTest.h"
 
-using namespace engine_test;
+using namespace gftest;
 using namespace std::string_literals;
 
 namespace {
@@ -127,8 +127,8 @@ TEST_F(NetPositive, ImportTakesUrlAndTitleFromTheAttributes)
         EXPECT_STREQ(record->extra5, "");
         if (!record->isDir) {
             ASSERT_LT(next, paths.size());
-            expected += "Adding Net+-Bookmark in " + paths[next++] + ":\nUrl="
-                + record->url + "\ntitle=" + record->title;
+            expected += "Adding Net+-Bookmark in " + paths[next++] + ":\nUrl=" + record->url
+                + "\ntitle=" + record->title;
         }
     }
     EXPECT_EQ(trace, expected);
@@ -158,9 +158,9 @@ TEST_F(NetPositive, ExportWritesTheFourAttributesByteForByte)
     ASSERT_EQ(stat(file.c_str(), &status), 0);
     EXPECT_TRUE(S_ISREG(status.st_mode));
     EXPECT_EQ(status.st_size, 0);
-    EXPECT_EQ(list_xattrs(file), (std::vector<std::string> { "user.haiku.BEOS:PREF_APP",
-                                     "user.haiku.BEOS:TYPE", "user.haiku.META:title",
-                                     "user.haiku.META:url" }));
+    EXPECT_EQ(list_xattrs(file),
+        (std::vector<std::string> { "user.haiku.BEOS:PREF_APP", "user.haiku.BEOS:TYPE",
+            "user.haiku.META:title", "user.haiku.META:url" }));
     EXPECT_EQ(get_xattr(file, "haiku.BEOS:TYPE"), Attr(kTypeValue));
     EXPECT_EQ(get_xattr(file, "haiku.BEOS:TYPE")->size(), 4u + 30u);
     EXPECT_EQ(get_xattr(file, "haiku.BEOS:PREF_APP"), Attr(kAppValue));
@@ -267,8 +267,8 @@ TEST_F(NetPositive, ClashingNamesNeverOverwriteAnotherBookmark)
     write_file(d + "/N", "not a bookmark");
     Add("T", "http://two/", false, 0);
     Add("T", "http://three/", false, 0);
-    Add("T", "http://one/", false, 0);    // the bookmark already there
-    Add("T", "http://two/", false, 0);    // written earlier in this export
+    Add("T", "http://one/", false, 0);  // the bookmark already there
+    Add("T", "http://two/", false, 0);  // written earlier in this export
     Add("N", "http://four/", false, 0);
     Add("Dir", "http://five/", false, 0);
 

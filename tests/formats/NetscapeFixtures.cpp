@@ -3,7 +3,7 @@
 #include <fstream>
 #include <sstream>
 
-namespace netscape_test {
+namespace gftest {
 
 std::string FixturePath(const std::string& name)
 {
@@ -24,13 +24,19 @@ std::vector<std::string> Outline(const std::vector<NetscapeEntry>& entries)
     for (const NetscapeEntry& entry : entries) {
         std::string line(2 * entry.level, ' ');
         switch (entry.kind) {
-        case NetscapeEntry::kFolder: line += "D " + entry.title; break;
-        case NetscapeEntry::kBookmark: line += "B " + entry.title + " <" + entry.url + ">"; break;
-        case NetscapeEntry::kSeparator: line += "--"; break;
+        case NetscapeEntry::kFolder:
+            line += "D " + entry.title;
+            break;
+        case NetscapeEntry::kBookmark:
+            line += "B " + entry.title + " <" + entry.url + ">";
+            break;
+        case NetscapeEntry::kSeparator:
+            line += "--";
+            break;
         }
         lines.push_back(line);
     }
     return lines;
 }
 
-}  // namespace netscape_test
+}  // namespace gftest

@@ -7,7 +7,7 @@
 
 #include <netscape/NetscapeEntry.h>
 
-namespace netscape_test {
+namespace gftest {
 
 // The bytes of a fixture file, by its name.
 std::string Fixture(const std::string& name);
@@ -17,4 +17,4 @@ std::string FixturePath(const std::string& name);
 // bookmark (then the title and " <url>"), "--" for a separator.
 std::vector<std::string> Outline(const std::vector<NetscapeEntry>& entries);
 
-}  // namespace netscape_test
+}  // namespace gftest

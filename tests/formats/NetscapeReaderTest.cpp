@@ -7,7 +7,7 @@
 
 #include "NetscapeFixtures.h"
 
-using namespace netscape_test;
+using namespace gftest;
 
 namespace {
 
@@ -30,15 +30,16 @@ TEST(NetscapeReader, FirefoxExport)
     const std::vector<NetscapeEntry> entries = ReadFixture("firefox.html");
     // The folder's description <DD> comes between its heading and its list,
     // which the parser then puts inside the <DD>: the entries still belong to it.
-    EXPECT_EQ(Outline(entries), (Lines {
-        "B Search & find <https://search.example/?q=%s&lang=en>",
-        "--",
-        "D Reading",
-        "  B A paper on cafés <https://paper.example/a?x=1&y=2>",
-        "  B Recent Tags <place:type=6&sort=14&maxResults=10>",
-        "D Bookmarks Toolbar",
-        "  B Bookmarklet <javascript:(function(){if(a<b&&b>c)alert('x')})()>",
-    }));
+    EXPECT_EQ(Outline(entries),
+        (Lines {
+            "B Search & find <https://search.example/?q=%s&lang=en>",
+            "--",
+            "D Reading",
+            "  B A paper on cafés <https://paper.example/a?x=1&y=2>",
+            "  B Recent Tags <place:type=6&sort=14&maxResults=10>",
+            "D Bookmarks Toolbar",
+            "  B Bookmarklet <javascript:(function(){if(a<b&&b>c)alert('x')})()>",
+        }));
     const NetscapeEntry& search = entries[0];
     EXPECT_EQ(search.description, "Where every day starts");
     EXPECT_EQ(search.Attribute("ADD_DATE"), "1700000001");
@@ -53,53 +54,59 @@ TEST(NetscapeReader, FirefoxExport)
 
 TEST(NetscapeReader, ChromeAndSafariExports)
 {
-    EXPECT_EQ(Outline(ReadFixture("chrome.html")), (Lines {
-        "D Bookmarks bar",
-        "  B Mail <https://mail.example/>",
-        "  D Work",
-        "    B Wiki <https://wiki.example/>",
-        "D Other bookmarks",
-        "  B News <https://news.example/>",
-    }));
+    EXPECT_EQ(Outline(ReadFixture("chrome.html")),
+        (Lines {
+            "D Bookmarks bar",
+            "  B Mail <https://mail.example/>",
+            "  D Work",
+            "    B Wiki <https://wiki.example/>",
+            "D Other bookmarks",
+            "  B News <https://news.example/>",
+        }));
     // No DOCTYPE and no top-level list: the folders stand straight after the <H1>.
-    EXPECT_EQ(Outline(ReadFixture("safari.html")), (Lines {
-        "D BookmarksBar",
-        "  B Start <https://apple.example/>",
-        "D Favourites",
-        "  B Maps <https://maps.example/>",
-        "D Reading List",
-        "  B An essay <https://essay.example/>",
-    }));
+    EXPECT_EQ(Outline(ReadFixture("safari.html")),
+        (Lines {
+            "D BookmarksBar",
+            "  B Start <https://apple.example/>",
+            "D Favourites",
+            "  B Maps <https://maps.example/>",
+            "D Reading List",
+            "  B An essay <https://essay.example/>",
+        }));
 }
 
 TEST(NetscapeReader, OldNetscapeAndExplorerExportsInTheirCharsets)
 {
     const std::vector<NetscapeEntry> netscape = ReadFixture("netscape4.html");
-    EXPECT_EQ(Outline(netscape), (Lines {
-        "D Café links",
-        "  B Le Café – Paris <http://cafe.example/>",
-        "B Home <http://home.example/>",
-    }));
+    EXPECT_EQ(Outline(netscape),
+        (Lines {
+            "D Café links",
+            "  B Le Café – Paris <http://cafe.example/>",
+            "B Home <http://home.example/>",
+        }));
     EXPECT_EQ(netscape[1].description, "Open late");
     EXPECT_EQ(netscape[1].Attribute("LAST_VISIT"), "933000002");
     EXPECT_EQ(netscape[0].Attribute("FOLDED"), "");
-    EXPECT_EQ(Outline(ReadFixture("ie-utf16.html")), (Lines {
-        "D Links",
-        "  B Free Hotmail – été <http://msn.example/>",
-        "B Radio Station Guide <http://radio.example/>",
-    }));
-    EXPECT_EQ(Outline(ReadFixture("declared-koi8r.html")), (Lines { "B Новости <http://news.example/>" }));
+    EXPECT_EQ(Outline(ReadFixture("ie-utf16.html")),
+        (Lines {
+            "D Links",
+            "  B Free Hotmail – été <http://msn.example/>",
+            "B Radio Station Guide <http://radio.example/>",
+        }));
+    EXPECT_EQ(Outline(ReadFixture("declared-koi8r.html")),
+        (Lines { "B Новости <http://news.example/>" }));
 }
 
 TEST(NetscapeReader, BookmarkServiceExport)
 {
     const std::vector<NetscapeEntry> entries = ReadFixture("service.html");
     // Unescaped tags in titles: their text stays, as a browser shows it.
-    EXPECT_EQ(Outline(entries), (Lines {
-        "B One bold title <https://one.example/>",
-        "B Use std::vector well <https://two.example/>",
-        "B Microsecond date <https://three.example/>",
-    }));
+    EXPECT_EQ(Outline(entries),
+        (Lines {
+            "B One bold title <https://one.example/>",
+            "B Use std::vector well <https://two.example/>",
+            "B Microsecond date <https://three.example/>",
+        }));
     EXPECT_EQ(entries[0].description, "A description over two lines <kept>");
     EXPECT_EQ(entries[0].Attribute("TOREAD"), "1");
     EXPECT_EQ(entries[1].description, "");
@@ -108,7 +115,8 @@ TEST(NetscapeReader, BookmarkServiceExport)
 TEST(NetscapeReader, EntitiesWhiteSpaceAndLinksWithoutHref)
 {
     EXPECT_EQ(Outline(Read("<!DOCTYPE NETSCAPE-Bookmark-file-1><DL>"
-                           "<DT><A HREF=\" http://a/?b=1&c=2&amp;d=&lt;\n\">\t&quot;Quoted&quot; &#x263A;  and&nbsp;more \n</A>"
+                           "<DT><A HREF=\" http://a/?b=1&c=2&amp;d=&lt;\n\">\t&quot;Quoted&quot; "
+                           "&#x263A;  and&nbsp;more \n</A>"
                            "<DT><A NAME=\"anchor\">no link</A>"
                            "<DT><H3>  </H3><DL></DL>"
                            "</DL>")),

@@ -11,11 +11,11 @@
 #include <NetPositiveHandler.h>
 #include <NetscapeHandler.h>
 
-#include "EngineTestKit.h"
+#include "EngineTest.h"
 #include "NetscapeFixtures.h"
 
-using namespace engine_test;
-using namespace netscape_test;
+using namespace gftest;
+using namespace gftest;
 
 namespace {
 
@@ -106,13 +106,14 @@ TEST_F(RoundTrip, NetPositiveThroughNetscapeBackToNetPositive)
 
 TEST_F(RoundTrip, NetscapeToNetscapeKeepsTheRecordsAndTheirExtras)
 {
-    for (const char* fixture : { "firefox.html", "chrome.html", "netscape4.html", "service.html" }) {
+    for (const char* fixture :
+        { "firefox.html", "chrome.html", "netscape4.html", "service.html" }) {
         ImportFrom<NetscapeHandler>(FixturePath(fixture));
         std::vector<std::string> before;
         for (const Bookmark* record : Records()) {
-            before.push_back(std::to_string(record->level) + (record->isDir ? " D " : " B ") + record->title + "|"
-                + record->url + "|" + record->extra1 + "|" + record->extra2 + "|" + record->extra3 + "|"
-                + record->extra4 + "|" + record->extra5);
+            before.push_back(std::to_string(record->level) + (record->isDir ? " D " : " B ")
+                + record->title + "|" + record->url + "|" + record->extra1 + "|" + record->extra2
+                + "|" + record->extra3 + "|" + record->extra4 + "|" + record->extra5);
         }
         ASSERT_FALSE(before.empty()) << fixture;
         const std::string copy = At(std::string("copy-") + fixture);
@@ -120,9 +121,9 @@ TEST_F(RoundTrip, NetscapeToNetscapeKeepsTheRecordsAndTheirExtras)
         ImportFrom<NetscapeHandler>(copy);
         std::vector<std::string> after;
         for (const Bookmark* record : Records()) {
-            after.push_back(std::to_string(record->level) + (record->isDir ? " D " : " B ") + record->title + "|"
-                + record->url + "|" + record->extra1 + "|" + record->extra2 + "|" + record->extra3 + "|"
-                + record->extra4 + "|" + record->extra5);
+            after.push_back(std::to_string(record->level) + (record->isDir ? " D " : " B ")
+                + record->title + "|" + record->url + "|" + record->extra1 + "|" + record->extra2
+                + "|" + record->extra3 + "|" + record->extra4 + "|" + record->extra5);
         }
         EXPECT_EQ(after, before) << fixture;
     }

@@ -19,11 +19,11 @@
 #include <netscape/AtomicReplace.h>
 #include <netscape/NetscapeReader.h>
 
-#include "EngineTestKit.h"
+#include "EngineTest.h"
 #include "NetscapeFixtures.h"
 
-using namespace engine_test;
-using namespace netscape_test;
+using namespace gftest;
+using namespace gftest;
 
 namespace {
 
@@ -73,14 +73,17 @@ TEST_F(Netscape, ImportGivesTheRecordsInDocumentOrderWithTheirExtras)
     CapturedStdout out;
     ASSERT_TRUE(Import(FixturePath("firefox.html")));
     const std::string trace = out.Take();
-    EXPECT_EQ(Described(), (Lines {
-        "B Search & find <https://search.example/?q=%s&lang=en> |Where every day starts |1700000001 | |1700000002 |s",
-        "D Reading |Long reads for the weekend |1700000010 | |1700000011 |",
-        "  B A paper on cafés <https://paper.example/a?x=1&y=2> | |1700000020 | | |",
-        "  B Recent Tags <place:type=6&sort=14&maxResults=10> | | | | |",
-        "D Bookmarks Toolbar | |1700000030 | |1700000031 |",
-        "  B Bookmarklet <javascript:(function(){if(a<b&&b>c)alert('x')})()> | |1700000040 | | |",
-    }));
+    EXPECT_EQ(Described(),
+        (Lines {
+            "B Search & find <https://search.example/?q=%s&lang=en> |Where every day starts "
+            "|1700000001 | |1700000002 |s",
+            "D Reading |Long reads for the weekend |1700000010 | |1700000011 |",
+            "  B A paper on cafés <https://paper.example/a?x=1&y=2> | |1700000020 | | |",
+            "  B Recent Tags <place:type=6&sort=14&maxResults=10> | | | | |",
+            "D Bookmarks Toolbar | |1700000030 | |1700000031 |",
+            "  B Bookmarklet <javascript:(function(){if(a<b&&b>c)alert('x')})()> | |1700000040 | | "
+            "|",
+        }));
     EXPECT_EQ(trace,
         "Adding Netscape-Bookmark Search & find\n"
         "Adding Netscape-Bookmark Reading\n"
@@ -95,8 +98,9 @@ TEST_F(Netscape, ImportGivesTheRecordsInDocumentOrderWithTheirExtras)
 
 TEST_F(Netscape, TitlesAndUrlsAreCutToTheirFields)
 {
-    write_file(At("long.html"), "<!DOCTYPE NETSCAPE-Bookmark-file-1><DL><DT><A HREF=\"http://x/"
-            + std::string(600, 'u') + "\" ADD_DATE=\"123456789012345\">" + std::string(80, 't') + "</A></DL>");
+    write_file(At("long.html"),
+        "<!DOCTYPE NETSCAPE-Bookmark-file-1><DL><DT><A HREF=\"http://x/" + std::string(600, 'u')
+            + "\" ADD_DATE=\"123456789012345\">" + std::string(80, 't') + "</A></DL>");
     ASSERT_TRUE(Import(At("long.html")));
     ASSERT_EQ(Records().size(), 1u);
     EXPECT_EQ(std::strlen(Records()[0]->title), 53u);
@@ -106,7 +110,8 @@ TEST_F(Netscape, TitlesAndUrlsAreCutToTheirFields)
 
 TEST_F(Netscape, BadSourcesGiveOneClearAlertAndNoRecords)
 {
-    write_file(At("page.html"), "<html><body><p>Hello <a href=\"http://a/\">a</a></p></body></html>");
+    write_file(
+        At("page.html"), "<html><body><p>Hello <a href=\"http://a/\">a</a></p></body></html>");
     write_file(At("empty.html"), "");
     make_dir(At("folder"));
     // Sparse: 64 MiB and one byte, which is never read.
@@ -117,12 +122,15 @@ TEST_F(Netscape, BadSourcesGiveOneClearAlertAndNoRecords)
         std::string text;
     };
     const Case cases[] = {
-        { At("missing.html"), "Error opening file " + At("missing.html") + ":\n" + strerror(ENOENT) + "\n" },
+        { At("missing.html"),
+            "Error opening file " + At("missing.html") + ":\n" + strerror(ENOENT) + "\n" },
         { At("folder"), "Error opening file " + At("folder") + ":\n" + strerror(EISDIR) + "\n" },
         { At("page.html"), At("page.html") + " is not a Netscape bookmark file." },
         { At("empty.html"), At("empty.html") + " is not a Netscape bookmark file." },
-        { At("huge.html"), At("huge.html")
-                + " is larger than 64 MiB, too large for a Netscape bookmark file; it is not read." },
+        { At("huge.html"),
+            At("huge.html")
+                + " is larger than 64 MiB, too large for a Netscape bookmark file; it is not "
+                  "read." },
     };
     for (const Case& c : cases) {
         fAlerts.seen.clear();
@@ -143,22 +151,24 @@ TEST_F(Netscape, ExportWritesTheSelectedRecordsAtTheWalksLevels)
     Add("Skipped", "http://no/", false, 0)->SetSelected(false);
     Add("Top", "http://top/", false, 0);
     ASSERT_TRUE(Export(At("bookmarks.html")));
-    EXPECT_EQ(FileOutline(At("bookmarks.html")), (Lines {
-        "D Work",
-        "  B Wiki <http://wiki/>",
-        "  B Moved up <http://up/>",
-        "B Top <http://top/>",
-    }));
+    EXPECT_EQ(FileOutline(At("bookmarks.html")),
+        (Lines {
+            "D Work",
+            "  B Wiki <http://wiki/>",
+            "  B Moved up <http://up/>",
+            "B Top <http://top/>",
+        }));
     EXPECT_TRUE(fAlerts.seen.empty());
     EXPECT_EQ(folder_names(At()), Lines { "bookmarks.html" }) << "no temporary file is left";
 }
 
 TEST_F(Netscape, ExportMergesIntoAnExistingFileAndKeepsItsEntriesAsWritten)
 {
-    const std::string existing = "<!DOCTYPE NETSCAPE-Bookmark-file-1>\n<DL><p>\n"
-                                 "<DT><H3 PERSONAL_TOOLBAR_FOLDER=\"true\">Toolbar</H3>\n<DL><p>\n"
-                                 "<DT><A HREF=\"http://wiki/\" ICON=\"data:image/png;base64,AAAA\" TAGS=\"a,b\">Wiki</A>\n"
-                                 "</DL><p>\n<HR>\n<DT><A HREF=\"http://old/\">Old</A>\n</DL><p>\n";
+    const std::string existing
+        = "<!DOCTYPE NETSCAPE-Bookmark-file-1>\n<DL><p>\n"
+          "<DT><H3 PERSONAL_TOOLBAR_FOLDER=\"true\">Toolbar</H3>\n<DL><p>\n"
+          "<DT><A HREF=\"http://wiki/\" ICON=\"data:image/png;base64,AAAA\" TAGS=\"a,b\">Wiki</A>\n"
+          "</DL><p>\n<HR>\n<DT><A HREF=\"http://old/\">Old</A>\n</DL><p>\n";
     write_file(At("bookmarks.html"), existing);
     chmod(At("bookmarks.html").c_str(), 0640);
     Add("Toolbar", "", true, 0);
@@ -166,20 +176,26 @@ TEST_F(Netscape, ExportMergesIntoAnExistingFileAndKeepsItsEntriesAsWritten)
     Add("New", "http://new/", false, 1);
     Add("Old", "http://old-elsewhere/", false, 0);
     ASSERT_TRUE(Export(At("bookmarks.html")));
-    EXPECT_EQ(FileOutline(At("bookmarks.html")), (Lines {
-        "D Toolbar",
-        "  B Wiki <http://wiki/>",
-        "  B New <http://new/>",
-        "--",
-        "B Old <http://old/>",
-        "B Old <http://old-elsewhere/>",
-    }));
+    EXPECT_EQ(FileOutline(At("bookmarks.html")),
+        (Lines {
+            "D Toolbar",
+            "  B Wiki <http://wiki/>",
+            "  B New <http://new/>",
+            "--",
+            "B Old <http://old/>",
+            "B Old <http://old-elsewhere/>",
+        }));
     const std::string text = read_file(At("bookmarks.html"));
-    EXPECT_NE(text.find("<DT><H3 PERSONAL_TOOLBAR_FOLDER=\"true\">Toolbar</H3>"), std::string::npos) << text;
-    EXPECT_NE(text.find("<DT><A HREF=\"http://wiki/\" ICON=\"data:image/png;base64,AAAA\" TAGS=\"a,b\">Wiki</A>"),
-        std::string::npos) << text;
-    EXPECT_EQ(std::filesystem::status(At("bookmarks.html")).permissions() & std::filesystem::perms::all,
-        std::filesystem::perms::owner_read | std::filesystem::perms::owner_write | std::filesystem::perms::group_read);
+    EXPECT_NE(text.find("<DT><H3 PERSONAL_TOOLBAR_FOLDER=\"true\">Toolbar</H3>"), std::string::npos)
+        << text;
+    EXPECT_NE(text.find("<DT><A HREF=\"http://wiki/\" ICON=\"data:image/png;base64,AAAA\" "
+                        "TAGS=\"a,b\">Wiki</A>"),
+        std::string::npos)
+        << text;
+    EXPECT_EQ(
+        std::filesystem::status(At("bookmarks.html")).permissions() & std::filesystem::perms::all,
+        std::filesystem::perms::owner_read | std::filesystem::perms::owner_write
+            | std::filesystem::perms::group_read);
 
     // The same export again adds nothing.
     ASSERT_TRUE(Export(At("bookmarks.html")));
@@ -227,7 +243,8 @@ TEST_F(Netscape, ExportMergesIntoAFileNestedFarDeeperThanTheStackHolds)
     std::vector<NetscapeEntry> entries;
     ASSERT_TRUE(ReadNetscapeEntries(text, &entries));
     ASSERT_EQ(entries.size(), kDepth + 2);
-    EXPECT_EQ(Outline({ entries[kDepth - 1] }), Lines { std::string(2 * (kDepth - 1), ' ') + "D a" });
+    EXPECT_EQ(
+        Outline({ entries[kDepth - 1] }), Lines { std::string(2 * (kDepth - 1), ' ') + "D a" });
     EXPECT_EQ(Outline({ entries[kDepth], entries[kDepth + 1] }),
         (Lines { "  B Inside <http://inside/>", "B New <http://new/>" }));
 }
@@ -250,7 +267,8 @@ TEST_F(Netscape, AnExportIntoAFolderThatCannotTakeTheFileSaysSo)
     EXPECT_FALSE(Export(At("no/such/folder/bookmarks.html")));
     ASSERT_EQ(fAlerts.seen.size(), 1u);
     EXPECT_EQ(fAlerts.seen[0].text,
-        "An error occoured exporting " + At("no/such/folder/bookmarks.html") + ":\n" + strerror(ENOENT));
+        "An error occoured exporting " + At("no/such/folder/bookmarks.html") + ":\n"
+            + strerror(ENOENT));
 }
 
 // The export's replace killed at any moment: the old file or the new one, whole.
@@ -302,7 +320,10 @@ pid_t HoldTemporary(const std::string& folder, pid_t namedFor, int count, std::s
     if (child < 0)
         return -1;
     // The child's id as each side sees it.
-    *name = ".bookmarks.html." + std::to_string(namedFor > 0 ? namedFor : child > 0 ? child : getpid())
+    *name = ".bookmarks.html."
+        + std::to_string(namedFor > 0 ? namedFor
+                : child > 0           ? child
+                                      : getpid())
         + "." + std::to_string(count) + ".tmp";
     if (child == 0) {
         const int fd = open((folder + "/" + *name).c_str(), O_WRONLY | O_CREAT | O_EXCL, 0666);
@@ -345,9 +366,9 @@ TEST_F(Netscape, AnExportRemovesTheTemporaryFilesOfKilledExportsOnly)
     const pid_t locked = HoldTemporary(At(), killed, 1, &lockedName);
     ASSERT_GT(locked, 0);
     const std::string deadPid = std::to_string(killed);
-    const Lines others = { ".bookmarks.html." + deadPid + ".x.tmp", ".bookmarks.html." + deadPid + ".0.tmp~",
-        "bookmarks.html." + deadPid + ".0.tmp", ".other.html." + deadPid + ".0.tmp",
-        ".bookmarks.html." + deadPid + ".tmp" };
+    const Lines others = { ".bookmarks.html." + deadPid + ".x.tmp",
+        ".bookmarks.html." + deadPid + ".0.tmp~", "bookmarks.html." + deadPid + ".0.tmp",
+        ".other.html." + deadPid + ".0.tmp", ".bookmarks.html." + deadPid + ".tmp" };
     for (const std::string& other : others)
         write_file(At(other), "x");
     Add("A", "http://a/", false, 0);
@@ -418,8 +439,10 @@ TEST_F(Netscape, ASpecialFileIsNeitherImportedNorExportedInto)
     Lines alerts;
     for (const auto& alert : fAlerts.seen)
         alerts.push_back(alert.text);
-    EXPECT_EQ(alerts, (Lines { At("pipe.html") + " is not a Netscape bookmark file.",
-        At("pipe.html") + " is not a Netscape bookmark file.", "/dev/null is not a Netscape bookmark file." }));
+    EXPECT_EQ(alerts,
+        (Lines { At("pipe.html") + " is not a Netscape bookmark file.",
+            At("pipe.html") + " is not a Netscape bookmark file.",
+            "/dev/null is not a Netscape bookmark file." }));
     EXPECT_TRUE(Records().empty());
     EXPECT_TRUE(std::filesystem::is_fifo(At("pipe.html")));
 }

@@ -7,7 +7,7 @@
 
 #include "NetscapeFixtures.h"
 
-using namespace netscape_test;
+using namespace gftest;
 
 namespace {
 
@@ -38,36 +38,36 @@ TEST(NetscapeTree, LevelsBecomeNestingAndBack)
 
 TEST(NetscapeTree, MergeKeepsTheFileAndAddsWhatIsNew)
 {
-    NetscapeMerge merge(TreeOf("<!DOCTYPE NETSCAPE-Bookmark-file-1><DL><p>"
-                               "<DT><H3>Work</H3><DL><p>"
-                               "<DT><A HREF=\"http://wiki/\" ICON=\"data:x\" TAGS=\"t\">Old wiki title</A>"
-                               "<HR></DL><p>"
-                               "<DT><A HREF=\"http://kept/\">Kept</A></DL>"));
+    NetscapeMerge merge(
+        TreeOf("<!DOCTYPE NETSCAPE-Bookmark-file-1><DL><p>"
+               "<DT><H3>Work</H3><DL><p>"
+               "<DT><A HREF=\"http://wiki/\" ICON=\"data:x\" TAGS=\"t\">Old wiki title</A>"
+               "<HR></DL><p>"
+               "<DT><A HREF=\"http://kept/\">Kept</A></DL>"));
     const Bookmark records[] = {
         Record("Work", "", true),
-        Record("Wiki", "http://wiki/", false),       // the same bookmark: written once
-        Record("Mail", "http://mail/", false),
-        Record("Mail again", "http://mail/", false),
-        Record("Sub", "", true),
-        Record("Deep", "http://deep/", false),
-        Record("Kept", "http://other/", false),      // same title, other URL: a bookmark of its own
-        Record("Work", "", true),                    // a second folder of that title merges too
+        Record("Wiki", "http://wiki/", false),  // the same bookmark: written once
+        Record("Mail", "http://mail/", false), Record("Mail again", "http://mail/", false),
+        Record("Sub", "", true), Record("Deep", "http://deep/", false),
+        Record("Kept", "http://other/", false),  // same title, other URL: a bookmark of its own
+        Record("Work", "", true),                // a second folder of that title merges too
     };
     const uint32 depths[] = { 0, 1, 1, 1, 1, 2, 0, 0 };
     for (size_t i = 0; i < std::size(records); i++)
         merge.Place(depths[i], records[i]);
 
     const std::vector<NetscapeEntry> merged = FlattenNetscapeTree(merge.Root());
-    EXPECT_EQ(Outline(merged), (Lines {
-        "D Work",
-        "  B Old wiki title <http://wiki/>",
-        "  --",
-        "  B Mail <http://mail/>",
-        "  D Sub",
-        "    B Deep <http://deep/>",
-        "B Kept <http://kept/>",
-        "B Kept <http://other/>",
-    }));
+    EXPECT_EQ(Outline(merged),
+        (Lines {
+            "D Work",
+            "  B Old wiki title <http://wiki/>",
+            "  --",
+            "  B Mail <http://mail/>",
+            "  D Sub",
+            "    B Deep <http://deep/>",
+            "B Kept <http://kept/>",
+            "B Kept <http://other/>",
+        }));
     EXPECT_EQ(merged[1].Attribute("ICON"), "data:x");
     EXPECT_EQ(merged[1].Attribute("TAGS"), "t");
 }
@@ -93,12 +93,14 @@ TEST(NetscapeTree, ARecordsExtrasAreWrittenOnlyWhenItCarriesThem)
     EXPECT_TRUE(plain.attributes.empty());
     EXPECT_EQ(plain.description, "");
 
-    const Bookmark full("http://f/", "Caf\xE9", "Desc", "1700000000", "1700000001", "x1700", "kw", false, 0);
+    const Bookmark full(
+        "http://f/", "Caf\xE9", "Desc", "1700000000", "1700000001", "x1700", "kw", false, 0);
     const NetscapeEntry entry = EntryForRecord(full);
     EXPECT_EQ(entry.title, "Caf\xC3\xA9");
     EXPECT_EQ(entry.description, "Desc");
     const std::vector<std::pair<std::string, std::string>> attributes {
-        { "ADD_DATE", "1700000000" }, { "LAST_VISIT", "1700000001" }, { "SHORTCUTURL", "kw" } };
+        { "ADD_DATE", "1700000000" }, { "LAST_VISIT", "1700000001" }, { "SHORTCUTURL", "kw" }
+    };
     EXPECT_EQ(entry.attributes, attributes) << "a LAST_MODIFIED that is no count is left out";
 }
 

@@ -7,7 +7,7 @@
 
 #include "NetscapeFixtures.h"
 
-using namespace netscape_test;
+using namespace gftest;
 
 namespace {
 
@@ -47,7 +47,8 @@ TEST(NetscapeWriter, TheStandardShape)
         "    <DT><H3 ADD_DATE=\"1700000000\">Work &amp; &lt;play&gt;</H3>\n"
         "    <DD>Things &quot;to do&quot;\n"
         "    <DL><p>\n"
-        "        <DT><A HREF=\"http://wiki/?a=1&amp;b=&quot;2&quot;\" ADD_DATE=\"1700000001\" SHORTCUTURL=\"w\">Wiki</A>\n"
+        "        <DT><A HREF=\"http://wiki/?a=1&amp;b=&quot;2&quot;\" ADD_DATE=\"1700000001\" "
+        "SHORTCUTURL=\"w\">Wiki</A>\n"
         "        <DD>The team's\n"
         "    </DL><p>\n"
         "    <HR>\n"
@@ -58,7 +59,8 @@ TEST(NetscapeWriter, TheStandardShape)
 TEST(NetscapeWriter, TextThatIsNotUtf8IsTakenAsWindows1252)
 {
     NetscapeNode root;
-    root.children.push_back({ Entry(NetscapeEntry::kBookmark, "Caf\xE9 \x96 Bar", "http://x/"), {} });
+    root.children.push_back(
+        { Entry(NetscapeEntry::kBookmark, "Caf\xE9 \x96 Bar", "http://x/"), {} });
     const std::string text = WriteNetscapeFile(root);
     EXPECT_NE(text.find(">Caf\xC3\xA9 \xE2\x80\x93 Bar</A>"), std::string::npos) << text;
 }
@@ -69,7 +71,8 @@ TEST(NetscapeWriter, EveryFixtureReadsBackAsItWasRead)
         std::vector<NetscapeEntry> first;
         ASSERT_TRUE(ReadNetscapeEntries(Fixture(name), &first)) << name;
         std::vector<NetscapeEntry> second;
-        ASSERT_TRUE(ReadNetscapeEntries(WriteNetscapeFile(BuildNetscapeTree(first)), &second)) << name;
+        ASSERT_TRUE(ReadNetscapeEntries(WriteNetscapeFile(BuildNetscapeTree(first)), &second))
+            << name;
         EXPECT_EQ(Outline(second), Outline(first)) << name;
         ASSERT_EQ(second.size(), first.size());
         for (size_t i = 0; i < first.size(); i++) {

@@ -22,9 +22,11 @@
 #include <FieldText.h>
 #include <NetPositiveHandler.h>
 
+#include <UserXattrs.h>
+
 #include "FuzzKit.h"
 
-using namespace fuzz_kit;
+using namespace gftest;
 
 namespace {
 
@@ -52,8 +54,7 @@ bool Store(const std::string& path, const char* xname, bool present, const std::
 // cut to `limit` bytes without splitting a UTF-8 character, when the
 // attribute is there; `initial` when it is missing (a value too short for its
 // type code holds no data and counts as missing).
-std::string Expected(const std::string& initial, bool stored, const std::string& raw,
-    size_t limit)
+std::string Expected(const std::string& initial, bool stored, const std::string& raw, size_t limit)
 {
     if (!stored || raw.size() < sizeof(type_code))
         return initial;
@@ -67,11 +68,11 @@ std::string Expected(const std::string& initial, bool stored, const std::string&
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     static const std::string path = [] {
+        const std::string refused = user_xattrs_refused(ScratchFolder());
+        if (!refused.empty())
+            Fail("%s", refused.c_str());
         const std::string made = ScratchFolder() + "/" + kLeaf;
         WriteWholeFile(made, "", 0);
-        if (setxattr(made.c_str(), "user.probe", "", 0, 0) != 0)
-            Fail("%s refuses user extended attributes: %s", made.c_str(), strerror(errno));
-        removexattr(made.c_str(), "user.probe");
         return made;
     }();
     if (size < 3)
@@ -79,8 +80,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     const uint8_t flags = data[0];
     const size_t rest = size - 3;
-    const size_t urlLength = (static_cast<size_t>(data[1]) | static_cast<size_t>(data[2]) << 8)
-        % (rest + 1);
+    const size_t urlLength
+        = (static_cast<size_t>(data[1]) | static_cast<size_t>(data[2]) << 8) % (rest + 1);
     const char* bytes = reinterpret_cast<const char*>(data + 3);
     std::string urlRaw(bytes, urlLength);
     std::string titleRaw(bytes + urlLength, rest - urlLength);
@@ -118,8 +119,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     FUZZ_CHECK(strnlen(record->title, sizeof(record->title)) < sizeof(record->title),
         "title field not terminated");
     FUZZ_CHECK(url == record->url, "url \"%s\", expected \"%s\"", record->url, url.c_str());
-    FUZZ_CHECK(title == record->title, "title \"%s\", expected \"%s\"", record->title,
-        title.c_str());
+    FUZZ_CHECK(
+        title == record->title, "title \"%s\", expected \"%s\"", record->title, title.c_str());
     FUZZ_CHECK(!record->isDir && record->IsSelected() && record->level == kLevel,
         "kind, selection or level wrong");
     for (const char* extra :
@@ -127,8 +128,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         FUZZ_CHECK(extra[0] == '\0', "extra field \"%s\"", extra);
 
     const std::string trace = TakeOutput();
-    const std::string expected = "Adding Net+-Bookmark in " + path + ":\nUrl=" + url
-        + "\ntitle=" + title;
+    const std::string expected
+        = "Adding Net+-Bookmark in " + path + ":\nUrl=" + url + "\ntitle=" + title;
     FUZZ_CHECK(trace == expected, "trace \"%s\"", trace.c_str());
     return 0;
 }

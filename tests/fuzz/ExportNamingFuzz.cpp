@@ -36,7 +36,7 @@
 
 #include "FuzzKit.h"
 
-using namespace fuzz_kit;
+using namespace gftest;
 
 namespace {
 
@@ -101,8 +101,7 @@ std::string NameOf(const Bookmark* record, bool explorer)
 
 // True when `name` is `base` or one of the store's next free names for it
 // (a bookmark's names end in ".url" in Explorer; a folder's never do).
-bool InFamily(const std::string& name, const std::string& base, bool explorer,
-    bool folder = false)
+bool InFamily(const std::string& name, const std::string& base, bool explorer, bool folder = false)
 {
     auto number = [](const std::string& text, size_t from, size_t to, unsigned least) {
         if (to <= from || text[from] == '0')
@@ -140,7 +139,7 @@ bool InFamily(const std::string& name, const std::string& base, bool explorer,
 }
 
 struct Tree {
-    std::set<std::string> folders;           // relative paths
+    std::set<std::string> folders;             // relative paths
     std::map<std::string, std::string> files;  // relative path -> identity (its URL)
 };
 
@@ -159,8 +158,8 @@ std::string Typed(const std::string& text)
 
 // What the export left in the destination; aborts on anything that is neither
 // a folder nor a bookmark file as the store writes it.
-Tree Scan(const std::string& destination, bool explorer, const std::map<std::string,
-    const Bookmark*>& byUrl, const std::set<std::string>& planted)
+Tree Scan(const std::string& destination, bool explorer,
+    const std::map<std::string, const Bookmark*>& byUrl, const std::set<std::string>& planted)
 {
     Tree tree;
     std::error_code error;
@@ -185,11 +184,13 @@ Tree Scan(const std::string& destination, bool explorer, const std::map<std::str
             const auto length = std::filesystem::file_size(full, readError);
             std::string content(static_cast<size_t>(length), '\0');
             FILE* in = fopen(full.c_str(), "rb");
-            FUZZ_CHECK(in != nullptr && fread(content.data(), 1, content.size(), in)
-                    == content.size(), "cannot read %s", full.c_str());
+            FUZZ_CHECK(
+                in != nullptr && fread(content.data(), 1, content.size(), in) == content.size(),
+                "cannot read %s", full.c_str());
             fclose(in);
             const std::string head = "[InternetShortcut]\t\nURL=";
-            FUZZ_CHECK(content.compare(0, head.size(), head) == 0 && content.size() >= head.size() + 2
+            FUZZ_CHECK(content.compare(0, head.size(), head) == 0
+                    && content.size() >= head.size() + 2
                     && content.compare(content.size() - 2, 2, "\t\n") == 0,
                 "%s is not a Favorites file as written: \"%s\"", full.c_str(), content.c_str());
             url = content.substr(head.size(), content.size() - head.size() - 2);
@@ -201,8 +202,8 @@ Tree Scan(const std::string& destination, bool explorer, const std::map<std::str
             url = value.substr(4, value.size() - 5);
             FUZZ_CHECK(value == Typed(url + '\0'), "%s: META:url type", full.c_str());
             const auto record = byUrl.find(url);
-            FUZZ_CHECK(record != byUrl.end(), "%s holds an unknown URL %s", full.c_str(),
-                url.c_str());
+            FUZZ_CHECK(
+                record != byUrl.end(), "%s holds an unknown URL %s", full.c_str(), url.c_str());
             FUZZ_CHECK(RawXattr(full, "user.haiku.META:title")
                     == Typed(std::string(record->second->title) + '\0'),
                 "%s: META:title is not the record's title", full.c_str());
@@ -266,8 +267,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     for (size_t i = 0; i < input.records.size(); i++) {
         const Input::Record& r = input.records[i];
         const std::string url = r.isDir ? "" : UrlOf(i);
-        auto* record = new Bookmark(url.c_str(), r.title.c_str(), "", "", "", "", "", r.isDir,
-            r.level);
+        auto* record
+            = new Bookmark(url.c_str(), r.title.c_str(), "", "", "", "", "", r.isDir, r.level);
         record->SetSelected(r.selected);
         BookHandler->bookmarks.AddItem(record);
         if (!r.isDir)
@@ -278,10 +279,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     std::set<std::string> planted;
     for (size_t i = 0; i < 3 && i < input.records.size(); i++) {
         const unsigned kind = (input.plants >> (2 * i)) & 3;
-        const Bookmark* record = static_cast<const Bookmark*>(BookHandler->bookmarks.ItemAt(
-            static_cast<int32>(i)));
-        const std::string name = NameOf(record, input.explorer)
-            + (input.explorer && !record->isDir ? ".url" : "");
+        const Bookmark* record
+            = static_cast<const Bookmark*>(BookHandler->bookmarks.ItemAt(static_cast<int32>(i)));
+        const std::string name
+            = NameOf(record, input.explorer) + (input.explorer && !record->isDir ? ".url" : "");
         const std::string path = destination + "/" + name;
         if (kind == 0 || planted.count(name) != 0)
             continue;
@@ -296,8 +297,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         } else {
             WriteWholeFile(path, "", 0);
             const std::string url = Typed(std::string("http://planted/") + '\0');
-            FUZZ_CHECK(setxattr(path.c_str(), "user.haiku.META:url", url.data(), url.size(), 0)
-                    == 0, "cannot plant a bookmark");
+            FUZZ_CHECK(
+                setxattr(path.c_str(), "user.haiku.META:url", url.data(), url.size(), 0) == 0,
+                "cannot plant a bookmark");
         }
     }
     std::set<std::string> plantedBefore;
@@ -366,7 +368,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         std::vector<std::string> parts;
         for (size_t from = 0;;) {
             const size_t slash = where[0].find('/', from);
-            parts.push_back(where[0].substr(from, slash == std::string::npos ? slash : slash - from));
+            parts.push_back(
+                where[0].substr(from, slash == std::string::npos ? slash : slash - from));
             if (slash == std::string::npos)
                 break;
             from = slash + 1;

@@ -1,5 +1,8 @@
 #include "FuzzKit.h"
 
+#include <CapturedStdout.h>
+#include <ScriptedAlerts.h>
+
 #include <cerrno>
 #include <cstdarg>
 #include <cstdio>
@@ -12,47 +15,28 @@
 #include <Bookmark.h>
 #include <BookmarkHandler.h>
 
-namespace fuzz_kit {
+namespace gftest {
 
 namespace {
 
-class AlertLog : public AlertPresenter {
-public:
-    int32 PresentAlert(const AlertRequest& request) override
-    {
-        seen.push_back({ request.title, request.text });
-        return static_cast<int32>(request.buttons.size()) - 1;
-    }
-
-    std::vector<SeenAlert> seen;
-};
-
-AlertLog& Log()
+// Made on first use and never destroyed: alerts and output may still come
+// while the process exits.
+ScriptedAlerts& Log()
 {
-    static AlertLog* log = [] {
-        auto* made = new AlertLog();
+    static ScriptedAlerts* log = [] {
+        auto* made = new ScriptedAlerts();
         set_alert_presenter(made);
         return made;
     }();
     return *log;
 }
 
-struct MemoryOutput {
-    char* buffer = nullptr;
-    size_t size = 0;
-    FILE* stream = nullptr;
-};
-
-MemoryOutput& Output()
+CapturedStdout& Output()
 {
-    static MemoryOutput* output = [] {
-        auto* made = new MemoryOutput();
-        made->stream = open_memstream(&made->buffer, &made->size);
-        if (made->stream == nullptr)
-            Fail("cannot keep standard output in memory: %s", strerror(errno));
-        fflush(stdout);
-        // printf() of the handlers writes to `stdout`; libFuzzer reports on stderr.
-        stdout = made->stream;
+    static CapturedStdout* output = [] {
+        auto* made = new CapturedStdout();
+        // Its file goes with the capture, when the fuzzer ends the process.
+        atexit([] { Output().Take(); });
         return made;
     }();
     return *output;
@@ -94,7 +78,7 @@ const std::string& ScratchFolder()
     return *folder;
 }
 
-const std::vector<SeenAlert>& Alerts()
+const std::vector<AlertRequest>& Alerts()
 {
     return Log().seen;
 }
@@ -106,11 +90,7 @@ void ClearAlerts()
 
 std::string TakeOutput()
 {
-    MemoryOutput& output = Output();
-    fflush(output.stream);
-    std::string text(output.buffer, output.size);
-    fseeko(output.stream, 0, SEEK_SET);
-    return text;
+    return Output().Drain();
 }
 
 void ResetRecords()
@@ -153,4 +133,4 @@ void EmptyFolder(const std::string& folder)
         Fail("cannot empty %s: %s", folder.c_str(), error.message().c_str());
 }
 
-}  // namespace fuzz_kit
+}  // namespace gftest

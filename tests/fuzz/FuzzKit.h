@@ -1,7 +1,8 @@
 #pragma once
-// What the fuzz targets share: one scratch folder per process, alerts recorded
-// instead of shown, standard output kept in memory, and an abort on any
-// invariant that does not hold.
+// What the fuzz targets share beyond the tests' own helpers: one scratch
+// folder per process beside the program, the tests' alert answerer and
+// captured output kept for the whole run, and an abort on any invariant that
+// does not hold, so that libFuzzer keeps the input.
 
 #include <cstddef>
 #include <string>
@@ -9,15 +10,15 @@
 
 #include <Alert.h>
 
-namespace fuzz_kit {
+namespace gftest {
 
 // Prints the broken invariant and aborts, so that libFuzzer keeps the input.
 [[noreturn]] void Fail(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
-#define FUZZ_CHECK(condition, ...)          \
-    do {                                    \
-        if (!(condition))                   \
-            ::fuzz_kit::Fail(__VA_ARGS__);  \
+#define FUZZ_CHECK(condition, ...)                                                                 \
+    do {                                                                                           \
+        if (!(condition))                                                                          \
+            ::gftest::Fail(__VA_ARGS__);                                                           \
     } while (0)
 
 // This process's own folder in "tmp" beside the program, in the build tree
@@ -25,12 +26,8 @@ namespace fuzz_kit {
 // removed at exit.
 const std::string& ScratchFolder();
 
-// Every alert since the last Clear(), each answered with "go on".
-struct SeenAlert {
-    std::string title;
-    std::string text;
-};
-const std::vector<SeenAlert>& Alerts();
+// Every alert since the last ClearAlerts(), each answered with "go on".
+const std::vector<AlertRequest>& Alerts();
 void ClearAlerts();
 
 // Standard output goes to memory from the first call on; returns what was
@@ -46,4 +43,4 @@ void WriteWholeFile(const std::string& path, const void* bytes, size_t size);
 // Removes everything inside folder (links are not followed), keeping folder.
 void EmptyFolder(const std::string& folder);
 
-}  // namespace fuzz_kit
+}  // namespace gftest

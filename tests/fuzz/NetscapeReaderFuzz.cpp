@@ -15,7 +15,7 @@
 
 #include "FuzzKit.h"
 
-using namespace fuzz_kit;
+using namespace gftest;
 
 namespace {
 
@@ -64,7 +64,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         FUZZ_CHECK(Alerts()[0].title == "ERROR", "alert title %s", Alerts()[0].title.c_str());
         FUZZ_CHECK(Alerts()[0].text == path + " is not a Netscape bookmark file.", "alert text %s",
             Alerts()[0].text.c_str());
-        FUZZ_CHECK(records.CountItems() == 0, "a refused file left %d records", (int)records.CountItems());
+        FUZZ_CHECK(
+            records.CountItems() == 0, "a refused file left %d records", (int)records.CountItems());
         FUZZ_CHECK(output.empty(), "a refused file printed %s", output.c_str());
         return 0;
     }
@@ -73,15 +74,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     int32 folders = 0;
     for (int32 i = 0; i < records.CountItems(); i++) {
         const Bookmark* record = static_cast<const Bookmark*>(records.ItemAt(i));
-        FUZZ_CHECK(Terminated(record->url) && Terminated(record->title) && Terminated(record->extra1)
-                && Terminated(record->extra2) && Terminated(record->extra3) && Terminated(record->extra4)
+        FUZZ_CHECK(Terminated(record->url) && Terminated(record->title)
+                && Terminated(record->extra1) && Terminated(record->extra2)
+                && Terminated(record->extra3) && Terminated(record->extra4)
                 && Terminated(record->extra5),
             "record %d has a field without its NUL", (int)i);
         FUZZ_CHECK(record->IsSelected(), "record %d is not selected", (int)i);
         // The level rule: the first record at the top; one level deeper only
         // right after a folder; any shallower level at any time.
         if (i == 0) {
-            FUZZ_CHECK(record->level == 0, "the first record is at level %u", (unsigned)record->level);
+            FUZZ_CHECK(
+                record->level == 0, "the first record is at level %u", (unsigned)record->level);
         } else {
             const Bookmark* previous = static_cast<const Bookmark*>(records.ItemAt(i - 1));
             const uint32 deepest = previous->isDir ? previous->level + 1 : previous->level;
@@ -93,12 +96,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             FUZZ_CHECK(record->url[0] == '\0', "folder %d has a URL", (int)i);
         }
         for (const char* count : { record->extra2, record->extra3, record->extra4 })
-            FUZZ_CHECK(std::strspn(count, "0123456789") == std::strlen(count), "a date that is no count: %s", count);
+            FUZZ_CHECK(std::strspn(count, "0123456789") == std::strlen(count),
+                "a date that is no count: %s", count);
     }
-    FUZZ_CHECK(BookHandler->dirCount == folders && BookHandler->urlCount == records.CountItems() - folders,
+    FUZZ_CHECK(
+        BookHandler->dirCount == folders && BookHandler->urlCount == records.CountItems() - folders,
         "counters %d/%d for %d records", (int)BookHandler->urlCount, (int)BookHandler->dirCount,
         (int)records.CountItems());
-    FUZZ_CHECK(CountLines(output, "Adding Netscape-Bookmark ") >= static_cast<size_t>(records.CountItems()),
+    FUZZ_CHECK(CountLines(output, "Adding Netscape-Bookmark ")
+            >= static_cast<size_t>(records.CountItems()),
         "fewer trace lines than records");
     return 0;
 }

@@ -1,0 +1,94 @@
+#pragma once
+// The interface every bookmark store's handler implements.
+
+#include <climits>
+#include <memory>
+#include <string>
+
+#include <SupportDefs.h>
+
+class BDirectory;
+class BPath;
+struct Bookmark;
+
+// What a handler read of one bookmark file ahead of the import walk, kept for
+// the walk's turn at that file. Each handler keeps its own kind.
+struct BookmarkRead {
+    virtual ~BookmarkRead();
+};
+
+// What writing one record into a folder tree found, told at the record's
+// turn: an alert, a trace line, or nothing.
+struct ExportOutcome {
+    enum class Tell { Nothing, Alert, Trace };
+    Tell tell = Tell::Nothing;
+    std::string text;
+};
+
+// What a handler remembers about the names in one folder it exports into;
+// the export walk keeps it while the folder is open.
+struct ExportFolderNames {
+    virtual ~ExportFolderNames();
+};
+
+class ImportExportHandler {
+public:
+    // Replaces `directoryList` with a new, empty list.
+    ImportExportHandler();
+    virtual ~ImportExportHandler();
+
+    ImportExportHandler(const ImportExportHandler&) = delete;
+    ImportExportHandler& operator=(const ImportExportHandler&) = delete;
+
+    // Called by the import walk for every folder and file; false ends the
+    // current folder's walk as a failure.
+    virtual bool ImportBookmark(BPath* path, bool isDir, uint32 level);
+    // A file's import in two halves, so that the import walk can read files
+    // ahead on worker threads. ReadBookmark only reads the file `name` in
+    // `folder` (or at `path` when folder is null) and shows nothing; it may
+    // run on any thread, for several files at once. Null when the handler
+    // reads in ImportBookmark. TakeBookmark runs in the walk's order with
+    // what it read, and does all the rest: records, trace lines, alerts; its
+    // result is ImportBookmark's.
+    virtual std::unique_ptr<BookmarkRead> ReadBookmark(
+        const BDirectory* folder, const char* name, const char* path) const;
+    virtual bool TakeBookmark(BPath* path, uint32 level, BookmarkRead& read);
+    // Called by the export walk for every selected record; the result is not examined.
+    virtual bool ExportBookmark(BPath* path, bool isDir, Bookmark* bookmark);
+    virtual bool Import(BPath* path);
+    virtual bool Export(BPath* path);
+
+    // A folder-tree export in halves, so that the export walk can write the
+    // bookmarks of different folders on worker threads. Null from a handler
+    // that exports only through ExportBookmark.
+    virtual std::unique_ptr<ExportFolderNames> NewFolderNames() const;
+    // Gives the entry that `path` ends in the name the store can hold.
+    virtual void NameExportEntry(BPath* path) const;
+    // Makes the folder `path` ends in inside `parent` (null when that is
+    // missing, for `parentFailure`); on success *made is it and path's leaf
+    // the name it took. Shows nothing; runs in the walk's order.
+    virtual ExportOutcome MakeFolder(
+        BDirectory* parent, status_t parentFailure, BPath* path, std::unique_ptr<BDirectory>* made);
+    // Writes the bookmark at `path` into `folder` (null when that is
+    // missing, for `folderFailure`). Shows nothing and may run on any thread,
+    // one at a time for each folder's `names`.
+    virtual ExportOutcome WriteBookmark(BDirectory* folder, status_t folderFailure,
+        const BPath& path, const Bookmark& bookmark, ExportFolderNames* names) const;
+    // Shows the outcome: the alert, or the trace line.
+    void Tell(const ExportOutcome& outcome);
+
+    // Alert texts are composed here; room for a full path and the fixed text around it.
+    char message[1024 + PATH_MAX];
+
+protected:
+    // Import and Export of a store kept as a folder tree: the two walks, with
+    // the failure alerts both folder-tree stores show.
+    bool ImportFolderTree(BPath* path);
+    bool ExportFolderTree(BPath* path);
+
+    // Formats into `message`, cut to fit; returns `message`.
+    const char* FormatMessage(const char* format, ...) __attribute__((format(printf, 2, 3)));
+    // The same for an outcome made on any thread: cut as `message` would cut it.
+    static ExportOutcome Outcome(ExportOutcome::Tell tell, const char* format, ...)
+        __attribute__((format(printf, 2, 3)));
+};

@@ -1,0 +1,67 @@
+#include "CLVEasyItem.h"
+
+#include <Bitmap.h>
+
+CLVEasyItem::CLVEasyItem(uint32 outlineLevel, bool superItem, bool expanded, float minHeight)
+    : CLVListItem(outlineLevel, superItem, expanded, minHeight)
+{
+}
+
+CLVEasyItem::~CLVEasyItem() = default;
+
+CLVEasyItem::Cell& CLVEasyItem::CellFor(int32 column)
+{
+    if (static_cast<size_t>(column) >= fCells.size())
+        fCells.resize(static_cast<size_t>(column) + 1);
+    return fCells[static_cast<size_t>(column)];
+}
+
+void CLVEasyItem::SetColumnContent(int32 column, const char* text, bool truncate)
+{
+    if (column < 0)
+        return;
+    Cell& cell = CellFor(column);
+    cell = Cell();
+    cell.kind = Cell::Kind::Text;
+    cell.text = text != nullptr ? text : "";
+    cell.truncate = truncate;
+}
+
+void CLVEasyItem::SetColumnContent(
+    int32 column, const BBitmap* bitmap, float horizontalOffset, bool copy, const char* description)
+{
+    if (column < 0)
+        return;
+    Cell& cell = CellFor(column);
+    cell = Cell();
+    if (bitmap == nullptr)
+        return;
+    cell.kind = Cell::Kind::Bitmap;
+    cell.offset = horizontalOffset;
+    cell.description = description != nullptr ? description : "";
+    if (copy) {
+        cell.copied = std::make_shared<const BBitmap>(*bitmap);
+        cell.bitmap = cell.copied.get();
+    } else {
+        cell.bitmap = bitmap;
+    }
+}
+
+const CLVEasyItem::Cell* CLVEasyItem::CellAt(int32 column) const
+{
+    if (column < 0 || static_cast<size_t>(column) >= fCells.size())
+        return nullptr;
+    return &fCells[static_cast<size_t>(column)];
+}
+
+const char* CLVEasyItem::GetColumnContentText(int32 column) const
+{
+    const Cell* cell = CellAt(column);
+    return cell != nullptr && cell->kind == Cell::Kind::Text ? cell->text.c_str() : nullptr;
+}
+
+const BBitmap* CLVEasyItem::GetColumnContentBitmap(int32 column) const
+{
+    const Cell* cell = CellAt(column);
+    return cell != nullptr && cell->kind == Cell::Kind::Bitmap ? cell->bitmap : nullptr;
+}

@@ -1,0 +1,147 @@
+// The application object's commands: the file panels, the taking of chosen
+// locations with its error alerts, and quitting.
+#include <filesystem>
+
+#include <BookmarkHandler.h>
+#include <Browsers.h>
+#include <Entry.h>
+#include <MTextControl.h>
+#include <Message.h>
+#include <StorageDefs.h>
+#include <TextView.h>
+#include <UserHome.h>
+#include <Win_Bookmarks.h>
+
+#include "WizardFixture.h"
+
+using namespace gftest;
+
+namespace {
+
+class Commands : public WizardTest { };
+
+TEST_F(Commands, PanelsChooseFoldersOrFilesByBrowserSayWhatForAndOpenWhereTheLocationIs)
+{
+    // The NetPositive default exists here, so step 1 sets it as the destination.
+    make_dir(PATH_NETPOSITIVE);
+    Start();
+    Send(MSG_SRC_REQUEST);  // Explorer: a folder tree, nothing set yet
+    Send(MSG_DST_REQUEST);  // NetPositive
+    ChooseBrowsers(BROWSER_NETSCAPE, BROWSER_NETPOSITIVE);
+    Send(MSG_FWD);  // step 1 takes Netscape and sets the NetPositive destination default
+    Send(MSG_SRC_REQUEST);
+    Send(MSG_DST_REQUEST);
+    const std::string file = At("bookmarks.html");
+    write_favorite(file, "http://x.example/");
+    ChooseSource(file);
+    Send(MSG_SRC_REQUEST);
+
+    const std::vector<FilePanelRequest> panels = system->Panels();
+    ASSERT_EQ(panels.size(), 6u);
+    // Nothing chosen yet: the panels open in the user's home folder.
+    EXPECT_TRUE(panels[0].directories);
+    EXPECT_EQ(panels[0].directory, user_home_folder());
+    EXPECT_TRUE(panels[1].directories);
+    EXPECT_EQ(panels[1].directory, user_home_folder());
+    EXPECT_FALSE(panels[2].directories);  // Netscape keeps one file
+    EXPECT_EQ(panels[2].directory, user_home_folder());
+    EXPECT_TRUE(panels[3].directories);
+    EXPECT_EQ(panels[3].directory, PATH_NETPOSITIVE);
+    EXPECT_EQ(panels[5].directory, file);
+    for (const FilePanelRequest& panel : panels)
+        EXPECT_FALSE(panel.multiple);
+    for (size_t i : { 0u, 2u, 4u, 5u })
+        EXPECT_EQ(panels[i].title, "Gleanfold: Source") << "panel " << i;
+    for (size_t i : { 1u, 3u })
+        EXPECT_EQ(panels[i].title, "Gleanfold: Destination") << "panel " << i;
+    // A panel closed without a choice changes nothing.
+    const std::string chosenDestination = BookHandler->destinationPath.Path();
+    panelAnswer = kCancelPanel;
+    Send(MSG_DST_REQUEST);
+    panelAnswer.clear();
+    EXPECT_EQ(app->Step(), 1);
+    EXPECT_FALSE(app->DestinationChosen());
+    EXPECT_EQ(BookHandler->destinationPath.Path(), chosenDestination);
+    EXPECT_TRUE(system->Alerts().empty());
+
+    // A second request replaces the panel still open, which goes away.
+    const std::vector<int32> hidden = system->HiddenPanels();
+    EXPECT_NE(std::find(hidden.begin(), hidden.end(), panels[0].id), hidden.end());
+}
+
+TEST_F(Commands, EachFailureToTakeALocationShowsItsAlertAndChangesNothing)
+{
+    Start();
+    Send(MSG_FWD);
+    const std::string missing = At("file/inside-a-file");
+    write_favorite(At("file"), "http://x.example/");
+    const std::string error = strerror(ENOTDIR);
+
+    struct Case {
+        uint32 what;
+        const char* refPath;  // nullptr: no "refs" at all
+        std::string text;
+    };
+    const Case cases[] = {
+        { MSG_SRC_REFS, nullptr, "Directory not found !" },
+        { MSG_DST_REFS, nullptr, "Directory not found !" },
+        { MSG_SRC_REFS, missing.c_str(), "Could not get Path!\nPath: \nError:" + error },
+        { MSG_DST_REFS, missing.c_str(),
+            "Could not get Destination-Path!\nPath: \nError:" + error },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        system->ClearRecords();
+        BMessage message(c.what);
+        if (c.refPath != nullptr) {
+            entry_ref ref(c.refPath);
+            message.AddRef("refs", &ref);
+        }
+        Send(&message);
+        const std::vector<AlertRequest> alerts = system->Alerts();
+        ASSERT_EQ(alerts.size(), 1u);
+        EXPECT_EQ(alerts[0].title, "ERROR");
+        EXPECT_EQ(alerts[0].text, c.text);
+        EXPECT_EQ(alerts[0].buttons, (std::vector<std::string> { "Quit", "Oops!" }));
+        EXPECT_EQ(alerts[0].type, B_WARNING_ALERT);
+        EXPECT_EQ(app->Step(), 1);
+        EXPECT_FALSE(app->SourceChosen());
+        EXPECT_FALSE(app->DestinationChosen());
+        EXPECT_EQ(BookHandler->sourcePath.InitCheck(), B_NO_INIT);
+    }
+
+    // "Quit" ends the application.
+    alerts.answers["ERROR"] = 0;
+    BMessage noRefs(MSG_SRC_REFS);
+    ASSERT_EQ(app->PostMessage(&noRefs), B_OK);
+    EXPECT_TRUE(WaitForEnd());
+}
+
+TEST_F(Commands, TheQuitButtonAndTheCloseBoxEndTheApplication)
+{
+    Start();
+    Win_Bookmarks::LockMain();
+    BView* quit = Win_Main->quitButton;
+    Win_Bookmarks::UnlockMain();
+    HeadlessWindowSystem::Click(quit, BPoint(5, 5));
+    EXPECT_TRUE(WaitForEnd());
+    Stop();
+
+    Start();
+    HeadlessWindowSystem::PressClose(Win_Main);
+    EXPECT_TRUE(WaitForEnd());
+}
+
+TEST_F(Commands, TheLocationFieldsCannotBeTypedInto)
+{
+    Start();
+    Send(MSG_FWD);
+    BTextView* field = nullptr;
+    WithWindow([&](Win_Bookmarks* window) {
+        field = static_cast<BTextView*>(window->sourceControl->ChildAt(0));
+    });
+    HeadlessWindowSystem::Type(field, "typed");
+    WithWindow([&](Win_Bookmarks*) { EXPECT_STREQ(field->Text(), PATH_EXPLORER); });
+}
+
+}  // namespace

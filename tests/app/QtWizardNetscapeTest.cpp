@@ -1,0 +1,217 @@
+// The real program's window under an X server with a Netscape bookmark file at
+// one end: a user clicks through the pages and types the paths into the file
+// dialogs, the file's name into the save dialog. The list after a Netscape
+// import is saved as a screenshot (into $GLEANFOLD_SCREENSHOTS when set).
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include <BookmarkCLV.h>
+#include <BookmarkItem.h>
+#include <Browsers.h>
+#include <CLVContainerView.h>
+#include <LayeredGroup.h>
+#include <MBorder.h>
+#include <MRadioGroup.h>
+#include <MediaButtons.h>
+#include <OS.h>
+#include <UseQtWindowSystem.h>
+#include <Win_Bookmarks.h>
+#include <netscape/NetscapeReader.h>
+
+#include <App_Bookmarks.h>
+
+#include "WizardFixture.h"
+#include "XUser.h"
+
+namespace fs = std::filesystem;
+using namespace gftest;
+
+namespace {
+
+bool ListReady()
+{
+    return Page() == 2 && ReadWindow<std::string>([](Win_Bookmarks* w) {
+        return std::string(w->listBorder->Label());
+    }) == "Ready.";
+}
+
+std::vector<std::string> ShownTitles()
+{
+    return ReadWindow<std::vector<std::string>>([](Win_Bookmarks* w) {
+        std::vector<std::string> titles;
+        for (int32 i = 0; i < w->bookmarkList->CountItems(); i++)
+            titles.push_back(static_cast<BookmarkItem*>(w->bookmarkList->ItemAt(i))
+                                 ->GetColumnContentText(kTitleColumn));
+        return titles;
+    });
+}
+
+// Runs the application on this thread and the user's steps on another; the
+// application is made to end whatever the steps did.
+void RunWizard(const std::function<void(ObservedApp*)>& steps)
+{
+    use_qt_window_system();
+    ObservedApp* app = new ObservedApp();
+    bool stuck = false;
+    std::thread user([&] {
+        if (WaitUntil(
+                [] { return ReadWindow<bool>([](Win_Bookmarks* w) { return !w->IsHidden(); }); })) {
+            snooze(800000);
+            steps(app);
+        }
+        Click(Win_Main->quitButton);
+        if (!WaitUntil([&] { return app->IsQuitting(); }, 3000)) {
+            stuck = true;
+            app->PostMessage(B_QUIT_REQUESTED);
+        }
+    });
+    app->Run();
+    user.join();
+    delete app;
+    EXPECT_FALSE(stuck) << "the quit button did not end the application";
+}
+
+std::vector<std::string> FileOutline(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    std::vector<NetscapeEntry> entries;
+    EXPECT_TRUE(ReadNetscapeEntries(bytes.str(), &entries)) << path;
+    std::vector<std::string> lines;
+    for (const NetscapeEntry& entry : entries) {
+        lines.push_back(std::string(2 * entry.level, ' ')
+            + (entry.kind == NetscapeEntry::kFolder ? "D " + entry.title
+                                                    : "B " + entry.title + " <" + entry.url + ">"));
+    }
+    return lines;
+}
+
+TEST(QtWizardNetscape, AUserExportsFavoritesIntoABookmarkFileNamedInTheSaveDialog)
+{
+    if (!HaveXTools())
+        GTEST_SKIP() << "needs an X server (DISPLAY), xdotool and ImageMagick's import";
+    const std::string root = FreshStoreFolder("QtWizardNetscapeExport");
+    const std::string favorites = root + "/Favorites";
+    make_dir(favorites + "/Work");
+    write_favorite(favorites + "/Home page.url", "http://home.example/");
+    write_favorite(favorites + "/Work/Wiki.url", "http://wiki.example/?a=1&b=2");
+    const std::string file = root + "/exported.html";
+
+    RunWizard([&](ObservedApp* app) {
+        Win_Bookmarks* window = Win_Main;
+        ClickRadio(window->importFrom, BROWSER_EXPLORER);
+        ClickRadio(window->exportTo, BROWSER_NETSCAPE);
+        Click(window->forwardButton);
+        ASSERT_TRUE(WaitUntil([] { return Page() == 1; }));
+        TypeIntoDialog(window->sourceButton, favorites);
+        ASSERT_TRUE(WaitUntil([&] { return app->Chosen(true); }));
+        // The save dialog names a file that does not exist yet.
+        TypeIntoDialog(window->destinationButton, file);
+        ASSERT_TRUE(WaitUntil([&] { return app->Chosen(false); }));
+        ASSERT_TRUE(WaitUntil([] {
+            return ReadWindow<bool>([](Win_Bookmarks* w) { return w->forwardButton->IsEnabled(); });
+        }));
+        ClickUntil(window->forwardButton, [] { return Page() == 2; });
+        ASSERT_TRUE(WaitUntil(ListReady));
+        Click(window->forwardButton);
+        ASSERT_TRUE(WaitUntil([&] { return Page() == 3 && app->Step() == 4; }));
+    });
+
+    std::vector<std::string> written = FileOutline(file);
+    std::sort(written.begin(), written.end());
+    EXPECT_EQ(written,
+        (std::vector<std::string> {
+            "  B Wiki <http://wiki.example/?a=1&b=2>",
+            "B Home page <http://home.example/>",
+            "D Work",
+        }));
+}
+
+TEST(QtWizardNetscape, AUserImportsABookmarkFileIntoFavorites)
+{
+    if (!HaveXTools())
+        GTEST_SKIP() << "needs an X server (DISPLAY), xdotool and ImageMagick's import";
+    const std::string root = FreshStoreFolder("QtWizardNetscapeImport");
+    const std::string file = root + "/bookmarks.html";
+    std::ofstream(file)
+        << "<!DOCTYPE NETSCAPE-Bookmark-file-1>\n"
+           "<META HTTP-EQUIV=\"Content-Type\" CONTENT=\"text/html; charset=UTF-8\">\n"
+           "<TITLE>Bookmarks</TITLE>\n<H1>Bookmarks</H1>\n<DL><p>\n"
+           "    <DT><H3 PERSONAL_TOOLBAR_FOLDER=\"true\">Bookmarks bar</H3>\n    <DL><p>\n"
+           "        <DT><A HREF=\"https://mail.example/\" ADD_DATE=\"1700000000\">Mail</A>\n"
+           "        <DT><A HREF=\"https://wiki.example/\" ADD_DATE=\"1700000001\">Team wiki</A>\n"
+           "    </DL><p>\n"
+           "    <DT><H3>Reading</H3>\n    <DD>For the weekend\n    <DL><p>\n"
+           "        <DT><A HREF=\"https://paper.example/\">A paper on caf&eacute;s</A>\n"
+           "    </DL><p>\n"
+           "    <DT><A HREF=\"https://news.example/\">News</A>\n"
+           "</DL><p>\n";
+    const std::string favorites = root + "/Favorites";
+    make_dir(favorites);
+    const std::string shots = PictureFolder(root);
+
+    RunWizard([&](ObservedApp* app) {
+        Win_Bookmarks* window = Win_Main;
+        ClickRadio(window->importFrom, BROWSER_NETSCAPE);
+        ClickRadio(window->exportTo, BROWSER_EXPLORER);
+        Click(window->forwardButton);
+        ASSERT_TRUE(WaitUntil([] { return Page() == 1; }));
+        TypeIntoDialog(window->sourceButton, file);
+        ASSERT_TRUE(WaitUntil([&] { return app->Chosen(true); }));
+        TypeIntoDialog(window->destinationButton, favorites);
+        ASSERT_TRUE(WaitUntil([&] { return app->Chosen(false); }));
+        ASSERT_TRUE(WaitUntil([] {
+            return ReadWindow<bool>([](Win_Bookmarks* w) { return w->forwardButton->IsEnabled(); });
+        }));
+        ClickUntil(window->forwardButton, [] { return Page() == 2; });
+        ASSERT_TRUE(WaitUntil(ListReady));
+        EXPECT_EQ(ShownTitles(), (std::vector<std::string> { "Bookmarks bar", "Reading", "News" }));
+
+        // Open both folders by keys for the picture: a click on a title gives the list the keys.
+        ASSERT_TRUE(
+            Shell("xdotool search --onlyvisible --name '^Gleanfold$' windowsize --sync 560 470"));
+        snooze(500000);
+        const BRect list = ScreenRect(
+            ReadWindow<BView*>([](Win_Bookmarks* w) -> BView* { return w->listContainer; }));
+        const BRect first
+            = ReadWindow<BRect>([](Win_Bookmarks* w) { return w->bookmarkList->ItemFrame(0); });
+        const BRect listView = ScreenRect(window->bookmarkList);
+        EXPECT_TRUE(Shell("xdotool mousemove "
+            + std::to_string(static_cast<int>(list.left + list.Width() / 2)) + " "
+            + std::to_string(static_cast<int>(listView.top + (first.top + first.bottom) / 2))
+            + " click 1"));
+        snooze(300000);
+        for (const char* keys : { "Home Right", "Down Down Down Right", "Home" })
+            EXPECT_TRUE(Shell(std::string("xdotool key --delay 150 ") + keys));
+        EXPECT_TRUE(WaitUntil([] { return ShownTitles().size() == 6; }));
+        EXPECT_EQ(ShownTitles(),
+            (std::vector<std::string> {
+                "Bookmarks bar", "Mail", "Team wiki", "Reading", "A paper on cafés", "News" }));
+        SaveWindowPicture(shots + "/wizard-netscape-list.png");
+
+        Click(window->forwardButton);
+        ASSERT_TRUE(WaitUntil([&] { return Page() == 3 && app->Step() == 4; }));
+    });
+
+    EXPECT_EQ(DescribeTree(favorites),
+        (std::vector<std::string> {
+            "D Bookmarks bar",
+            "D Reading",
+            "F Bookmarks bar/Mail.url | URL=https://mail.example/",
+            "F Bookmarks bar/Team wiki.url | URL=https://wiki.example/",
+            "F News.url | URL=https://news.example/",
+            "F Reading/A paper on cafés.url | URL=https://paper.example/",
+        }));
+}
+
+}  // namespace

@@ -1,0 +1,502 @@
+// The real program's window on the Qt window system under an X server: a user
+// clicks through all four pages with real input events (mouse clicks, and
+// paths typed into the file dialogs), and the written tree is checked. Each
+// page is saved as a screenshot (into $GLEANFOLD_SCREENSHOTS when set; the
+// stores go to $GLEANFOLD_STORES when set, a folder the test empties first).
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include <BookmarkCLV.h>
+#include <BookmarkHandler.h>
+#include <BookmarkItem.h>
+#include <Browsers.h>
+#include <CLVContainerView.h>
+#include <ColumnListQtDriver.h>
+#include <Entry.h>
+#include <LayeredGroup.h>
+#include <LayoutQtDriver.h>
+#include <MBorder.h>
+#include <MRadioGroup.h>
+#include <MTextControl.h>
+#include <MediaButtons.h>
+#include <Message.h>
+#include <OS.h>
+#include <UseQtWindowSystem.h>
+#include <Win_Bookmarks.h>
+
+#include <App_Bookmarks.h>
+
+#include "WizardFixture.h"
+#include "XUser.h"
+
+namespace fs = std::filesystem;
+using namespace gftest;
+
+namespace {
+
+struct Point {
+    int x, y;
+};
+
+// Drives the shown wizard from a thread of its own while the main thread runs
+// the application and Qt.
+class User {
+public:
+    explicit User(ObservedApp* app, std::string shots) : fApp(app), fShots(std::move(shots)) { }
+
+    // Centres of the pixels of exactly this colour in the screen rectangle,
+    // one per band of rows (the check boxes of the shown rows, top to bottom).
+    std::vector<Point> FindColour(BRect rect, uint8 r, uint8 g, uint8 b)
+    {
+        const int left = static_cast<int>(rect.left), top = static_cast<int>(rect.top);
+        const int width = static_cast<int>(rect.Width()) + 1,
+                  height = static_cast<int>(rect.Height()) + 1;
+        const std::string pixels = GrabScreen(rect);
+        std::vector<Point> centres;
+        if (pixels.size() < static_cast<size_t>(width * height * 3))
+            return centres;
+        int bandTop = -1, bandBottom = -1;
+        long sumX = 0, count = 0;
+        auto close = [&] {
+            if (count > 0)
+                centres.push_back(
+                    { left + static_cast<int>(sumX / count), top + (bandTop + bandBottom) / 2 });
+            count = 0;
+            sumX = 0;
+            bandTop = -1;
+        };
+        for (int y = 0; y < height; y++) {
+            bool any = false;
+            for (int x = 0; x < width; x++) {
+                const size_t at = static_cast<size_t>((y * width + x) * 3);
+                if (static_cast<uint8>(pixels[at]) == r && static_cast<uint8>(pixels[at + 1]) == g
+                    && static_cast<uint8>(pixels[at + 2]) == b) {
+                    any = true;
+                    sumX += x;
+                    count++;
+                }
+            }
+            if (any) {
+                if (bandTop < 0)
+                    bandTop = y;
+                bandBottom = y;
+            } else if (bandTop >= 0 && y - bandBottom > 2) {
+                close();
+            }
+        }
+        close();
+        return centres;
+    }
+
+    // Gives the wizard window the keyboard focus, as a window manager would on a click.
+    void FocusWindow()
+    {
+        const std::string id
+            = Capture("xdotool search --onlyvisible --name '^Gleanfold$' | head -n 1");
+        ASSERT_FALSE(id.empty());
+        EXPECT_TRUE(Shell("xdotool windowfocus " + id));
+        snooze(300000);
+    }
+
+    // Presses Tab `presses` times in the window and returns the views whose
+    // look changed on the way: each one that took the keyboard focus shows it.
+    std::vector<BView*> TabThrough(const std::vector<BView*>& views, int presses)
+    {
+        const BRect frame
+            = ReadWindow<BRect>([](Win_Bookmarks* window) { return window->Frame(); });
+        const int width = static_cast<int>(frame.Width()) + 1;
+        std::vector<BRect> rects;
+        for (BView* view : views) {
+            BRect rect = ScreenRect(view);
+            rect.OffsetBy(-frame.left, -frame.top);
+            rects.push_back(rect);
+        }
+        FocusWindow();
+        std::vector<bool> changed(views.size(), false);
+        std::string before = GrabScreen(frame);
+        for (int press = 0; press < presses; press++) {
+            EXPECT_TRUE(Shell("xdotool key Tab"));
+            snooze(250000);
+            const std::string after = GrabScreen(frame);
+            if (after.size() != before.size())
+                continue;
+            for (size_t v = 0; v < views.size(); v++) {
+                for (int y = static_cast<int>(rects[v].top); y <= rects[v].bottom && !changed[v];
+                     y++) {
+                    const size_t start
+                        = static_cast<size_t>((y * width + static_cast<int>(rects[v].left)) * 3);
+                    const size_t length
+                        = static_cast<size_t>((static_cast<int>(rects[v].Width()) + 1) * 3);
+                    if (start + length <= after.size()
+                        && before.compare(start, length, after, start, length) != 0)
+                        changed[v] = true;
+                }
+            }
+            before = after;
+        }
+        std::vector<BView*> reached;
+        for (size_t v = 0; v < views.size(); v++)
+            if (changed[v])
+                reached.push_back(views[v]);
+        return reached;
+    }
+
+    void Screenshot(const std::string& name) { SaveWindowPicture(fShots + "/" + name); }
+
+    ObservedApp* fApp;
+    std::string fShots;
+};
+
+// The tick of a checked row and the cross of an unchecked one, as drawn.
+constexpr uint8 kTickGreen[3] = { 0, 204, 0 };
+constexpr uint8 kCrossRed[3] = { 255, 0, 0 };
+
+TEST(QtWizard, AUserConvertsNetPositiveBookmarksToFavoritesByClicksAndTyping)
+{
+    if (!HaveXTools())
+        GTEST_SKIP() << "needs an X server (DISPLAY), xdotool and ImageMagick's import";
+
+    const std::string root = FreshStoreFolder("QtWizard");
+    const std::string source = root + "/NetPositive";
+    const std::string destination = root + "/Favorites";
+    make_dir(source + "/Work");
+    make_dir(source + "/Reading");
+    make_dir(destination);
+    write_netpositive_bookmark(source + "/home", "http://home.example/", "Home page");
+    write_netpositive_bookmark(source + "/Work/wiki", "http://wiki.example/", "Wiki");
+    write_netpositive_bookmark(source + "/Work/mail", "http://mail.example/", "Mail");
+    write_netpositive_bookmark(source + "/Reading/paper", "http://paper.example/", "Paper");
+    const std::string shots = PictureFolder(root);
+
+    use_qt_window_system();
+    ObservedApp* app = new ObservedApp();
+    User user(app, shots);
+    std::vector<std::string> accessibleNames;
+    bool stuck = false;
+
+    std::thread driver([&] {
+        auto drive = [&] {
+            ASSERT_TRUE(WaitUntil(
+                [&] { return ReadWindow<bool>([](Win_Bookmarks* w) { return !w->IsHidden(); }); }));
+            snooze(800000);
+            Win_Bookmarks* window = Win_Main;
+
+            // Page 1: the browsers.
+            ClickRadio(window->importFrom, BROWSER_NETPOSITIVE);
+            ClickRadio(window->exportTo, BROWSER_EXPLORER);
+            EXPECT_EQ(
+                ReadWindow<int32>([](Win_Bookmarks* w) { return w->importFrom->SelectedIndex(); }),
+                BROWSER_NETPOSITIVE);
+            EXPECT_EQ(
+                ReadWindow<int32>([](Win_Bookmarks* w) { return w->exportTo->SelectedIndex(); }),
+                BROWSER_EXPLORER);
+            // Tab reaches every enabled control of the page (the back button is disabled).
+            const std::vector<BView*> firstPage { window->importFrom, window->exportTo,
+                window->quitButton, window->forwardButton };
+            EXPECT_EQ(user.TabThrough(firstPage, 6), firstPage);
+            user.Screenshot("wizard-1-browsers.png");
+            Click(window->forwardButton);
+            ASSERT_TRUE(WaitUntil([&] { return Page() == 1; }));
+
+            // Page 2: the locations, typed into the file dialogs.
+            TypeIntoDialog(window->sourceButton, source);
+            ASSERT_TRUE(WaitUntil([&] { return app->SourcePath() == source; }))
+                << app->SourcePath();
+            TypeIntoDialog(window->destinationButton, destination);
+            ASSERT_TRUE(WaitUntil([&] { return app->Chosen(false); }));
+            ASSERT_TRUE(WaitUntil([&] {
+                return ReadWindow<bool>(
+                    [](Win_Bookmarks* w) { return w->forwardButton->IsEnabled(); });
+            }));
+            EXPECT_EQ(ReadWindow<std::string>(
+                          [](Win_Bookmarks* w) { return std::string(w->sourceControl->Text()); }),
+                source);
+            const std::vector<BView*> secondPage { window->sourceControl, window->sourceButton,
+                window->destinationControl, window->destinationButton, window->quitButton,
+                window->backButton, window->forwardButton };
+            EXPECT_EQ(user.TabThrough(secondPage, 9), secondPage);
+            user.Screenshot("wizard-2-locations.png");
+            Click(window->forwardButton);
+
+            // Page 3: the list. Open "Work", uncheck "Mail" and the folder "Reading".
+            ASSERT_TRUE(WaitUntil([&] {
+                return Page() == 2 && ReadWindow<std::string>([](Win_Bookmarks* w) {
+                    return std::string(w->listBorder->Label());
+                }) == "Ready.";
+            }));
+            BView* listArea
+                = ReadWindow<BView*>([](Win_Bookmarks* w) -> BView* { return w->listContainer; });
+            auto shownTitles = [&] {
+                return ReadWindow<std::vector<std::string>>([](Win_Bookmarks* w) {
+                    std::vector<std::string> titles;
+                    for (int32 i = 0; i < w->bookmarkList->CountItems(); i++)
+                        titles.push_back(static_cast<BookmarkItem*>(w->bookmarkList->ItemAt(i))
+                                             ->GetColumnContentText(kTitleColumn));
+                    return titles;
+                });
+            };
+            auto tickOf = [&](const std::string& title, const uint8* colour) -> Point {
+                std::vector<std::string> titles = shownTitles();
+                std::vector<Point> marks
+                    = user.FindColour(ScreenRect(listArea), colour[0], colour[1], colour[2]);
+                // The marks of the shown rows, from the top; the last rows may be out of view.
+                const auto at = std::find(titles.begin(), titles.end(), title);
+                const size_t index = static_cast<size_t>(at - titles.begin());
+                if (at == titles.end() || marks.size() > titles.size() || index >= marks.size())
+                    return { -1, -1 };
+                return marks[index];
+            };
+            Point work = tickOf("Work", kTickGreen);
+            ASSERT_GE(work.x, 0) << "the ticks of the three top rows are not where they are drawn";
+            ClickAt(work.x - 20, work.y);  // the expander, one column to the left
+            ASSERT_TRUE(WaitUntil([&] { return shownTitles().size() == 5; }));
+            snooze(300000);
+            Point mail = tickOf("Mail", kTickGreen);
+            ASSERT_GE(mail.x, 0);
+            ClickAt(mail.x, mail.y);
+            Point reading = tickOf("Reading", kTickGreen);
+            ASSERT_GE(reading.x, 0);
+            ClickAt(reading.x, reading.y);
+            EXPECT_EQ(
+                user.FindColour(ScreenRect(listArea), kCrossRed[0], kCrossRed[1], kCrossRed[2])
+                    .size(),
+                2u);
+            const std::vector<BView*> thirdPage { window->quitButton, window->backButton,
+                window->forwardButton };
+            EXPECT_EQ(user.TabThrough(thirdPage, 6), thirdPage);
+            // Once clicked, the list is worked by keys: arrows move the selection,
+            // Space works the selected row's check box.
+            auto selection = [&] {
+                return ReadWindow<int32>(
+                    [](Win_Bookmarks* w) { return w->bookmarkList->FullListCurrentSelection(0); });
+            };
+            // A click on a title (the last row's, in name order "Home page"
+            // below the crossed "Mail") gives the list the keys.
+            ASSERT_EQ(shownTitles().back(), "Home page");
+            const std::vector<Point> ticks = user.FindColour(
+                ScreenRect(listArea), kTickGreen[0], kTickGreen[1], kTickGreen[2]);
+            ASSERT_EQ(ticks.size(), 3u) << "Work, Wiki and Home page are ticked";
+            const Point ticked = ticks.back();
+            ClickAt(ticked.x + 120, ticked.y);
+            const int32 selectedRow = selection();
+            ASSERT_GT(selectedRow, 0);
+            auto crosses = [&] {
+                return user
+                    .FindColour(ScreenRect(listArea), kCrossRed[0], kCrossRed[1], kCrossRed[2])
+                    .size();
+            };
+            ASSERT_TRUE(Shell("xdotool key Home"));  // to Reading, unchecked
+            snooze(300000);
+            EXPECT_EQ(selection(), 0);
+            EXPECT_EQ(crosses(), 2u);
+            ASSERT_TRUE(Shell("xdotool key space"));
+            snooze(300000);
+            EXPECT_EQ(crosses(), 1u) << "Space checks the selected folder";
+            ASSERT_TRUE(Shell("xdotool key space"));
+            snooze(300000);
+            EXPECT_EQ(crosses(), 2u) << "and unchecks it again";
+            user.Screenshot("wizard-3-selection.png");
+
+            // Every control has a name that assistive technology reads.
+            window->RunOnWindowThreadAndWait([&] {
+                // A radio group is announced by its frame, its buttons by their labels.
+                for (BView* view : std::vector<BView*> { window->importFrom->Parent()->Parent(),
+                         window->exportTo->Parent()->Parent(), window->sourceControl,
+                         window->destinationControl, window->sourceButton,
+                         window->destinationButton, window->quitButton, window->backButton,
+                         window->forwardButton, window->bookmarkList })
+                    accessibleNames.push_back(qt_rendered_view(view).accessibleName);
+            });
+
+            // Page 4: the export runs and the final page says where it went.
+            Click(window->forwardButton);
+            ASSERT_TRUE(WaitUntil([&] { return Page() == 3 && app->Step() == 4; }));
+            user.Screenshot("wizard-4-finished.png");
+            Click(window->quitButton);
+        };
+        drive();
+        // Whatever failed, the application must end for the test to end.
+        if (!WaitUntil([&] { return app->IsQuitting(); }, 3000)) {
+            stuck = true;
+            app->PostMessage(B_QUIT_REQUESTED);
+        }
+    });
+    app->Run();
+    driver.join();
+    delete app;
+
+    EXPECT_FALSE(stuck) << "the quit button did not end the application";
+    for (size_t i = 0; i < accessibleNames.size(); i++)
+        EXPECT_FALSE(accessibleNames[i].empty()) << "control " << i << " has no accessible name";
+    EXPECT_EQ(accessibleNames.size(), 10u);
+    const std::vector<std::string> expected = {
+        "D Work",
+        "F Home page.url | URL=http://home.example/",
+        "F Work/Wiki.url | URL=http://wiki.example/",
+    };
+    EXPECT_EQ(DescribeTree(destination), expected);
+}
+
+// The sample Favorites tree of scripts/make-samples.sh on the list page, every
+// folder open, for the documentation (wizard-5-sample-tree.png). The locations
+// are answered as their file panels would answer; the rows are those of the
+// tree in pre-order, each folder's entries in the order of their names.
+TEST(QtWizard, TheSampleFavoritesTreeShowsOnTheListPageWithEveryFolderOpen)
+{
+    if (!HaveXTools())
+        GTEST_SKIP() << "needs an X server (DISPLAY) and ImageMagick's import";
+    const std::string root = FreshStoreFolder("QtSample");
+    const std::string source = root + "/Favorites";
+    const std::string destination = root + "/Converted";
+    make_dir(source + "/News");
+    make_dir(source + "/Work/Projects");
+    make_dir(destination);
+    write_favorite(source + "/Debian.url", "https://www.debian.org/");
+    write_favorite(source + "/News/Weather.url", "https://weather.example/");
+    write_favorite(source + "/News/Daily Paper.url", "https://paper.example/today");
+    write_favorite(source + "/Work/Wiki.url", "https://wiki.example/");
+    write_favorite(source + "/Work/Mail.url", "https://mail.example/");
+    write_favorite(source + "/Work/Projects/Gleanfold.url", "https://gleanfold.example/");
+    const std::string shots = PictureFolder(root);
+
+    use_qt_window_system();
+    ObservedApp* app = new ObservedApp();
+    User user(app, shots);
+    std::vector<std::pair<std::string, uint32>> rows;
+    std::thread driver([&] {
+        auto drive = [&] {
+            ASSERT_TRUE(WaitUntil(
+                [&] { return ReadWindow<bool>([](Win_Bookmarks* w) { return !w->IsHidden(); }); }));
+            auto choose = [&](uint32 what, const std::string& path) {
+                BMessage answer(what);
+                entry_ref ref(path.c_str());
+                answer.AddRef("refs", &ref);
+                app->PostMessage(&answer);
+            };
+            app->PostMessage(MSG_FWD);  // Explorer to NetPositive, as the wizard opens
+            choose(MSG_SRC_REFS, source);
+            choose(MSG_DST_REFS, destination);
+            app->PostMessage(MSG_FWD);
+            ASSERT_TRUE(WaitUntil([&] {
+                return Page() == 2 && ReadWindow<std::string>([](Win_Bookmarks* w) {
+                    return std::string(w->listBorder->Label());
+                }) == "Ready.";
+            }));
+            Win_Main->RunOnWindowThreadAndWait([&] {
+                BookmarkCLV* list = Win_Main->bookmarkList;
+                for (int32 i = 0; i < list->FullListCountItems(); i++) {
+                    auto* row = static_cast<BookmarkItem*>(list->FullListItemAt(i));
+                    if (row->IsSuperItem())
+                        list->Expand(row);
+                    rows.emplace_back(row->GetColumnContentText(kTitleColumn), row->OutlineLevel());
+                }
+            });
+            user.Screenshot("wizard-5-sample-tree.png");
+        };
+        drive();
+        app->PostMessage(B_QUIT_REQUESTED);
+    });
+    app->Run();
+    driver.join();
+    delete app;
+
+    for (const auto& [title, level] : rows)
+        std::printf("%*s%s\n", static_cast<int>(level) * 2, "", title.c_str());
+    // Every entry once, at its depth; each folder's content right after it.
+    std::vector<std::pair<std::string, uint32>> sorted = rows;
+    std::sort(sorted.begin(), sorted.end());
+    const std::vector<std::pair<std::string, uint32>> expected
+        = { { "Daily Paper", 1 }, { "Debian", 0 }, { "Gleanfold", 2 }, { "Mail", 1 }, { "News", 0 },
+              { "Projects", 1 }, { "Weather", 1 }, { "Wiki", 1 }, { "Work", 0 } };
+    EXPECT_EQ(sorted, expected);
+    for (size_t i = 0; i + 1 < rows.size(); i++)
+        EXPECT_LE(rows[i + 1].second, rows[i].second + 1) << rows[i + 1].first;
+}
+
+// Run once at the desktop's usual font and once at a large one (points in
+// $GLEANFOLD_TEST_FONT_POINTS): the window opens in the proportions of its
+// frame, no smaller than its content needs, and large enough that the list
+// page shows twelve whole rows.
+TEST(QtWizard, OpensLargeEnoughForTwelveRowsAndNoSmallerThanItsContentNeeds)
+{
+    if (std::getenv("DISPLAY") == nullptr)
+        GTEST_SKIP() << "needs an X server (DISPLAY)";
+    use_qt_window_system();
+    const char* points = std::getenv("GLEANFOLD_TEST_FONT_POINTS");
+    const bool largeFont = points != nullptr && std::atof(points) > 0;
+    if (largeFont)
+        qt_use_desktop_font_size(static_cast<float>(std::atof(points)));
+    ObservedApp* app = new ObservedApp();
+    BRect frame;
+    float minWidth = 0, maxWidth = 0, minHeight = 0, maxHeight = 0;
+    BPoint accepted;
+    int wholeRows = -1;
+    std::vector<BookmarkItem*> rows;
+    for (int i = 0; i < 40; i++)
+        rows.push_back(new BookmarkItem("http://example.org/", "A bookmark", false, true, 0));
+    std::thread driver([&] {
+        WaitUntil([] {
+            bool shown = false;
+            if (Win_Bookmarks::LockMain()) {
+                shown = !Win_Main->IsHidden();
+                Win_Bookmarks::UnlockMain();
+            }
+            return shown;
+        });
+        // Let the desktop's font reach the layout.
+        snooze(1000000);
+        Win_Bookmarks* window = Win_Main;
+        window->RunOnWindowThreadAndWait([&] {
+            frame = window->Frame();
+            window->GetSizeLimits(&minWidth, &maxWidth, &minHeight, &maxHeight);
+            accepted = qt_window_minimum(window);
+            for (BookmarkItem* row : rows)
+                window->bookmarkList->AddItem(row);
+            window->pages->ActivateLayer(2);
+        });
+        snooze(500000);
+        window->RunOnWindowThreadAndWait([&] {
+            wholeRows = qt_whole_rows_in_view(window->bookmarkList);
+            window->bookmarkList->MakeEmpty();
+        });
+        app->PostMessage(MSG_STP);
+    });
+    app->Run();
+    driver.join();
+    delete app;
+    for (BookmarkItem* row : rows)
+        delete row;
+
+    // Limits count like frames, pixels less one.
+    EXPECT_GE(frame.Width(), minWidth);
+    EXPECT_GE(frame.Height(), minHeight);
+    EXPECT_EQ(accepted.x, minWidth + 1);
+    EXPECT_EQ(accepted.y, minHeight + 1);
+    std::printf(
+        "opened at %.0f x %.0f (minimum %.0f x %.0f), the list page showing %d whole rows\n",
+        frame.Width() + 1, frame.Height() + 1, minWidth + 1, minHeight + 1, wholeRows);
+    EXPECT_GE(wholeRows, 12);
+    // Not much more than it takes, and 360 : 320 unless the content needs more width.
+    EXPECT_LE(wholeRows, 15);
+    EXPECT_GT(frame.Height(), 320);
+    EXPECT_NEAR(
+        frame.Width(), std::max(minWidth, std::round((frame.Height() + 1) * 360 / 320) - 1), 1);
+    if (largeFont) {
+        // Taller rows and controls: more room at the least and at the opening.
+        EXPECT_GT(minHeight, 340);
+        EXPECT_GT(frame.Height(), 640);
+    }
+}
+
+}  // namespace

@@ -1,0 +1,378 @@
+// What each wizard step shows and does, driven through the application's messages.
+#include <filesystem>
+
+#include <BarberPole.h>
+#include <BookmarkCLV.h>
+#include <BookmarkHandler.h>
+#include <Browsers.h>
+#include <BubbleHelper.h>
+#include <LayeredGroup.h>
+#include <MBorder.h>
+#include <MRadioGroup.h>
+#include <MStringView.h>
+#include <MTextControl.h>
+#include <MediaButtons.h>
+#include <OS.h>
+#include <UserHome.h>
+#include <Win_Bookmarks.h>
+
+#include "WizardFixture.h"
+
+using namespace gftest;
+
+namespace {
+
+struct WindowState {
+    int32 page = -1;
+    int32 activity = -1;
+    std::string backHelp;
+    std::string forwardHelp;
+    bool backEnabled = false;
+    bool forwardEnabled = false;
+    std::string source;
+    std::string destination;
+    std::string status;
+    std::string result;
+    int32 rows = -1;
+    bool spinning = false;
+};
+
+class StepDriver : public WizardTest {
+protected:
+    WindowState State()
+    {
+        WindowState state;
+        EXPECT_TRUE(WithWindow([&](Win_Bookmarks* window) {
+            BubbleHelper* help = BubbleHelper::Current();
+            state.page = window->pages->ActiveLayer();
+            state.activity = window->activityLayers->ActiveLayer();
+            state.backHelp = help->HelpFor(window->backButton);
+            state.forwardHelp = help->HelpFor(window->forwardButton);
+            state.backEnabled = window->backButton->IsEnabled();
+            state.forwardEnabled = window->forwardButton->IsEnabled();
+            state.source = window->sourceControl->Text();
+            state.destination = window->destinationControl->Text();
+            state.status = window->listBorder->Label();
+            state.result = window->resultPath->Text();
+            state.rows = window->bookmarkList->FullListCountItems();
+            state.spinning = window->busyBar->IsRunning();
+        }));
+        return state;
+    }
+
+    // A Favorites tree of a bookmark at the top and a folder with one inside.
+    std::string MakeFavorites(const std::string& name, const std::string& folder = "News")
+    {
+        const std::string top = At(name);
+        make_dir(top + "/" + folder);
+        write_favorite(top + "/Search.url", "http://search.example/");
+        write_favorite(top + "/" + folder + "/Daily.url", "http://daily.example/");
+        return top;
+    }
+
+    void ClickButton(BView* button)
+    {
+        HeadlessWindowSystem::Click(button, BPoint(5, 5));
+        ASSERT_TRUE(app->WaitIdle());
+    }
+};
+
+TEST_F(StepDriver, EachStepShowsItsPageAndTooltipsAndTheExportEndsOnTheFinalPage)
+{
+    Start();
+    const std::string destination = At("out");
+    make_dir(destination);
+
+    struct Expected {
+        int32 step, page;
+        const char* back;
+        const char* forward;
+    };
+    auto check = [&](const Expected& expected) {
+        SCOPED_TRACE(testing::Message() << "step " << expected.step);
+        EXPECT_EQ(app->Step(), expected.step);
+        const WindowState state = State();
+        EXPECT_EQ(state.page, expected.page);
+        EXPECT_EQ(state.backHelp, expected.back);
+        EXPECT_EQ(state.forwardHelp, expected.forward);
+    };
+    // The constructor's tooltips are those of step 0.
+    check({ 0, 0, "Cannot go back", "Select Bookmark-Locations" });
+    WithWindow([](Win_Bookmarks* window) {
+        BubbleHelper* help = BubbleHelper::Current();
+        EXPECT_EQ(help->HelpFor(window->importFrom), "Browser to import from");
+        EXPECT_EQ(help->HelpFor(window->exportTo), "Browser to export to");
+        EXPECT_EQ(help->HelpFor(window->sourceButton), "Select Source");
+        EXPECT_EQ(help->HelpFor(window->destinationButton), "Select Destination");
+        EXPECT_EQ(help->HelpFor(window->quitButton), "Quit Application");
+    });
+    Send(MSG_RWD);
+    check({ 0, 0, "Cannot go back", "Select Bookmark-Locations" });
+    Send(MSG_FWD);
+    check({ 1, 1, "Select Browsers", "Select Bookmarks to export" });
+    ChooseSource(MakeFavorites("favorites"));
+    ChooseDestination(destination);
+    Send(MSG_FWD);
+    check({ 2, 2, "Select Bookmark-Locations", "Go !" });
+    EXPECT_EQ(State().status, "Ready.");
+    EXPECT_EQ(State().rows, 3);
+
+    // Step 3 exports with the list page in view and posts the move to step 4.
+    Send(MSG_FWD);
+    check({ 4, 3, "Select Bookmarks to export", "Finished." });
+    EXPECT_EQ(State().result, destination);
+    EXPECT_FALSE(State().forwardEnabled);
+    EXPECT_TRUE(std::filesystem::exists(destination + "/Search"));
+    Send(MSG_FWD);
+    check({ 4, 3, "Select Bookmarks to export", "Finished." });
+
+    // Back from step 4 is step 3 with a window update: the export runs again.
+    std::filesystem::remove_all(destination + "/Search");
+    Send(MSG_RWD);
+    check({ 4, 3, "Select Bookmarks to export", "Finished." });
+    EXPECT_EQ(State().status, "Exporting...");
+    EXPECT_TRUE(std::filesystem::exists(destination + "/Search"));
+    EXPECT_EQ(State().result, destination);
+}
+
+TEST_F(StepDriver, DefaultLocationsDependOnTheBrowsersTakenAtStepOneAndCountOnlyWhereTheyExist)
+{
+    struct Case {
+        int32 importBrowser, exportBrowser;
+        bool defaultExists;  // the NetPositive folder in the home folder
+        const char* source;
+        const char* destination;
+        bool sourceSet, destinationSet;
+    };
+    const Case cases[] = {
+        { BROWSER_EXPLORER, BROWSER_NETPOSITIVE, true, PATH_EXPLORER, PATH_NETPOSITIVE, false,
+            true },
+        { BROWSER_NETPOSITIVE, BROWSER_EXPLORER, true, PATH_NETPOSITIVE, PATH_EXPLORER, true,
+            false },
+        { BROWSER_NETSCAPE, BROWSER_NETSCAPE, true, PATH_NETSCAPE, PATH_NETSCAPE, false, false },
+        // Not there: shown as a hint, like the Explorer and Netscape ones.
+        { BROWSER_EXPLORER, BROWSER_NETPOSITIVE, false, PATH_EXPLORER, PATH_NETPOSITIVE, false,
+            false },
+        { BROWSER_NETPOSITIVE, BROWSER_EXPLORER, false, PATH_NETPOSITIVE, PATH_EXPLORER, false,
+            false },
+    };
+    // The defaults lie in the user's home folder, shown in full.
+    EXPECT_EQ(std::string(PATH_NETPOSITIVE),
+        std::string(user_home_folder()) + "/config/settings/NetPositive/Bookmarks");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message()
+            << "import " << c.importBrowser << ", export " << c.exportBrowser
+            << (c.defaultExists ? ", default there" : ", no default"));
+        std::filesystem::remove_all(user_home_folder());
+        if (c.defaultExists)
+            make_dir(PATH_NETPOSITIVE);
+        Start();
+        ChooseBrowsers(c.importBrowser, c.exportBrowser);
+        Send(MSG_FWD);
+        const WindowState state = State();
+        EXPECT_EQ(state.source, c.source);
+        EXPECT_EQ(state.destination, c.destination);
+        EXPECT_EQ(app->ImportChoice(), c.importBrowser);
+        EXPECT_EQ(app->ExportChoice(), c.exportBrowser);
+        EXPECT_EQ(BookHandler->importBrowser, c.importBrowser);
+        EXPECT_EQ(BookHandler->sourcePath.InitCheck() != B_NO_INIT, c.sourceSet);
+        EXPECT_EQ(BookHandler->destinationPath.InitCheck() != B_NO_INIT, c.destinationSet);
+        // A default source is usable at once; a default destination still has to be chosen.
+        EXPECT_EQ(app->SourceChosen(), c.sourceSet);
+        EXPECT_FALSE(app->DestinationChosen());
+        EXPECT_FALSE(state.forwardEnabled);
+        Stop();
+    }
+}
+
+TEST_F(StepDriver, ANetPositiveSourceDefaultThatIsNotThereWaitsForTheUsersChoice)
+{
+    Start();
+    ChooseBrowsers(BROWSER_NETPOSITIVE, BROWSER_EXPLORER);
+    Send(MSG_FWD);
+    EXPECT_FALSE(app->SourceChosen());
+    const std::string destination = At("destination");
+    make_dir(destination);
+    ChooseDestination(destination);
+    // Forward stays shut, so nothing is imported from nowhere and no alert comes.
+    EXPECT_FALSE(State().forwardEnabled);
+    Send(MSG_SRC_REQUEST);
+    EXPECT_EQ(system->Panels().back().directory, user_home_folder());
+    const std::string source = At("source");
+    make_dir(source);
+    ChooseSource(source);
+    EXPECT_TRUE(State().forwardEnabled);
+    EXPECT_EQ(State().source, source);
+    Send(MSG_FWD);
+    EXPECT_EQ(app->Step(), 2);
+    EXPECT_TRUE(system->Alerts().empty());
+}
+
+TEST_F(StepDriver, ForwardNeedsBothLocationsAtStepOneAndIsAlwaysOpenAtStepZero)
+{
+    make_dir(PATH_NETPOSITIVE);
+    Start();
+    EXPECT_TRUE(State().forwardEnabled);
+    EXPECT_FALSE(State().backEnabled);
+    Send(MSG_FWD);
+    EXPECT_FALSE(State().forwardEnabled);
+    EXPECT_TRUE(State().backEnabled);
+
+    // A disabled button sends nothing.
+    Win_Bookmarks::LockMain();
+    BView* forward = Win_Main->forwardButton;
+    BView* back = Win_Main->backButton;
+    Win_Bookmarks::UnlockMain();
+    ClickButton(forward);
+    EXPECT_EQ(app->Step(), 1);
+
+    // Going back before both are chosen must not leave the user stuck.
+    ClickButton(back);
+    EXPECT_EQ(app->Step(), 0);
+    EXPECT_TRUE(State().forwardEnabled);
+    EXPECT_FALSE(State().backEnabled);
+    ClickButton(forward);
+    EXPECT_EQ(app->Step(), 1);
+
+    const std::string source = At("source");
+    make_dir(source);
+    ChooseSource(source);
+    EXPECT_TRUE(app->SourceChosen());
+    EXPECT_EQ(State().source, source);
+    EXPECT_FALSE(State().forwardEnabled);
+
+    // Other browsers chosen on the way keep the chosen location and its flag.
+    ClickButton(back);
+    ChooseBrowsers(BROWSER_NETSCAPE, BROWSER_EXPLORER);
+    ClickButton(forward);
+    EXPECT_EQ(app->ImportChoice(), BROWSER_NETSCAPE);
+    EXPECT_EQ(State().source, source);
+    EXPECT_TRUE(app->SourceChosen());
+    // The NetPositive default set on the first visit stays; it was never chosen.
+    EXPECT_EQ(State().destination, PATH_NETPOSITIVE);
+    EXPECT_FALSE(app->DestinationChosen());
+    EXPECT_FALSE(State().forwardEnabled);
+
+    const std::string destination = At("destination");
+    make_dir(destination);
+    ChooseDestination(destination);
+    EXPECT_TRUE(app->DestinationChosen());
+    EXPECT_EQ(State().destination, destination);
+    EXPECT_TRUE(State().forwardEnabled);
+}
+
+TEST_F(StepDriver, ANetPositiveSourceDefaultCountsAsChosen)
+{
+    make_dir(PATH_NETPOSITIVE);
+    Start();
+    ChooseBrowsers(BROWSER_NETPOSITIVE, BROWSER_NETPOSITIVE);
+    Send(MSG_FWD);
+    EXPECT_TRUE(app->SourceChosen());
+    EXPECT_STREQ(BookHandler->sourcePath.Path(), PATH_NETPOSITIVE);
+    EXPECT_STREQ(BookHandler->destinationPath.Path(), PATH_NETPOSITIVE);
+    EXPECT_FALSE(State().forwardEnabled);
+    const std::string destination = At("destination");
+    make_dir(destination);
+    ChooseDestination(destination);
+    EXPECT_TRUE(State().forwardEnabled);
+}
+
+TEST_F(StepDriver, ASecondImportReplacesTheFirstAndAChosenSourceAtStepTwoImportsAgain)
+{
+    Start();
+    const std::string first = MakeFavorites("first", "News");
+    const std::string second = At("second");
+    make_dir(second);
+    write_favorite(second + "/Only.url", "http://only.example/");
+    ImportFrom(BROWSER_EXPLORER, first, BROWSER_NETPOSITIVE, At());
+    EXPECT_EQ(State().rows, 3);
+    EXPECT_EQ(BookHandler->bookmarks.CountItems(), 3);
+
+    ChooseSource(second);
+    EXPECT_EQ(app->Step(), 2);
+    std::vector<RowState> rows = Rows();
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].title, "Only");
+    EXPECT_EQ(BookHandler->bookmarks.CountItems(), 1);
+    EXPECT_EQ(State().status, "Ready.");
+    EXPECT_FALSE(State().spinning);
+
+    Send(MSG_RWD);
+    Send(MSG_FWD);
+    EXPECT_EQ(Rows().size(), 1u);
+    EXPECT_EQ(BookHandler->urlCount, 4);  // counted across the three imports
+}
+
+TEST_F(StepDriver, ANetscapeImportShowsTheProgressLayerAndNeverSpins)
+{
+    Start();
+    const std::string file = At("bookmarks.html");
+    write_favorite(file, "http://ignored.example/");
+    ImportFrom(BROWSER_NETSCAPE, file, BROWSER_NETPOSITIVE, At());
+    const WindowState state = State();
+    EXPECT_EQ(state.activity, 1);
+    EXPECT_FALSE(state.spinning);
+    EXPECT_EQ(state.rows, 0);
+    EXPECT_EQ(state.status, "Ready.");
+}
+
+TEST_F(StepDriver, ABrowserCodeWithoutAHandlerImportsAndExportsNothingButFinishes)
+{
+    make_dir(std::filesystem::path(PATH_OPERA).parent_path());
+    write_favorite(PATH_OPERA, "http://opera.example/");
+    Start();
+    const std::string destination = At("out");
+    make_dir(destination);
+    app->ForceChoices(BROWSER_OPERA, BROWSER_OPERA);
+    Send(MSG_RWD);  // a window update at step 0 applies the defaults
+    EXPECT_EQ(State().source, PATH_OPERA);
+    EXPECT_TRUE(app->SourceChosen());
+    EXPECT_EQ(State().destination, "");
+
+    // Step 1 takes the radio groups' choices again; force the code once more.
+    Send(MSG_FWD);
+    ChooseDestination(destination);
+    app->ForceChoices(BROWSER_OPERA, BROWSER_OPERA);
+    Send(MSG_FWD);
+    EXPECT_EQ(app->Step(), 2);
+    EXPECT_EQ(State().status, "Ready.");
+    EXPECT_EQ(State().rows, 0);
+    EXPECT_EQ(State().activity, 1);
+    Send(MSG_FWD);
+    EXPECT_EQ(app->Step(), 4);
+    EXPECT_EQ(State().page, 3);
+    EXPECT_TRUE(std::filesystem::is_empty(destination));
+}
+
+TEST_F(StepDriver, ClosingTheWindowDuringAnImportLetsItFinishAndQuitsTheApplication)
+{
+    // A link back to the top makes the import stop at an info alert; the
+    // window is closed while it waits.
+    const std::string source = MakeFavorites("looped");
+    std::filesystem::create_directory_symlink(source, source + "/News/again");
+    Start();
+    std::atomic<bool> closedDuringImport { false };
+    system->SetAlertScript([&](const AlertRequest& request) {
+        if (request.title == "INFO") {
+            Win_Bookmarks* window = Win_Main;
+            HeadlessWindowSystem::PressClose(window);
+            for (int i = 0; i < 2000 && system->CountServedWindows() > 0; i++)
+                snooze(5000);
+            closedDuringImport = system->CountServedWindows() == 0;
+        }
+        return static_cast<int32>(request.buttons.size()) - 1;
+    });
+    ChooseBrowsers(BROWSER_EXPLORER, BROWSER_NETPOSITIVE);
+    Send(MSG_FWD);
+    ChooseSource(source);
+    ChooseDestination(At());
+    ASSERT_EQ(app->PostMessage(MSG_FWD), B_OK);
+
+    ASSERT_TRUE(WaitForEnd()) << "the application did not quit";
+    EXPECT_TRUE(closedDuringImport);
+    // The whole tree was read: Search, News, Daily and the looping link's folder.
+    EXPECT_EQ(BookHandler->bookmarks.CountItems(), 4);
+    EXPECT_EQ(app->Step(), 2);
+}
+
+}  // namespace

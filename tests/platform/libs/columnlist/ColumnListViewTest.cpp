@@ -1,0 +1,185 @@
+#include <BookmarkColumns.h>
+#include <CLVContainerView.h>
+#include <CLVEasyItem.h>
+#include <ColumnListView.h>
+
+#include <memory>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// The selection list's five columns, and a tree in pre-order:
+//   0 A/ (level 0)  1 a1  2 B/  3 b1/ (level 1)  4 x (level 2)  5 b2  6 C
+struct ListFixture : ::testing::Test {
+    ListFixture()
+    {
+        list = new ColumnListView(BRect(10, 10, 336, 296), &container, nullptr, 0,
+            B_WILL_DRAW | B_FRAME_EVENTS | B_NAVIGABLE, B_SINGLE_SELECTION_LIST, true, true, true,
+            true, B_NO_BORDER, be_plain_font);
+        AddBookmarkColumns(list);
+        const struct {
+            uint32 level;
+            bool folder;
+        } shape[] = { { 0, true }, { 1, false }, { 0, true }, { 1, true }, { 2, false },
+            { 1, false }, { 0, false } };
+        for (const auto& row : shape) {
+            rows.push_back(std::make_unique<CLVEasyItem>(row.level, row.folder, false, 20));
+            rows.back()->SetColumnContent(3, "title", false);
+            list->AddItem(rows.back().get());
+        }
+    }
+    ~ListFixture() override { delete container; }
+
+    std::vector<int32> Shown() const
+    {
+        std::vector<int32> shown;
+        for (int32 i = 0; i < list->CountItems(); ++i)
+            shown.push_back(list->FullListIndexOf(list->ItemAt(i)));
+        return shown;
+    }
+    BPoint Centre(BRect rect) const
+    {
+        return BPoint((rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2);
+    }
+    void Press(uint8 key)
+    {
+        const char bytes[2] = { static_cast<char>(key), 0 };
+        list->KeyDown(bytes, 1);
+    }
+
+    CLVContainerView* container = nullptr;
+    ColumnListView* list = nullptr;
+    std::vector<std::unique_ptr<CLVEasyItem>> rows;
+};
+
+}  // namespace
+
+TEST_F(ListFixture, FullListHoldsEveryRowWhileFoldersHideTheirContent)
+{
+    EXPECT_EQ(container->List(), list);
+    EXPECT_EQ(list->Parent(), container);
+    ASSERT_EQ(list->FullListCountItems(), 7);
+    for (int32 i = 0; i < 7; ++i)
+        EXPECT_EQ(list->FullListItemAt(i), rows[static_cast<size_t>(i)].get());
+    EXPECT_EQ(Shown(), (std::vector<int32> { 0, 2, 6 }));
+    list->Expand(rows[2].get());
+    list->Expand(rows[3].get());
+    EXPECT_EQ(Shown(), (std::vector<int32> { 0, 2, 3, 4, 5, 6 }));
+    list->Collapse(rows[2].get());
+    EXPECT_EQ(Shown(), (std::vector<int32> { 0, 2, 6 }));
+    EXPECT_FALSE(rows[4]->ItemColumnFrame(1, list).IsValid());  // hidden: no cell
+
+    list->MakeEmpty();
+    EXPECT_EQ(list->FullListCountItems(), 0);
+    EXPECT_EQ(list->CountItems(), 0);
+    EXPECT_EQ(list->FullListCurrentSelection(0), -1);
+    EXPECT_EQ(rows[3]->OutlineLevel(), 1u);  // the rows are still there, not destroyed
+}
+
+TEST_F(ListFixture, ItemColumnFrameCarriesTheIndentOnColumnsOneToThree)
+{
+    list->Expand(rows[2].get());
+    list->Expand(rows[3].get());  // shown: 0 2 3 4 5 6, 20 px each
+    struct Row {
+        int32 index;
+        uint32 level;
+        float top;
+    };
+    const Row levels[] = { { 2, 0, 20 }, { 3, 1, 40 }, { 4, 2, 60 } };
+    // Column edges at level 0: 0 20 40 60 220 520.
+    const float lefts[] = { 0, 20, 40, 60, 220 };
+    const float rights[] = { 19, 39, 59, 219, 519 };
+    for (const Row& row : levels) {
+        const float indent = 20.0f * static_cast<float>(row.level);
+        for (int32 column = 0; column < 5; ++column) {
+            const BRect cell = rows[static_cast<size_t>(row.index)]->ItemColumnFrame(column, list);
+            const bool moves = column >= 1 && column <= 3;
+            const bool passesOn = column == 1 || column == 2;
+            EXPECT_EQ(cell.left, lefts[column] + (moves ? indent : 0))
+                << column << "@" << row.level;
+            EXPECT_EQ(cell.right, rights[column] + (passesOn ? indent : 0))
+                << column << "@" << row.level;
+            EXPECT_EQ(cell.top, row.top) << column << "@" << row.level;
+            EXPECT_EQ(cell.bottom, row.top + 19) << column << "@" << row.level;
+        }
+    }
+}
+
+TEST_F(ListFixture, TheLastColumnStretchesToTheRightEdgeOfWhatIsInView)
+{
+    // Columns of 520 pixels in all: in a wider view the URL column takes the rest.
+    list->SetViewportSize(700, 300);
+    EXPECT_EQ(list->ShownColumnWidth(4), 480);
+    EXPECT_EQ(rows[0]->ItemColumnFrame(4, list).right, 699);
+    EXPECT_EQ(list->ShownColumnWidth(3), 160);
+    list->MouseDown(BPoint(650, 5));
+    EXPECT_EQ(list->FullListCurrentSelection(0), 0);
+    // In a narrower one it keeps its own width, and the extent is the columns'.
+    list->SetViewportSize(400, 300);
+    EXPECT_EQ(list->ShownColumnWidth(4), 300);
+    EXPECT_EQ(rows[0]->ItemColumnFrame(4, list).right, 519);
+    EXPECT_EQ(list->DataWidth(), 520);
+}
+
+TEST_F(ListFixture, ExpanderClickOpensAndClosesOtherClicksSelect)
+{
+    list->Expand(rows[2].get());  // shown: 0 2 3 5 6; row 3 (b1/) is at level 1
+    const BRect expander = list->ExpanderFrame(3);
+    EXPECT_EQ(expander.left, 20);  // just before its indented check cell
+    list->MouseDown(Centre(expander));
+    EXPECT_TRUE(rows[3]->IsExpanded());
+    EXPECT_EQ(Shown(), (std::vector<int32> { 0, 2, 3, 4, 5, 6 }));
+    EXPECT_EQ(list->FullListCurrentSelection(0), -1);  // opening selects nothing
+    list->MouseDown(Centre(expander));
+    EXPECT_FALSE(rows[3]->IsExpanded());
+
+    // The same x on a row without an expander, and any other cell, selects.
+    list->MouseDown(BPoint(Centre(expander).x, list->ItemFrame(5).top + 3));
+    EXPECT_EQ(list->FullListCurrentSelection(0), 5);
+    list->MouseDown(Centre(rows[6]->ItemColumnFrame(1, list)));
+    EXPECT_EQ(list->FullListCurrentSelection(0), 6);
+    list->MouseDown(Centre(rows[0]->ItemColumnFrame(4, list)));
+    EXPECT_EQ(list->FullListCurrentSelection(0), 0);
+    EXPECT_FALSE(rows[0]->IsExpanded());
+    list->MouseDown(BPoint(5, list->DataHeight() + 10));  // below the rows: nothing changes
+    EXPECT_EQ(list->FullListCurrentSelection(0), 0);
+}
+
+TEST_F(ListFixture, KeysMoveTheSelectionAndOpenOrCloseTheSelectedFolder)
+{
+    list->MouseDown(Centre(rows[2]->ItemColumnFrame(3, list)));
+    ASSERT_EQ(list->FullListCurrentSelection(0), 2);
+    Press(B_RIGHT_ARROW);
+    EXPECT_TRUE(rows[2]->IsExpanded());
+    Press(B_DOWN_ARROW);
+    Press(B_DOWN_ARROW);
+    EXPECT_EQ(list->FullListCurrentSelection(0), 5);
+    Press(B_LEFT_ARROW);  // a bookmark: to its folder
+    EXPECT_EQ(list->FullListCurrentSelection(0), 2);
+    Press(B_LEFT_ARROW);  // an open folder: closes it
+    EXPECT_FALSE(rows[2]->IsExpanded());
+    Press(kListKeyEnd);
+    EXPECT_EQ(list->FullListCurrentSelection(0), 6);
+    Press(kListKeyHome);
+    EXPECT_EQ(list->FullListCurrentSelection(0), 0);
+    Press(B_SPACE);  // not a navigation key: nothing happens
+    EXPECT_EQ(list->FullListCurrentSelection(0), 0);
+    EXPECT_EQ(list->TakeOutlineChanges(), (std::vector<int32> { 2, 2 }));
+}
+
+TEST_F(ListFixture, ACellFarDownTheListCanBeInvalidated)
+{
+    // The view spans all its rows, so a cell below the part in view is still
+    // inside it and its redraw is not lost.
+    std::vector<std::unique_ptr<CLVEasyItem>> more;
+    for (int i = 0; i < 100; ++i) {
+        more.push_back(std::make_unique<CLVEasyItem>(0, false, false, 20));
+        list->AddItem(more.back().get());
+    }
+    const BRect cell = more.back()->ItemColumnFrame(1, list);
+    ASSERT_GT(cell.top, 2000);
+    EXPECT_GE(list->Bounds().Height() + 1, list->DataHeight());
+    list->Invalidate(cell);
+    EXPECT_TRUE(list->PendingUpdate().Contains(cell));
+}

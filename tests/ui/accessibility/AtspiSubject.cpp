@@ -1,0 +1,118 @@
+// The wizard window on the Qt window system, held open for the AT-SPI check
+// (atspi_check.py), which reads it as a screen reader does. Shows the page
+// given as the argument (0 to 3); on the list page a small tree whose records
+// follow the check clicks, as after an import. Prints what the check compares
+// against, then "ready", and stays until its input closes (or a minute passed).
+#include <poll.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+#include <Bookmark.h>
+#include <BookmarkCLV.h>
+#include <BookmarkHandler.h>
+#include <BookmarkItem.h>
+#include <ColumnListQtDriver.h>
+#include <LayeredGroup.h>
+#include <LayoutQtDriver.h>
+#include <MRadioGroup.h>
+#include <MStringView.h>
+#include <MediaButtons.h>
+#include <UseQtWindowSystem.h>
+#include <Win_Bookmarks.h>
+
+namespace {
+
+struct Row {
+    const char* url;
+    const char* title;
+    bool folder;
+    bool checked;
+    uint32 level;
+};
+
+// Two levels of indent below the top, a folder open and one closed.
+const Row kRows[] = {
+    { "http://home.example/", "Home page", false, true, 0 },
+    { "", "Work", true, true, 0 },
+    { "http://wiki.example/", "Wiki", false, true, 1 },
+    { "", "Projects", true, true, 1 },
+    { "http://plan.example/", "Plan", false, true, 2 },
+    { "http://old.example/", "Old links", false, false, 0 },
+};
+
+const char* const kResultPath = "/home/someone/Exported bookmarks/from the old laptop/Favorites";
+
+bool InputClosed()
+{
+    pollfd input { STDIN_FILENO, POLLIN, 0 };
+    if (poll(&input, 1, 0) <= 0)
+        return false;
+    char byte;
+    return read(STDIN_FILENO, &byte, 1) <= 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    const int page = argc > 1 ? std::atoi(argv[1]) : 0;
+    use_qt_window_system();
+    BookHandler = new BookmarkHandler();
+    std::vector<BookmarkItem*> items;
+    auto* window = new Win_Bookmarks;
+    window->Lock();
+    window->importFrom->SelectIndex(2);
+    window->exportTo->SelectIndex(0);
+    for (const Row& row : kRows) {
+        auto* record = new Bookmark(row.url, row.title, "", "", "", "", "", row.folder, row.level);
+        record->SetSelected(row.checked);
+        BookHandler->bookmarks.AddItem(record);
+        items.push_back(new BookmarkItem(row.url, row.title, row.folder, row.checked, row.level));
+        window->bookmarkList->AddItem(items.back());
+    }
+    window->bookmarkList->Expand(items[1]);
+    window->pages->ActivateLayer(page);
+    window->backButton->SetEnabled(page > 0);
+    window->forwardButton->SetEnabled(page < 3);
+    if (page == 3)
+        window->resultPath->SetText(kResultPath);
+    window->Unlock();
+    window->Show();
+    qt_wait_for([] { return false; }, 800);
+    if (page == 2)
+        qt_wait_for_list_paint(window->bookmarkList);
+
+    // Where the list's rows area is on the screen, and each shown cell's frame
+    // in the list (a folder's expander where the list draws it).
+    const BPoint origin = qt_viewport_origin_on_screen(window->bookmarkList);
+    std::printf("viewport %.0f %.0f\n", origin.x, origin.y);
+    window->Lock();
+    BookmarkCLV* list = window->bookmarkList;
+    for (int32 shown = 0; shown < list->CountItems(); ++shown) {
+        const CLVListItem* item = list->ItemAt(shown);
+        const int32 index = list->FullListIndexOf(item);
+        for (int32 column = 0; column < list->CountColumns(); ++column) {
+            BRect frame = item->ItemColumnFrame(column, list);
+            if (column == 0 && item->IsSuperItem())
+                frame = list->ExpanderFrame(index);
+            std::printf("cell %d %d %.0f %.0f %.0f %.0f\n", static_cast<int>(shown),
+                static_cast<int>(column), frame.left, frame.top, frame.right, frame.bottom);
+        }
+    }
+    window->Unlock();
+    std::printf("result %s\nready\n", kResultPath);
+    std::fflush(stdout);
+
+    qt_wait_for(InputClosed, 60000);
+    window->Lock();
+    window->bookmarkList->MakeEmpty();
+    window->Quit();
+    qt_wait_for([] { return false; }, 50);
+    for (BookmarkItem* item : items)
+        delete item;
+    delete BookHandler;
+    return 0;
+}
