@@ -148,9 +148,29 @@ void TypeIntoDialog(BView* button, const std::string& text)
     ClickUntil(button, [&] { return Shell(dialogShown); });
     snooze(300000);
     // Keys go where the keyboard focus is: the dialog, with its name field focused.
-    ASSERT_TRUE(Shell(std::string(kDialogs) + " windowfocus --sync"));
+    const std::string dialog = VisibleWindow("^Gleanfold: ");
+    ASSERT_FALSE(dialog.empty()) << "the file dialog went away";
+    ASSERT_TRUE(Shell("xdotool windowfocus --sync " + dialog));
     ASSERT_TRUE(Shell(
         "xdotool key ctrl+a && xdotool type --delay 15 '" + text + "' && xdotool key Return"));
+}
+
+std::string VisibleWindow(const std::string& titlePattern, int milliseconds)
+{
+    // A search stops at a window that closes while it runs (BadWindow, from a
+    // tooltip or a dialog going away) and then finds nothing: it is made again.
+    const std::string search
+        = "xdotool search --onlyvisible --name '" + titlePattern + "' 2>/dev/null | head -n 1";
+    std::string id;
+    WaitUntil(
+        [&] {
+            id = Capture(search);
+            while (!id.empty() && (id.back() == '\n' || id.back() == ' '))
+                id.pop_back();
+            return !id.empty();
+        },
+        milliseconds);
+    return id;
 }
 
 std::string FreshStoreFolder(const char* name)

@@ -22,6 +22,9 @@ bool Shell(const std::string& command);
 bool WaitUntil(const std::function<bool()>& condition, int milliseconds = 10000);
 // An X server to talk to, xdotool and import.
 bool HaveXTools();
+// The id of the first visible window whose title matches the pattern (an
+// extended regular expression), or "" when none shows within the time.
+std::string VisibleWindow(const std::string& titlePattern, int milliseconds = 10000);
 
 // The application as the program makes it, with a look at its state.
 class ObservedApp : public App_Bookmarks {

@@ -178,8 +178,9 @@ TEST(QtWizardNetscape, AUserImportsABookmarkFileIntoFavorites)
         EXPECT_EQ(ShownTitles(), (std::vector<std::string> { "Bookmarks bar", "Reading", "News" }));
 
         // Open both folders by keys for the picture: a click on a title gives the list the keys.
-        ASSERT_TRUE(
-            Shell("xdotool search --onlyvisible --name '^Gleanfold$' windowsize --sync 560 470"));
+        const std::string id = VisibleWindow("^Gleanfold$");
+        ASSERT_FALSE(id.empty());
+        ASSERT_TRUE(Shell("xdotool windowsize --sync " + id + " 560 470"));
         snooze(500000);
         const BRect list = ScreenRect(
             ReadWindow<BView*>([](Win_Bookmarks* w) -> BView* { return w->listContainer; }));

@@ -102,8 +102,7 @@ public:
     // Gives the wizard window the keyboard focus, as a window manager would on a click.
     void FocusWindow()
     {
-        const std::string id
-            = Capture("xdotool search --onlyvisible --name '^Gleanfold$' | head -n 1");
+        const std::string id = VisibleWindow("^Gleanfold$");
         ASSERT_FALSE(id.empty());
         EXPECT_TRUE(Shell("xdotool windowfocus " + id));
         snooze(300000);
