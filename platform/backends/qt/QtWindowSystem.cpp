@@ -132,14 +132,23 @@ QtWindowSystem::~QtWindowSystem()
         sBackend = nullptr;
 }
 
+namespace {
+
+// Orders each posted task after its posting for ThreadSanitizer, which cannot
+// see the lock of Qt's event queue. Not a member: the task must read nothing
+// of its own (not even a captured pointer) before it has taken the lock.
+std::mutex gPostOrder;
+
+}  // namespace
+
 void QtWindowSystem::PostToGui(std::function<void()> f)
 {
-    std::lock_guard lock(fPostMutex);
+    std::lock_guard lock(gPostOrder);
     QMetaObject::invokeMethod(
         this,
-        [this, f = std::move(f)] {
+        [f = std::move(f)] {
             {
-                std::lock_guard order(fPostMutex);
+                std::lock_guard order(gPostOrder);
             }
             f();
         },

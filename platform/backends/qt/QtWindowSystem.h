@@ -46,7 +46,6 @@ private:
     bool SyncView(QtWindowRecord& record, BView* view, QWidget* container, QtViewPeer* parentPeer,
         std::map<uint64, bool>& seen);
 
-    std::mutex fPostMutex;
     mutable std::mutex fMutex;
     std::map<const BWindow*, std::shared_ptr<QtWindowRecord>> fWindows;
     std::atomic<bool> fStopRequested { false };
