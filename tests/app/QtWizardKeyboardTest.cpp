@@ -23,6 +23,7 @@
 #include <UseQtWindowSystem.h>
 #include <Win_Bookmarks.h>
 #include <WizardMessages.h>
+#include <WizardViews.h>
 
 namespace {
 
@@ -46,17 +47,18 @@ protected:
         rows.push_back(new BookmarkItem("", "Work", true, true, 0));
         rows.push_back(new BookmarkItem("http://old.example/", "Old links", false, false, 0));
         for (BookmarkItem* row : rows)
-            window->bookmarkList->AddItem(row);
+            wizard_views(window).bookmarkList->AddItem(row);
         window->Unlock();
         window->Show();
-        ASSERT_TRUE(qt_wait_for([&] { return qt_rendered_view(window->importFrom).visible; }));
+        ASSERT_TRUE(
+            qt_wait_for([&] { return qt_rendered_view(wizard_views(window).importFrom).visible; }));
         settle();
         ASSERT_TRUE(qt_activate_window(window));
     }
     void TearDown() override
     {
         ASSERT_TRUE(window->Lock());
-        window->bookmarkList->MakeEmpty();
+        wizard_views(window).bookmarkList->MakeEmpty();
         window->Quit();
         qt_wait_for([] { return false; }, 50);
         for (BookmarkItem* row : rows)
@@ -67,11 +69,11 @@ protected:
     void ShowPage(int32 page)
     {
         window->Lock();
-        window->pages->ActivateLayer(page);
-        window->backButton->SetEnabled(page > 0);
-        window->forwardButton->SetEnabled(page < 3);
+        wizard_views(window).pages->ActivateLayer(page);
+        wizard_views(window).backButton->SetEnabled(page > 0);
+        wizard_views(window).forwardButton->SetEnabled(page < 3);
         if (page == 3)
-            window->resultPath->SetText(kLongPath.c_str());
+            wizard_views(window).resultPath->SetText(kLongPath.c_str());
         window->Unlock();
         settle();
     }
@@ -108,15 +110,20 @@ TEST_F(QtWizardKeys, TabAndShiftTabGoRoundTheShownEnabledControlsOfEachPageInOrd
         std::vector<BView*> order;
     };
     const std::vector<Page> pages = {
-        { 0, { window->importFrom, window->exportTo, window->quitButton, window->forwardButton } },
+        { 0,
+            { wizard_views(window).importFrom, wizard_views(window).exportTo,
+                wizard_views(window).quitButton, wizard_views(window).forwardButton } },
         { 1,
-            { window->sourceControl, window->sourceButton, window->destinationControl,
-                window->destinationButton, window->quitButton, window->backButton,
-                window->forwardButton } },
+            { wizard_views(window).sourceControl, wizard_views(window).sourceButton,
+                wizard_views(window).destinationControl, wizard_views(window).destinationButton,
+                wizard_views(window).quitButton, wizard_views(window).backButton,
+                wizard_views(window).forwardButton } },
         { 2,
-            { window->bookmarkList, window->quitButton, window->backButton,
-                window->forwardButton } },
-        { 3, { window->resultPath, window->quitButton, window->backButton } },
+            { wizard_views(window).bookmarkList, wizard_views(window).quitButton,
+                wizard_views(window).backButton, wizard_views(window).forwardButton } },
+        { 3,
+            { wizard_views(window).resultPath, wizard_views(window).quitButton,
+                wizard_views(window).backButton } },
     };
     for (const Page& page : pages) {
         SCOPED_TRACE("page " + std::to_string(page.index + 1));
@@ -161,19 +168,20 @@ TEST_F(QtWizardKeys, EnterPressesTheFocusedButtonAsSpaceDoes)
     auto* recorder = new Recorder;
     recorder->Run();
     window->Lock();
-    window->forwardButton->SetTarget(recorder);
+    wizard_views(window).forwardButton->SetTarget(recorder);
     window->Unlock();
     ShowPage(0);
-    for (int i = 0; i < 8 && qt_focused_view(window).viewId != window->forwardButton->Id(); ++i)
+    for (int i = 0;
+         i < 8 && qt_focused_view(window).viewId != wizard_views(window).forwardButton->Id(); ++i)
         Press(FocusKey::Tab, 1);
-    ASSERT_EQ(qt_focused_view(window).viewId, window->forwardButton->Id());
+    ASSERT_EQ(qt_focused_view(window).viewId, wizard_views(window).forwardButton->Id());
     qt_press_focus_key(window, FocusKey::Enter);
     EXPECT_TRUE(qt_wait_for([&] { return recorder->forwards == 1; }, 2000)) << recorder->forwards;
     qt_press_focus_key(window, FocusKey::Space);
     EXPECT_TRUE(qt_wait_for([&] { return recorder->forwards == 2; }, 2000)) << recorder->forwards;
     // A disabled button takes no Enter.
     window->Lock();
-    window->forwardButton->SetEnabled(false);
+    wizard_views(window).forwardButton->SetEnabled(false);
     window->Unlock();
     settle();
     qt_press_focus_key(window, FocusKey::Enter);
@@ -186,19 +194,20 @@ TEST_F(QtWizardKeys, EnterPressesTheFocusedButtonAsSpaceDoes)
 TEST_F(QtWizardKeys, TabIntoARadioGroupLandsOnItsCheckedButton)
 {
     window->Lock();
-    window->importFrom->SelectIndex(2);
-    window->exportTo->SelectIndex(1);
+    wizard_views(window).importFrom->SelectIndex(2);
+    wizard_views(window).exportTo->SelectIndex(1);
     window->Unlock();
     ShowPage(0);
-    for (int i = 0; i < 8 && qt_focused_view(window).viewId != window->quitButton->Id(); ++i)
+    for (int i = 0;
+         i < 8 && qt_focused_view(window).viewId != wizard_views(window).quitButton->Id(); ++i)
         Press(FocusKey::Tab, 1);
-    ASSERT_EQ(qt_focused_view(window).viewId, window->quitButton->Id());
+    ASSERT_EQ(qt_focused_view(window).viewId, wizard_views(window).quitButton->Id());
     // Backwards from the quit button into "Export To", then "Import From".
     FocusedView focused = qt_press_focus_key(window, FocusKey::ShiftTab);
-    EXPECT_EQ(focused.viewId, window->exportTo->Id());
+    EXPECT_EQ(focused.viewId, wizard_views(window).exportTo->Id());
     EXPECT_EQ(focused.accessibleName, "Netscape");
     focused = qt_press_focus_key(window, FocusKey::ShiftTab);
-    EXPECT_EQ(focused.viewId, window->importFrom->Id());
+    EXPECT_EQ(focused.viewId, wizard_views(window).importFrom->Id());
     EXPECT_EQ(focused.accessibleName, "Explorer");
     // The arrows change the choice; Tab then follows it.
     focused = qt_press_focus_key(window, FocusKey::Up);
@@ -207,19 +216,20 @@ TEST_F(QtWizardKeys, TabIntoARadioGroupLandsOnItsCheckedButton)
     focused = qt_press_focus_key(window, FocusKey::ShiftTab);
     EXPECT_EQ(focused.accessibleName, "Netscape");
     window->Lock();
-    EXPECT_EQ(window->importFrom->SelectedIndex(), 1);
+    EXPECT_EQ(wizard_views(window).importFrom->SelectedIndex(), 1);
     window->Unlock();
 }
 
 TEST_F(QtWizardKeys, TabIntoTheListGivesItACurrentRowThatTheKeysMoveAtOnce)
 {
     ShowPage(2);
-    for (int i = 0; i < 8 && qt_focused_view(window).viewId != window->bookmarkList->Id(); ++i)
+    for (int i = 0;
+         i < 8 && qt_focused_view(window).viewId != wizard_views(window).bookmarkList->Id(); ++i)
         Press(FocusKey::Tab, 1);
-    ASSERT_EQ(qt_focused_view(window).viewId, window->bookmarkList->Id());
+    ASSERT_EQ(qt_focused_view(window).viewId, wizard_views(window).bookmarkList->Id());
     auto selection = [&] {
         window->Lock();
-        const int32 row = window->bookmarkList->FullListCurrentSelection(0);
+        const int32 row = wizard_views(window).bookmarkList->FullListCurrentSelection(0);
         window->Unlock();
         return row;
     };
@@ -235,12 +245,12 @@ TEST_F(QtWizardKeys, FrameTitlesStandAtTheirContentsInsetAndTheLocationFieldsLin
         MBorder* border;
     };
     const std::vector<Framed> frames = {
-        { 0, window->browserPage },
-        { 0, dynamic_cast<MBorder*>(window->importFrom->Parent()->Parent()) },
-        { 0, dynamic_cast<MBorder*>(window->exportTo->Parent()->Parent()) },
-        { 1, window->locationPage },
-        { 2, window->selectionPage },
-        { 2, window->listBorder },
+        { 0, wizard_views(window).browserPage },
+        { 0, dynamic_cast<MBorder*>(wizard_views(window).importFrom->Parent()->Parent()) },
+        { 0, dynamic_cast<MBorder*>(wizard_views(window).exportTo->Parent()->Parent()) },
+        { 1, wizard_views(window).locationPage },
+        { 2, wizard_views(window).selectionPage },
+        { 2, wizard_views(window).listBorder },
     };
     for (const Framed& framed : frames) {
         ASSERT_NE(framed.border, nullptr);
@@ -258,8 +268,8 @@ TEST_F(QtWizardKeys, FrameTitlesStandAtTheirContentsInsetAndTheLocationFieldsLin
     }
 
     ShowPage(1);
-    const RenderedView source = qt_rendered_view(window->sourceControl);
-    const RenderedView destination = qt_rendered_view(window->destinationControl);
+    const RenderedView source = qt_rendered_view(wizard_views(window).sourceControl);
+    const RenderedView destination = qt_rendered_view(wizard_views(window).destinationControl);
     ASSERT_TRUE(source.fieldArea.IsValid() && destination.fieldArea.IsValid());
     EXPECT_EQ(source.fieldArea.left, destination.fieldArea.left);
     EXPECT_EQ(source.fieldArea.right, destination.fieldArea.right);
@@ -270,12 +280,12 @@ TEST_F(QtWizardKeys, AViewOfAHiddenPageGetsTheFocusOnlyOnceItsPageIsShown)
     ShowPage(1);
     const uint64 before = Press(FocusKey::Tab, 1).front();
     window->Lock();
-    window->importFrom->MakeFocus(true);
+    wizard_views(window).importFrom->MakeFocus(true);
     window->Unlock();
     settle();
     EXPECT_EQ(qt_focused_view(window).viewId, before);
     ShowPage(0);
-    EXPECT_EQ(qt_focused_view(window).viewId, window->importFrom->Id());
+    EXPECT_EQ(qt_focused_view(window).viewId, wizard_views(window).importFrom->Id());
 }
 
 TEST_F(QtWizardKeys, EveryFocusableObjectHasANameAndTheListItsCells)
@@ -291,16 +301,17 @@ TEST_F(QtWizardKeys, EveryFocusableObjectHasANameAndTheListItsCells)
         const char* name;
     };
     const std::vector<std::vector<Named>> pages = {
-        { { window->importFrom, "Grouping", "Import From" },
-            { window->exportTo, "Grouping", "Export To" }, { window->quitButton, "Button", "Quit" },
-            { window->forwardButton, "Button", "Forward" } },
-        { { window->sourceControl, "EditableText", "Source" },
-            { window->sourceButton, "Button", "Select Source" },
-            { window->destinationControl, "EditableText", "Destination" },
-            { window->destinationButton, "Button", "Select Destination" },
-            { window->backButton, "Button", "Back" } },
-        { { window->bookmarkList, "Tree", "Bookmarks" } },
-        { { window->resultPath, "StaticText", kLongPath.c_str() } },
+        { { wizard_views(window).importFrom, "Grouping", "Import From" },
+            { wizard_views(window).exportTo, "Grouping", "Export To" },
+            { wizard_views(window).quitButton, "Button", "Quit" },
+            { wizard_views(window).forwardButton, "Button", "Forward" } },
+        { { wizard_views(window).sourceControl, "EditableText", "Source" },
+            { wizard_views(window).sourceButton, "Button", "Select Source" },
+            { wizard_views(window).destinationControl, "EditableText", "Destination" },
+            { wizard_views(window).destinationButton, "Button", "Select Destination" },
+            { wizard_views(window).backButton, "Button", "Back" } },
+        { { wizard_views(window).bookmarkList, "Tree", "Bookmarks" } },
+        { { wizard_views(window).resultPath, "StaticText", kLongPath.c_str() } },
     };
     for (int32 page = 0; page < 4; ++page) {
         SCOPED_TRACE("page " + std::to_string(page + 1));
@@ -327,7 +338,8 @@ TEST_F(QtWizardKeys, EveryFocusableObjectHasANameAndTheListItsCells)
         if (page == 0) {
             std::vector<std::string> radios;
             for (const AccessibleObject& object : objects)
-                if (object.role == "RadioButton" && object.viewId == window->importFrom->Id())
+                if (object.role == "RadioButton"
+                    && object.viewId == wizard_views(window).importFrom->Id())
                     radios.push_back(object.name);
             EXPECT_EQ(radios, (std::vector<std::string> { "Netpositive", "Netscape", "Explorer" }));
         }
@@ -350,7 +362,7 @@ TEST_F(QtWizardKeys, TheListReadsEachRowsCheckAndKindAndFollowsTheCheck)
         const std::vector<AccessibleObject> objects = qt_accessible_objects(window);
         const auto list
             = std::find_if(objects.begin(), objects.end(), [&](const AccessibleObject& o) {
-                  return o.viewId == window->bookmarkList->Id() && o.role == "Tree";
+                  return o.viewId == wizard_views(window).bookmarkList->Id() && o.role == "Tree";
               });
         return list != objects.end() ? list->cells : std::vector<std::vector<std::string>> {};
     };
@@ -371,39 +383,41 @@ TEST_F(QtWizardKeys, TheListReadsEachRowsCheckAndKindAndFollowsTheCheck)
         { { "Selected", "Bookmark" }, { "Selected", "Folder" }, { "Not selected", "Bookmark" } });
 
     // A screen reader is told of a flipped check, and not of rows drawn anew unchanged.
-    qt_take_changed_row_reports(window->bookmarkList);
+    qt_take_changed_row_reports(wizard_views(window).bookmarkList);
     window->Lock();
-    window->bookmarkList->Invalidate();
+    wizard_views(window).bookmarkList->Invalidate();
     window->Unlock();
     settle();
-    EXPECT_EQ(qt_take_changed_row_reports(window->bookmarkList), 0);
+    EXPECT_EQ(qt_take_changed_row_reports(wizard_views(window).bookmarkList), 0);
 
     // Flipped the way a click in the check cell flips them, both ways.
     window->Lock();
     for (int32 index : { 1, 2 }) {
         rows[static_cast<size_t>(index)]->SetChecked(!rows[static_cast<size_t>(index)]->checked);
-        window->bookmarkList->InvalidateItem(index);
+        wizard_views(window).bookmarkList->InvalidateItem(index);
     }
     window->Unlock();
     settle();
     expect(
         { { "Selected", "Bookmark" }, { "Not selected", "Folder" }, { "Selected", "Bookmark" } });
-    EXPECT_EQ(qt_take_changed_row_reports(window->bookmarkList), 2);
+    EXPECT_EQ(qt_take_changed_row_reports(wizard_views(window).bookmarkList), 2);
 }
 
 TEST_F(QtWizardKeys, TheLongResultPathWrapsWhollyIntoViewAndCanBeCopied)
 {
     ShowPage(3);
-    ASSERT_TRUE(qt_wait_for([&] { return qt_rendered_view(window->resultPath).textFits; }, 2000));
-    const RenderedView path = qt_rendered_view(window->resultPath);
+    ASSERT_TRUE(qt_wait_for(
+        [&] { return qt_rendered_view(wizard_views(window).resultPath).textFits; }, 2000));
+    const RenderedView path = qt_rendered_view(wizard_views(window).resultPath);
     ASSERT_TRUE(path.visible);
     EXPECT_EQ(path.text, kLongPath);
     EXPECT_TRUE(path.textSelectable);
     // Text to read and copy, not a field: no caret, but Tab, Select All and Copy.
     EXPECT_FALSE(path.showsCaret);
-    for (int i = 0; i < 6 && qt_focused_view(window).viewId != window->resultPath->Id(); ++i)
+    for (int i = 0;
+         i < 6 && qt_focused_view(window).viewId != wizard_views(window).resultPath->Id(); ++i)
         Press(FocusKey::Tab, 1);
-    ASSERT_EQ(qt_focused_view(window).viewId, window->resultPath->Id());
+    ASSERT_EQ(qt_focused_view(window).viewId, wizard_views(window).resultPath->Id());
     qt_press_focus_key(window, FocusKey::SelectAll);
     qt_press_focus_key(window, FocusKey::Copy);
     EXPECT_EQ(qt_clipboard_text(), kLongPath);
@@ -421,8 +435,10 @@ TEST_F(QtWizardKeys, TheLongResultPathWrapsWhollyIntoViewAndCanBeCopied)
     window->ResizeTo(minWidth, frame.Height());
     window->Unlock();
     settle();
-    ASSERT_TRUE(qt_wait_for([&] { return qt_rendered_view(window->resultPath).textFits; }, 2000));
-    EXPECT_GT(qt_rendered_view(window->resultPath).geometry.Height(), path.geometry.Height() - 1);
+    ASSERT_TRUE(qt_wait_for(
+        [&] { return qt_rendered_view(wizard_views(window).resultPath).textFits; }, 2000));
+    EXPECT_GT(qt_rendered_view(wizard_views(window).resultPath).geometry.Height(),
+        path.geometry.Height() - 1);
 }
 
 }  // namespace

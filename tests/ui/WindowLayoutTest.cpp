@@ -8,6 +8,7 @@
 #include <MGroup.h>
 #include <VGroup.h>
 #include <Win_Bookmarks.h>
+#include <WizardViews.h>
 
 #include <utility>
 #include <vector>
@@ -72,13 +73,13 @@ protected:
 TEST_F(WindowLayout, FixedGapsKeepTheirSizeAtEveryWindowSize)
 {
     // From the top: a gap, the pages, a gap, the button row, a gap.
-    BView* topGap = GapAt(window->topGroup, 0);
-    BView* bottomGap = GapAt(window->topGroup, 2);
-    BView* lastGap = GapAt(window->topGroup, 4);
-    MView* buttonRow = window->topGroup->ElementAt(3);
+    BView* topGap = GapAt(wizard_views(window).topGroup, 0);
+    BView* bottomGap = GapAt(wizard_views(window).topGroup, 2);
+    BView* lastGap = GapAt(wizard_views(window).topGroup, 4);
+    MView* buttonRow = wizard_views(window).topGroup->ElementAt(3);
     BView* buttonGap = GapAt(buttonRow, 0);       // before the quit button
     BView* betweenButtons = GapAt(buttonRow, 4);  // between back and forward
-    BView* listGap = GapAt(window->selectionPage->Child(), 1);
+    BView* listGap = GapAt(wizard_views(window).selectionPage->Child(), 1);
     ASSERT_FALSE(HasFailure());
 
     for (const auto& [width, height] : Sizes()) {
@@ -90,7 +91,7 @@ TEST_F(WindowLayout, FixedGapsKeepTheirSizeAtEveryWindowSize)
         EXPECT_EQ(Width(*buttonGap), 140) << width << "x" << height;
         EXPECT_EQ(Width(*betweenButtons), 10) << width << "x" << height;
         // The gaps stack without overlap: the pages start right below the first one.
-        EXPECT_EQ(window->pages->Frame().top, 10);
+        EXPECT_EQ(wizard_views(window).pages->Frame().top, 10);
         EXPECT_EQ(lastGap->Frame().bottom, height - 1);
     }
 }
@@ -99,15 +100,16 @@ TEST_F(WindowLayout, ListPageSharesSpareHeightEighteenToTwo)
 {
     for (float height : { 420.0f, 600.0f, 1000.0f }) {
         LayOut(500, height);
-        const float listSpare
-            = Height(*window->listWrapper) - window->listWrapper->limits.minHeight;
-        const float borderSpare
-            = Height(*window->listBorder) - window->listBorder->limits.minHeight;
+        const float listSpare = Height(*wizard_views(window).listWrapper)
+            - wizard_views(window).listWrapper->limits.minHeight;
+        const float borderSpare = Height(*wizard_views(window).listBorder)
+            - wizard_views(window).listBorder->limits.minHeight;
         ASSERT_GT(borderSpare, 0) << height;
         // Whole pixels: the split may be off by the rounding of one boundary.
         EXPECT_NEAR(listSpare / (listSpare + borderSpare), 0.9, 1.0 / (listSpare + borderSpare))
             << height;
         // The wrapped list fills its wrapper.
-        EXPECT_EQ(Height(*window->listContainer), Height(*window->listWrapper));
+        EXPECT_EQ(
+            Height(*wizard_views(window).listContainer), Height(*wizard_views(window).listWrapper));
     }
 }
