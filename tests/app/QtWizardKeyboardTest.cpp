@@ -42,23 +42,22 @@ protected:
     void SetUp() override
     {
         window = new Win_Bookmarks;
+        views = &wizard_views(window);
         window->Lock();
         rows.push_back(new BookmarkItem("http://home.example/", "Home page", false, true, 0));
         rows.push_back(new BookmarkItem("", "Work", true, true, 0));
         rows.push_back(new BookmarkItem("http://old.example/", "Old links", false, false, 0));
-        for (BookmarkItem* row : rows)
-            wizard_views(window).bookmarkList->AddItem(row);
+        window->FillList(rows);
         window->Unlock();
         window->Show();
-        ASSERT_TRUE(
-            qt_wait_for([&] { return qt_rendered_view(wizard_views(window).importFrom).visible; }));
+        ASSERT_TRUE(qt_wait_for([&] { return qt_rendered_view(views->importFrom).visible; }));
         settle();
         ASSERT_TRUE(qt_activate_window(window));
     }
     void TearDown() override
     {
         ASSERT_TRUE(window->Lock());
-        wizard_views(window).bookmarkList->MakeEmpty();
+        window->EmptyList();
         window->Quit();
         qt_wait_for([] { return false; }, 50);
         for (BookmarkItem* row : rows)
@@ -69,11 +68,11 @@ protected:
     void ShowPage(int32 page)
     {
         window->Lock();
-        wizard_views(window).pages->ActivateLayer(page);
-        wizard_views(window).backButton->SetEnabled(page > 0);
-        wizard_views(window).forwardButton->SetEnabled(page < 3);
+        window->ShowPage(page);
+        window->SetBackEnabled(page > 0);
+        window->SetForwardEnabled(page < 3);
         if (page == 3)
-            wizard_views(window).resultPath->SetText(kLongPath.c_str());
+            window->ShowResult(kLongPath.c_str());
         window->Unlock();
         settle();
     }
@@ -100,6 +99,7 @@ protected:
     }
 
     Win_Bookmarks* window = nullptr;
+    WizardViews* views = nullptr;  // the window's own, reached as a test may
     std::vector<BookmarkItem*> rows;
 };
 
@@ -110,20 +110,13 @@ TEST_F(QtWizardKeys, TabAndShiftTabGoRoundTheShownEnabledControlsOfEachPageInOrd
         std::vector<BView*> order;
     };
     const std::vector<Page> pages = {
-        { 0,
-            { wizard_views(window).importFrom, wizard_views(window).exportTo,
-                wizard_views(window).quitButton, wizard_views(window).forwardButton } },
+        { 0, { views->importFrom, views->exportTo, views->quitButton, views->forwardButton } },
         { 1,
-            { wizard_views(window).sourceControl, wizard_views(window).sourceButton,
-                wizard_views(window).destinationControl, wizard_views(window).destinationButton,
-                wizard_views(window).quitButton, wizard_views(window).backButton,
-                wizard_views(window).forwardButton } },
-        { 2,
-            { wizard_views(window).bookmarkList, wizard_views(window).quitButton,
-                wizard_views(window).backButton, wizard_views(window).forwardButton } },
-        { 3,
-            { wizard_views(window).resultPath, wizard_views(window).quitButton,
-                wizard_views(window).backButton } },
+            { views->sourceControl, views->sourceButton, views->destinationControl,
+                views->destinationButton, views->quitButton, views->backButton,
+                views->forwardButton } },
+        { 2, { views->bookmarkList, views->quitButton, views->backButton, views->forwardButton } },
+        { 3, { views->resultPath, views->quitButton, views->backButton } },
     };
     for (const Page& page : pages) {
         SCOPED_TRACE("page " + std::to_string(page.index + 1));
@@ -168,20 +161,19 @@ TEST_F(QtWizardKeys, EnterPressesTheFocusedButtonAsSpaceDoes)
     auto* recorder = new Recorder;
     recorder->Run();
     window->Lock();
-    wizard_views(window).forwardButton->SetTarget(recorder);
+    views->forwardButton->SetTarget(recorder);
     window->Unlock();
     ShowPage(0);
-    for (int i = 0;
-         i < 8 && qt_focused_view(window).viewId != wizard_views(window).forwardButton->Id(); ++i)
+    for (int i = 0; i < 8 && qt_focused_view(window).viewId != views->forwardButton->Id(); ++i)
         Press(FocusKey::Tab, 1);
-    ASSERT_EQ(qt_focused_view(window).viewId, wizard_views(window).forwardButton->Id());
+    ASSERT_EQ(qt_focused_view(window).viewId, views->forwardButton->Id());
     qt_press_focus_key(window, FocusKey::Enter);
     EXPECT_TRUE(qt_wait_for([&] { return recorder->forwards == 1; }, 2000)) << recorder->forwards;
     qt_press_focus_key(window, FocusKey::Space);
     EXPECT_TRUE(qt_wait_for([&] { return recorder->forwards == 2; }, 2000)) << recorder->forwards;
     // A disabled button takes no Enter.
     window->Lock();
-    wizard_views(window).forwardButton->SetEnabled(false);
+    views->forwardButton->SetEnabled(false);
     window->Unlock();
     settle();
     qt_press_focus_key(window, FocusKey::Enter);
@@ -194,20 +186,19 @@ TEST_F(QtWizardKeys, EnterPressesTheFocusedButtonAsSpaceDoes)
 TEST_F(QtWizardKeys, TabIntoARadioGroupLandsOnItsCheckedButton)
 {
     window->Lock();
-    wizard_views(window).importFrom->SelectIndex(2);
-    wizard_views(window).exportTo->SelectIndex(1);
+    views->importFrom->SelectIndex(2);
+    views->exportTo->SelectIndex(1);
     window->Unlock();
     ShowPage(0);
-    for (int i = 0;
-         i < 8 && qt_focused_view(window).viewId != wizard_views(window).quitButton->Id(); ++i)
+    for (int i = 0; i < 8 && qt_focused_view(window).viewId != views->quitButton->Id(); ++i)
         Press(FocusKey::Tab, 1);
-    ASSERT_EQ(qt_focused_view(window).viewId, wizard_views(window).quitButton->Id());
+    ASSERT_EQ(qt_focused_view(window).viewId, views->quitButton->Id());
     // Backwards from the quit button into "Export To", then "Import From".
     FocusedView focused = qt_press_focus_key(window, FocusKey::ShiftTab);
-    EXPECT_EQ(focused.viewId, wizard_views(window).exportTo->Id());
+    EXPECT_EQ(focused.viewId, views->exportTo->Id());
     EXPECT_EQ(focused.accessibleName, "Netscape");
     focused = qt_press_focus_key(window, FocusKey::ShiftTab);
-    EXPECT_EQ(focused.viewId, wizard_views(window).importFrom->Id());
+    EXPECT_EQ(focused.viewId, views->importFrom->Id());
     EXPECT_EQ(focused.accessibleName, "Explorer");
     // The arrows change the choice; Tab then follows it.
     focused = qt_press_focus_key(window, FocusKey::Up);
@@ -216,20 +207,19 @@ TEST_F(QtWizardKeys, TabIntoARadioGroupLandsOnItsCheckedButton)
     focused = qt_press_focus_key(window, FocusKey::ShiftTab);
     EXPECT_EQ(focused.accessibleName, "Netscape");
     window->Lock();
-    EXPECT_EQ(wizard_views(window).importFrom->SelectedIndex(), 1);
+    EXPECT_EQ(views->importFrom->SelectedIndex(), 1);
     window->Unlock();
 }
 
 TEST_F(QtWizardKeys, TabIntoTheListGivesItACurrentRowThatTheKeysMoveAtOnce)
 {
     ShowPage(2);
-    for (int i = 0;
-         i < 8 && qt_focused_view(window).viewId != wizard_views(window).bookmarkList->Id(); ++i)
+    for (int i = 0; i < 8 && qt_focused_view(window).viewId != views->bookmarkList->Id(); ++i)
         Press(FocusKey::Tab, 1);
-    ASSERT_EQ(qt_focused_view(window).viewId, wizard_views(window).bookmarkList->Id());
+    ASSERT_EQ(qt_focused_view(window).viewId, views->bookmarkList->Id());
     auto selection = [&] {
         window->Lock();
-        const int32 row = wizard_views(window).bookmarkList->FullListCurrentSelection(0);
+        const int32 row = views->bookmarkList->FullListCurrentSelection(0);
         window->Unlock();
         return row;
     };
@@ -245,12 +235,12 @@ TEST_F(QtWizardKeys, FrameTitlesStandAtTheirContentsInsetAndTheLocationFieldsLin
         MBorder* border;
     };
     const std::vector<Framed> frames = {
-        { 0, wizard_views(window).browserPage },
-        { 0, dynamic_cast<MBorder*>(wizard_views(window).importFrom->Parent()->Parent()) },
-        { 0, dynamic_cast<MBorder*>(wizard_views(window).exportTo->Parent()->Parent()) },
-        { 1, wizard_views(window).locationPage },
-        { 2, wizard_views(window).selectionPage },
-        { 2, wizard_views(window).listBorder },
+        { 0, views->browserPage },
+        { 0, dynamic_cast<MBorder*>(views->importFrom->Parent()->Parent()) },
+        { 0, dynamic_cast<MBorder*>(views->exportTo->Parent()->Parent()) },
+        { 1, views->locationPage },
+        { 2, views->selectionPage },
+        { 2, views->listBorder },
     };
     for (const Framed& framed : frames) {
         ASSERT_NE(framed.border, nullptr);
@@ -268,8 +258,8 @@ TEST_F(QtWizardKeys, FrameTitlesStandAtTheirContentsInsetAndTheLocationFieldsLin
     }
 
     ShowPage(1);
-    const RenderedView source = qt_rendered_view(wizard_views(window).sourceControl);
-    const RenderedView destination = qt_rendered_view(wizard_views(window).destinationControl);
+    const RenderedView source = qt_rendered_view(views->sourceControl);
+    const RenderedView destination = qt_rendered_view(views->destinationControl);
     ASSERT_TRUE(source.fieldArea.IsValid() && destination.fieldArea.IsValid());
     EXPECT_EQ(source.fieldArea.left, destination.fieldArea.left);
     EXPECT_EQ(source.fieldArea.right, destination.fieldArea.right);
@@ -280,12 +270,12 @@ TEST_F(QtWizardKeys, AViewOfAHiddenPageGetsTheFocusOnlyOnceItsPageIsShown)
     ShowPage(1);
     const uint64 before = Press(FocusKey::Tab, 1).front();
     window->Lock();
-    wizard_views(window).importFrom->MakeFocus(true);
+    views->importFrom->MakeFocus(true);
     window->Unlock();
     settle();
     EXPECT_EQ(qt_focused_view(window).viewId, before);
     ShowPage(0);
-    EXPECT_EQ(qt_focused_view(window).viewId, wizard_views(window).importFrom->Id());
+    EXPECT_EQ(qt_focused_view(window).viewId, views->importFrom->Id());
 }
 
 TEST_F(QtWizardKeys, EveryFocusableObjectHasANameAndTheListItsCells)
@@ -301,17 +291,16 @@ TEST_F(QtWizardKeys, EveryFocusableObjectHasANameAndTheListItsCells)
         const char* name;
     };
     const std::vector<std::vector<Named>> pages = {
-        { { wizard_views(window).importFrom, "Grouping", "Import From" },
-            { wizard_views(window).exportTo, "Grouping", "Export To" },
-            { wizard_views(window).quitButton, "Button", "Quit" },
-            { wizard_views(window).forwardButton, "Button", "Forward" } },
-        { { wizard_views(window).sourceControl, "EditableText", "Source" },
-            { wizard_views(window).sourceButton, "Button", "Select Source" },
-            { wizard_views(window).destinationControl, "EditableText", "Destination" },
-            { wizard_views(window).destinationButton, "Button", "Select Destination" },
-            { wizard_views(window).backButton, "Button", "Back" } },
-        { { wizard_views(window).bookmarkList, "Tree", "Bookmarks" } },
-        { { wizard_views(window).resultPath, "StaticText", kLongPath.c_str() } },
+        { { views->importFrom, "Grouping", "Import From" },
+            { views->exportTo, "Grouping", "Export To" }, { views->quitButton, "Button", "Quit" },
+            { views->forwardButton, "Button", "Forward" } },
+        { { views->sourceControl, "EditableText", "Source" },
+            { views->sourceButton, "Button", "Select Source" },
+            { views->destinationControl, "EditableText", "Destination" },
+            { views->destinationButton, "Button", "Select Destination" },
+            { views->backButton, "Button", "Back" } },
+        { { views->bookmarkList, "Tree", "Bookmarks" } },
+        { { views->resultPath, "StaticText", kLongPath.c_str() } },
     };
     for (int32 page = 0; page < 4; ++page) {
         SCOPED_TRACE("page " + std::to_string(page + 1));
@@ -338,8 +327,7 @@ TEST_F(QtWizardKeys, EveryFocusableObjectHasANameAndTheListItsCells)
         if (page == 0) {
             std::vector<std::string> radios;
             for (const AccessibleObject& object : objects)
-                if (object.role == "RadioButton"
-                    && object.viewId == wizard_views(window).importFrom->Id())
+                if (object.role == "RadioButton" && object.viewId == views->importFrom->Id())
                     radios.push_back(object.name);
             EXPECT_EQ(radios, (std::vector<std::string> { "Netpositive", "Netscape", "Explorer" }));
         }
@@ -362,7 +350,7 @@ TEST_F(QtWizardKeys, TheListReadsEachRowsCheckAndKindAndFollowsTheCheck)
         const std::vector<AccessibleObject> objects = qt_accessible_objects(window);
         const auto list
             = std::find_if(objects.begin(), objects.end(), [&](const AccessibleObject& o) {
-                  return o.viewId == wizard_views(window).bookmarkList->Id() && o.role == "Tree";
+                  return o.viewId == views->bookmarkList->Id() && o.role == "Tree";
               });
         return list != objects.end() ? list->cells : std::vector<std::vector<std::string>> {};
     };
@@ -383,41 +371,39 @@ TEST_F(QtWizardKeys, TheListReadsEachRowsCheckAndKindAndFollowsTheCheck)
         { { "Selected", "Bookmark" }, { "Selected", "Folder" }, { "Not selected", "Bookmark" } });
 
     // A screen reader is told of a flipped check, and not of rows drawn anew unchanged.
-    qt_take_changed_row_reports(wizard_views(window).bookmarkList);
+    qt_take_changed_row_reports(views->bookmarkList);
     window->Lock();
-    wizard_views(window).bookmarkList->Invalidate();
+    views->bookmarkList->Invalidate();
     window->Unlock();
     settle();
-    EXPECT_EQ(qt_take_changed_row_reports(wizard_views(window).bookmarkList), 0);
+    EXPECT_EQ(qt_take_changed_row_reports(views->bookmarkList), 0);
 
     // Flipped the way a click in the check cell flips them, both ways.
     window->Lock();
     for (int32 index : { 1, 2 }) {
         rows[static_cast<size_t>(index)]->SetChecked(!rows[static_cast<size_t>(index)]->checked);
-        wizard_views(window).bookmarkList->InvalidateItem(index);
+        views->bookmarkList->InvalidateItem(index);
     }
     window->Unlock();
     settle();
     expect(
         { { "Selected", "Bookmark" }, { "Not selected", "Folder" }, { "Selected", "Bookmark" } });
-    EXPECT_EQ(qt_take_changed_row_reports(wizard_views(window).bookmarkList), 2);
+    EXPECT_EQ(qt_take_changed_row_reports(views->bookmarkList), 2);
 }
 
 TEST_F(QtWizardKeys, TheLongResultPathWrapsWhollyIntoViewAndCanBeCopied)
 {
     ShowPage(3);
-    ASSERT_TRUE(qt_wait_for(
-        [&] { return qt_rendered_view(wizard_views(window).resultPath).textFits; }, 2000));
-    const RenderedView path = qt_rendered_view(wizard_views(window).resultPath);
+    ASSERT_TRUE(qt_wait_for([&] { return qt_rendered_view(views->resultPath).textFits; }, 2000));
+    const RenderedView path = qt_rendered_view(views->resultPath);
     ASSERT_TRUE(path.visible);
     EXPECT_EQ(path.text, kLongPath);
     EXPECT_TRUE(path.textSelectable);
     // Text to read and copy, not a field: no caret, but Tab, Select All and Copy.
     EXPECT_FALSE(path.showsCaret);
-    for (int i = 0;
-         i < 6 && qt_focused_view(window).viewId != wizard_views(window).resultPath->Id(); ++i)
+    for (int i = 0; i < 6 && qt_focused_view(window).viewId != views->resultPath->Id(); ++i)
         Press(FocusKey::Tab, 1);
-    ASSERT_EQ(qt_focused_view(window).viewId, wizard_views(window).resultPath->Id());
+    ASSERT_EQ(qt_focused_view(window).viewId, views->resultPath->Id());
     qt_press_focus_key(window, FocusKey::SelectAll);
     qt_press_focus_key(window, FocusKey::Copy);
     EXPECT_EQ(qt_clipboard_text(), kLongPath);
@@ -435,10 +421,8 @@ TEST_F(QtWizardKeys, TheLongResultPathWrapsWhollyIntoViewAndCanBeCopied)
     window->ResizeTo(minWidth, frame.Height());
     window->Unlock();
     settle();
-    ASSERT_TRUE(qt_wait_for(
-        [&] { return qt_rendered_view(wizard_views(window).resultPath).textFits; }, 2000));
-    EXPECT_GT(qt_rendered_view(wizard_views(window).resultPath).geometry.Height(),
-        path.geometry.Height() - 1);
+    ASSERT_TRUE(qt_wait_for([&] { return qt_rendered_view(views->resultPath).textFits; }, 2000));
+    EXPECT_GT(qt_rendered_view(views->resultPath).geometry.Height(), path.geometry.Height() - 1);
 }
 
 }  // namespace

@@ -110,22 +110,23 @@ TEST(QtWizardNetscape, AUserExportsFavoritesIntoABookmarkFileNamedInTheSaveDialo
 
     RunWizard([&](ObservedApp* app) {
         Win_Bookmarks* window = Win_Main;
-        ClickRadio(wizard_views(window).importFrom, BROWSER_EXPLORER);
-        ClickRadio(wizard_views(window).exportTo, BROWSER_NETSCAPE);
-        Click(wizard_views(window).forwardButton);
+        WizardViews& views = wizard_views(window);
+        ClickRadio(views.importFrom, BROWSER_EXPLORER);
+        ClickRadio(views.exportTo, BROWSER_NETSCAPE);
+        Click(views.forwardButton);
         ASSERT_TRUE(WaitUntil([] { return Page() == 1; }));
-        TypeIntoDialog(wizard_views(window).sourceButton, favorites);
+        TypeIntoDialog(views.sourceButton, favorites);
         ASSERT_TRUE(WaitUntil([&] { return app->Chosen(true); }));
         // The save dialog names a file that does not exist yet.
-        TypeIntoDialog(wizard_views(window).destinationButton, file);
+        TypeIntoDialog(views.destinationButton, file);
         ASSERT_TRUE(WaitUntil([&] { return app->Chosen(false); }));
         ASSERT_TRUE(WaitUntil([] {
             return ReadWindow<bool>(
                 [](Win_Bookmarks* w) { return wizard_views(w).forwardButton->IsEnabled(); });
         }));
-        ClickUntil(wizard_views(window).forwardButton, [] { return Page() == 2; });
+        ClickUntil(views.forwardButton, [] { return Page() == 2; });
         ASSERT_TRUE(WaitUntil(ListReady));
-        Click(wizard_views(window).forwardButton);
+        Click(views.forwardButton);
         ASSERT_TRUE(WaitUntil([&] { return Page() == 3 && app->Step() == 4; }));
     });
 
@@ -164,19 +165,20 @@ TEST(QtWizardNetscape, AUserImportsABookmarkFileIntoFavorites)
 
     RunWizard([&](ObservedApp* app) {
         Win_Bookmarks* window = Win_Main;
-        ClickRadio(wizard_views(window).importFrom, BROWSER_NETSCAPE);
-        ClickRadio(wizard_views(window).exportTo, BROWSER_EXPLORER);
-        Click(wizard_views(window).forwardButton);
+        WizardViews& views = wizard_views(window);
+        ClickRadio(views.importFrom, BROWSER_NETSCAPE);
+        ClickRadio(views.exportTo, BROWSER_EXPLORER);
+        Click(views.forwardButton);
         ASSERT_TRUE(WaitUntil([] { return Page() == 1; }));
-        TypeIntoDialog(wizard_views(window).sourceButton, file);
+        TypeIntoDialog(views.sourceButton, file);
         ASSERT_TRUE(WaitUntil([&] { return app->Chosen(true); }));
-        TypeIntoDialog(wizard_views(window).destinationButton, favorites);
+        TypeIntoDialog(views.destinationButton, favorites);
         ASSERT_TRUE(WaitUntil([&] { return app->Chosen(false); }));
         ASSERT_TRUE(WaitUntil([] {
             return ReadWindow<bool>(
                 [](Win_Bookmarks* w) { return wizard_views(w).forwardButton->IsEnabled(); });
         }));
-        ClickUntil(wizard_views(window).forwardButton, [] { return Page() == 2; });
+        ClickUntil(views.forwardButton, [] { return Page() == 2; });
         ASSERT_TRUE(WaitUntil(ListReady));
         EXPECT_EQ(ShownTitles(), (std::vector<std::string> { "Bookmarks bar", "Reading", "News" }));
 
@@ -189,7 +191,7 @@ TEST(QtWizardNetscape, AUserImportsABookmarkFileIntoFavorites)
             [](Win_Bookmarks* w) -> BView* { return wizard_views(w).listContainer; }));
         const BRect first = ReadWindow<BRect>(
             [](Win_Bookmarks* w) { return wizard_views(w).bookmarkList->ItemFrame(0); });
-        const BRect listView = ScreenRect(wizard_views(window).bookmarkList);
+        const BRect listView = ScreenRect(views.bookmarkList);
         EXPECT_TRUE(Shell("xdotool mousemove "
             + std::to_string(static_cast<int>(list.left + list.Width() / 2)) + " "
             + std::to_string(static_cast<int>(listView.top + (first.top + first.bottom) / 2))
@@ -203,7 +205,7 @@ TEST(QtWizardNetscape, AUserImportsABookmarkFileIntoFavorites)
                 "Bookmarks bar", "Mail", "Team wiki", "Reading", "A paper on cafés", "News" }));
         SaveWindowPicture(shots + "/wizard-netscape-list.png");
 
-        Click(wizard_views(window).forwardButton);
+        Click(views.forwardButton);
         ASSERT_TRUE(WaitUntil([&] { return Page() == 3 && app->Step() == 4; }));
     });
 

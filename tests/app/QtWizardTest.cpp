@@ -191,10 +191,11 @@ TEST(QtWizard, AUserConvertsNetPositiveBookmarksToFavoritesByClicksAndTyping)
                 [&] { return ReadWindow<bool>([](Win_Bookmarks* w) { return !w->IsHidden(); }); }));
             snooze(800000);
             Win_Bookmarks* window = Win_Main;
+            WizardViews& views = wizard_views(window);
 
             // Page 1: the browsers.
-            ClickRadio(wizard_views(window).importFrom, BROWSER_NETPOSITIVE);
-            ClickRadio(wizard_views(window).exportTo, BROWSER_EXPLORER);
+            ClickRadio(views.importFrom, BROWSER_NETPOSITIVE);
+            ClickRadio(views.exportTo, BROWSER_EXPLORER);
             EXPECT_EQ(ReadWindow<int32>([](Win_Bookmarks* w) {
                 return wizard_views(w).importFrom->SelectedIndex();
             }),
@@ -204,19 +205,18 @@ TEST(QtWizard, AUserConvertsNetPositiveBookmarksToFavoritesByClicksAndTyping)
             }),
                 BROWSER_EXPLORER);
             // Tab reaches every enabled control of the page (the back button is disabled).
-            const std::vector<BView*> firstPage { wizard_views(window).importFrom,
-                wizard_views(window).exportTo, wizard_views(window).quitButton,
-                wizard_views(window).forwardButton };
+            const std::vector<BView*> firstPage { views.importFrom, views.exportTo,
+                views.quitButton, views.forwardButton };
             EXPECT_EQ(user.TabThrough(firstPage, 6), firstPage);
             user.Screenshot("wizard-1-browsers.png");
-            Click(wizard_views(window).forwardButton);
+            Click(views.forwardButton);
             ASSERT_TRUE(WaitUntil([&] { return Page() == 1; }));
 
             // Page 2: the locations, typed into the file dialogs.
-            TypeIntoDialog(wizard_views(window).sourceButton, source);
+            TypeIntoDialog(views.sourceButton, source);
             ASSERT_TRUE(WaitUntil([&] { return app->SourcePath() == source; }))
                 << app->SourcePath();
-            TypeIntoDialog(wizard_views(window).destinationButton, destination);
+            TypeIntoDialog(views.destinationButton, destination);
             ASSERT_TRUE(WaitUntil([&] { return app->Chosen(false); }));
             ASSERT_TRUE(WaitUntil([&] {
                 return ReadWindow<bool>(
@@ -226,13 +226,12 @@ TEST(QtWizard, AUserConvertsNetPositiveBookmarksToFavoritesByClicksAndTyping)
                 return std::string(wizard_views(w).sourceControl->Text());
             }),
                 source);
-            const std::vector<BView*> secondPage { wizard_views(window).sourceControl,
-                wizard_views(window).sourceButton, wizard_views(window).destinationControl,
-                wizard_views(window).destinationButton, wizard_views(window).quitButton,
-                wizard_views(window).backButton, wizard_views(window).forwardButton };
+            const std::vector<BView*> secondPage { views.sourceControl, views.sourceButton,
+                views.destinationControl, views.destinationButton, views.quitButton,
+                views.backButton, views.forwardButton };
             EXPECT_EQ(user.TabThrough(secondPage, 9), secondPage);
             user.Screenshot("wizard-2-locations.png");
-            Click(wizard_views(window).forwardButton);
+            Click(views.forwardButton);
 
             // Page 3: the list. Open "Work", uncheck "Mail" and the folder "Reading".
             ASSERT_TRUE(WaitUntil([&] {
@@ -278,8 +277,8 @@ TEST(QtWizard, AUserConvertsNetPositiveBookmarksToFavoritesByClicksAndTyping)
                 user.FindColour(ScreenRect(listArea), kCrossRed[0], kCrossRed[1], kCrossRed[2])
                     .size(),
                 2u);
-            const std::vector<BView*> thirdPage { wizard_views(window).quitButton,
-                wizard_views(window).backButton, wizard_views(window).forwardButton };
+            const std::vector<BView*> thirdPage { views.quitButton, views.backButton,
+                views.forwardButton };
             EXPECT_EQ(user.TabThrough(thirdPage, 6), thirdPage);
             // Once clicked, the list is worked by keys: arrows move the selection,
             // Space works the selected row's check box.
@@ -318,21 +317,19 @@ TEST(QtWizard, AUserConvertsNetPositiveBookmarksToFavoritesByClicksAndTyping)
             // Every control has a name that assistive technology reads.
             window->RunOnWindowThreadAndWait([&] {
                 // A radio group is announced by its frame, its buttons by their labels.
-                for (BView* view :
-                    std::vector<BView*> { wizard_views(window).importFrom->Parent()->Parent(),
-                        wizard_views(window).exportTo->Parent()->Parent(),
-                        wizard_views(window).sourceControl, wizard_views(window).destinationControl,
-                        wizard_views(window).sourceButton, wizard_views(window).destinationButton,
-                        wizard_views(window).quitButton, wizard_views(window).backButton,
-                        wizard_views(window).forwardButton, wizard_views(window).bookmarkList })
+                for (BView* view : std::vector<BView*> { views.importFrom->Parent()->Parent(),
+                         views.exportTo->Parent()->Parent(), views.sourceControl,
+                         views.destinationControl, views.sourceButton, views.destinationButton,
+                         views.quitButton, views.backButton, views.forwardButton,
+                         views.bookmarkList })
                     accessibleNames.push_back(qt_rendered_view(view).accessibleName);
             });
 
             // Page 4: the export runs and the final page says where it went.
-            Click(wizard_views(window).forwardButton);
+            Click(views.forwardButton);
             ASSERT_TRUE(WaitUntil([&] { return Page() == 3 && app->Step() == 4; }));
             user.Screenshot("wizard-4-finished.png");
-            Click(wizard_views(window).quitButton);
+            Click(views.quitButton);
         };
         drive();
         // Whatever failed, the application must end for the test to end.
@@ -466,18 +463,18 @@ TEST(QtWizard, OpensLargeEnoughForTwelveRowsAndNoSmallerThanItsContentNeeds)
         // Let the desktop's font reach the layout.
         snooze(1000000);
         Win_Bookmarks* window = Win_Main;
+        WizardViews& views = wizard_views(window);
         window->RunOnWindowThreadAndWait([&] {
             frame = window->Frame();
             window->GetSizeLimits(&minWidth, &maxWidth, &minHeight, &maxHeight);
             accepted = qt_window_minimum(window);
-            for (BookmarkItem* row : rows)
-                wizard_views(window).bookmarkList->AddItem(row);
-            wizard_views(window).pages->ActivateLayer(2);
+            window->FillList(rows);
+            window->ShowPage(2);
         });
         snooze(500000);
         window->RunOnWindowThreadAndWait([&] {
-            wholeRows = qt_whole_rows_in_view(wizard_views(window).bookmarkList);
-            wizard_views(window).bookmarkList->MakeEmpty();
+            wholeRows = qt_whole_rows_in_view(views.bookmarkList);
+            window->EmptyList();
         });
         app->PostMessage(MSG_STP);
     });

@@ -44,19 +44,20 @@ protected:
     {
         WindowState state;
         EXPECT_TRUE(WithWindow([&](Win_Bookmarks* window) {
+            const WizardViews& views = wizard_views(window);
             BubbleHelper* help = BubbleHelper::Current();
-            state.page = wizard_views(window).pages->ActiveLayer();
-            state.activity = wizard_views(window).activityLayers->ActiveLayer();
-            state.backHelp = help->HelpFor(wizard_views(window).backButton);
-            state.forwardHelp = help->HelpFor(wizard_views(window).forwardButton);
-            state.backEnabled = wizard_views(window).backButton->IsEnabled();
-            state.forwardEnabled = wizard_views(window).forwardButton->IsEnabled();
-            state.source = wizard_views(window).sourceControl->Text();
-            state.destination = wizard_views(window).destinationControl->Text();
-            state.status = wizard_views(window).listBorder->Label();
-            state.result = wizard_views(window).resultPath->Text();
-            state.rows = wizard_views(window).bookmarkList->FullListCountItems();
-            state.spinning = wizard_views(window).busyBar->IsRunning();
+            state.page = views.pages->ActiveLayer();
+            state.activity = views.activityLayers->ActiveLayer();
+            state.backHelp = help->HelpFor(views.backButton);
+            state.forwardHelp = help->HelpFor(views.forwardButton);
+            state.backEnabled = views.backButton->IsEnabled();
+            state.forwardEnabled = views.forwardButton->IsEnabled();
+            state.source = views.sourceControl->Text();
+            state.destination = views.destinationControl->Text();
+            state.status = views.listBorder->Label();
+            state.result = views.resultPath->Text();
+            state.rows = views.bookmarkList->FullListCountItems();
+            state.spinning = views.busyBar->IsRunning();
         }));
         return state;
     }
