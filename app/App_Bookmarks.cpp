@@ -117,13 +117,13 @@ void App_Bookmarks::OpenPanel(bool source)
     const Store* store
         = find_store(source ? BookHandler->importBrowser : BookHandler->exportBrowser);
     // A code no store has chooses a folder, as the folder-tree stores do.
-    const StorePanel kind = store != nullptr
+    const StorePanel wanted = store != nullptr
         ? store_panel(*store, source)
         : StorePanel { StorePanelKind::Folder, B_DIRECTORY_NODE, nullptr };
     BMessage choice(source ? MSG_SRC_REFS : MSG_DST_REFS);
-    const bool save = kind.kind == StorePanelKind::SaveFile;
+    const bool save = wanted.kind == StorePanelKind::SaveFile;
     BFilePanel* panel = new BFilePanel(save ? B_SAVE_PANEL : B_OPEN_PANEL, &be_app_messenger,
-        nullptr, kind.nodeFlavors, false, &choice, nullptr, false, true);
+        nullptr, wanted.nodeFlavors, false, &choice, nullptr, false, true);
     // Both panels look alike; the title says which location is being chosen.
     panel->SetTitle(source ? "Gleanfold: Source" : "Gleanfold: Destination");
 
@@ -136,15 +136,15 @@ void App_Bookmarks::OpenPanel(bool source)
     if (location.InitCheck() != B_NO_INIT && location.Path() != nullptr)
         panel->SetPanelDirectory(location.Path());
     if (save)
-        PrepareSavePanel(panel, location, kind.offeredName);
+        PrepareSavePanel(panel, location, wanted.offeredName);
     panel->Show();
 }
 
 void App_Bookmarks::PrepareSavePanel(
     BFilePanel* panel, const BPath& location, const char* offeredName)
 {
-    // A bookmark file is the one destination that may not exist yet: the
-    // panel opens beside the chosen file, or offers the usual name.
+    // A destination file may not exist yet: the panel opens beside the
+    // chosen file, or offers the store's usual name.
     panel->SetSaveText(offeredName);
     if (location.InitCheck() == B_NO_INIT || location.Path() == nullptr)
         return;
