@@ -1,0 +1,206 @@
+#include "Xbel.h"
+
+#include <pugixml.hpp>
+
+#include "filestore/StoreTree.h"
+#include "netscape/NetscapeCharset.h"
+
+namespace {
+
+// Entities are never expanded beyond XML's own five and character
+// references, and a DOCTYPE is passed over, never loaded: pugixml does
+// neither. A title of white space alone is kept.
+constexpr unsigned kParseOptions = pugi::parse_default | pugi::parse_ws_pcdata_single;
+
+class StringWriter : public pugi::xml_writer {
+public:
+    explicit StringWriter(std::string* out) : fOut(out) { }
+    void write(const void* data, size_t size) override
+    {
+        fOut->append(static_cast<const char*>(data), size);
+    }
+
+private:
+    std::string* fOut;
+};
+
+std::string Valid(std::string text)
+{
+    return IsValidUtf8(text) ? text : ValidUtf8(text);
+}
+
+// The kind of entry an element of a folder is, or false for what is none.
+bool KindOfEntry(std::string_view name, XbelNode::Kind* kind)
+{
+    if (name == "folder")
+        *kind = XbelNode::kFolder;
+    else if (name == "bookmark")
+        *kind = XbelNode::kBookmark;
+    else if (name == "separator")
+        *kind = XbelNode::kSeparator;
+    else if (name == "alias")
+        *kind = XbelNode::kAlias;
+    else
+        return false;
+    return true;
+}
+
+std::string TextOf(const pugi::xml_node& element)
+{
+    std::string text;
+    for (const pugi::xml_node& child : element.children()) {
+        if (child.type() == pugi::node_pcdata || child.type() == pugi::node_cdata)
+            text += child.value();
+    }
+    return Valid(std::move(text));
+}
+
+// The element's attributes, and its title, desc and kept elements; the
+// entries it holds are left to the caller, who gets them in `entries`.
+void TakeElement(
+    const pugi::xml_node& element, XbelNode* node, std::vector<pugi::xml_node>* entries)
+{
+    for (const pugi::xml_attribute& attribute : element.attributes())
+        node->attributes.emplace_back(Valid(attribute.name()), Valid(attribute.value()));
+    bool titled = false, described = false;
+    StringWriter kept(&node->kept);
+    for (const pugi::xml_node& child : element.children()) {
+        if (child.type() != pugi::node_element)
+            continue;
+        const std::string_view name = child.name();
+        XbelNode::Kind kind;
+        if (name == "title" && !titled) {
+            node->title = TextOf(child);
+            titled = true;
+        } else if (name == "desc" && !described) {
+            node->desc = TextOf(child);
+            described = true;
+        } else if (entries != nullptr && KindOfEntry(name, &kind)) {
+            entries->push_back(child);
+        } else {
+            child.print(kept, "", pugi::format_raw, pugi::encoding_utf8);
+        }
+    }
+}
+
+void PutElement(pugi::xml_node element, const XbelNode& node)
+{
+    for (const auto& [name, value] : node.attributes)
+        element.append_attribute(name.c_str()).set_value(value.c_str());
+    if (node.kind == XbelNode::kFolder || node.kind == XbelNode::kBookmark || !node.title.empty())
+        element.append_child("title").text().set(node.title.c_str());
+    if (!node.kept.empty())
+        element.append_buffer(node.kept.data(), node.kept.size(), kParseOptions);
+    if (!node.desc.empty())
+        element.append_child("desc").text().set(node.desc.c_str());
+}
+
+const char* ElementName(XbelNode::Kind kind)
+{
+    switch (kind) {
+    case XbelNode::kFolder:
+        return "folder";
+    case XbelNode::kBookmark:
+        return "bookmark";
+    case XbelNode::kSeparator:
+        return "separator";
+    case XbelNode::kAlias:
+        return "alias";
+    case XbelNode::kRoot:
+        break;
+    }
+    return "xbel";
+}
+
+}  // namespace
+
+XbelNode::~XbelNode()
+{
+    ReleaseTreeIteratively(children);
+}
+
+const std::string& XbelNode::Attribute(std::string_view name) const
+{
+    static const std::string kNone;
+    for (const auto& [key, value] : attributes) {
+        if (key == name)
+            return value;
+    }
+    return kNone;
+}
+
+bool ReadXbel(std::string_view bytes, XbelNode* root, std::string* why)
+{
+    *root = XbelNode();
+    pugi::xml_document document;
+    const pugi::xml_parse_result parsed
+        = document.load_buffer(bytes.data(), bytes.size(), kParseOptions);
+    if (!parsed) {
+        *why = std::string("it is not well-formed XML (") + parsed.description() + " at byte "
+            + std::to_string(parsed.offset) + ")";
+        return false;
+    }
+    const pugi::xml_node top = document.document_element();
+    if (top.empty()) {
+        *why = "it holds no XML element";
+        return false;
+    }
+    if (std::string_view(top.name()) != "xbel") {
+        *why = std::string("its root element is <") + top.name() + ">, not <xbel>";
+        return false;
+    }
+    // Each folder's entries are taken in turn from a list of work, never by a
+    // call per level.
+    struct Work {
+        XbelNode* folder;
+        std::vector<pugi::xml_node> entries;
+    };
+    std::vector<Work> pending(1);
+    pending.back().folder = root;
+    TakeElement(top, root, &pending.back().entries);
+    while (!pending.empty()) {
+        Work work = std::move(pending.back());
+        pending.pop_back();
+        work.folder->children.reserve(work.entries.size());
+        for (const pugi::xml_node& element : work.entries) {
+            XbelNode::Kind kind = XbelNode::kFolder;
+            KindOfEntry(element.name(), &kind);
+            XbelNode& node = work.folder->children.emplace_back(kind);
+            if (kind == XbelNode::kFolder) {
+                Work inner { &node, {} };
+                TakeElement(element, &node, &inner.entries);
+                if (!inner.entries.empty())
+                    pending.push_back(std::move(inner));
+            } else {
+                TakeElement(element, &node, nullptr);
+            }
+        }
+    }
+    return true;
+}
+
+std::string WriteXbel(const XbelNode& root)
+{
+    pugi::xml_document document;
+    pugi::xml_node declaration = document.append_child(pugi::node_declaration);
+    declaration.append_attribute("version").set_value("1.0");
+    declaration.append_attribute("encoding").set_value("UTF-8");
+    document.append_child(pugi::node_doctype).set_value("xbel");
+    pugi::xml_node top = document.append_child("xbel");
+    PutElement(top, root);
+    std::vector<std::pair<const XbelNode*, pugi::xml_node>> pending { { &root, top } };
+    while (!pending.empty()) {
+        auto [folder, element] = pending.back();
+        pending.pop_back();
+        for (const XbelNode& child : folder->children) {
+            pugi::xml_node made = element.append_child(ElementName(child.kind));
+            PutElement(made, child);
+            if (!child.children.empty())
+                pending.emplace_back(&child, made);
+        }
+    }
+    std::string out;
+    StringWriter writer(&out);
+    document.save(writer, " ", pugi::format_indent, pugi::encoding_utf8);
+    return out;
+}
