@@ -1,5 +1,7 @@
 #include "Xbel.h"
 
+#include <algorithm>
+
 #include <pugixml.hpp>
 
 #include "filestore/StoreTree.h"
@@ -11,6 +13,8 @@ namespace {
 // references, and a DOCTYPE is passed over, never loaded: pugixml does
 // neither. A title of white space alone is kept.
 constexpr unsigned kParseOptions = pugi::parse_default | pugi::parse_ws_pcdata_single;
+
+constexpr size_t kDeepestIndented = 256;
 
 class StringWriter : public pugi::xml_writer {
 public:
@@ -188,19 +192,29 @@ std::string WriteXbel(const XbelNode& root)
     document.append_child(pugi::node_doctype).set_value("xbel");
     pugi::xml_node top = document.append_child("xbel");
     PutElement(top, root);
-    std::vector<std::pair<const XbelNode*, pugi::xml_node>> pending { { &root, top } };
+    struct Work {
+        const XbelNode* folder;
+        pugi::xml_node element;
+        size_t depth;
+    };
+    std::vector<Work> pending { { &root, top, 1 } };
+    size_t deepest = 1;
     while (!pending.empty()) {
-        auto [folder, element] = pending.back();
+        Work work = pending.back();
         pending.pop_back();
-        for (const XbelNode& child : folder->children) {
-            pugi::xml_node made = element.append_child(ElementName(child.kind));
+        deepest = std::max(deepest, work.depth);
+        for (const XbelNode& child : work.folder->children) {
+            pugi::xml_node made = work.element.append_child(ElementName(child.kind));
             PutElement(made, child);
             if (!child.children.empty())
-                pending.emplace_back(&child, made);
+                pending.push_back({ &child, made, work.depth + 1 });
         }
     }
     std::string out;
     StringWriter writer(&out);
-    document.save(writer, " ", pugi::format_indent, pugi::encoding_utf8);
+    // Indentation grows with the depth, which would make a file nested
+    // thousands deep quadratic in size; such a file is written unindented.
+    document.save(writer, " ", deepest <= kDeepestIndented ? pugi::format_indent : pugi::format_raw,
+        pugi::encoding_utf8);
     return out;
 }
