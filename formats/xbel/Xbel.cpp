@@ -28,11 +28,6 @@ private:
     std::string* fOut;
 };
 
-std::string Valid(std::string text)
-{
-    return IsValidUtf8(text) ? text : ValidUtf8(text);
-}
-
 // The kind of entry an element of a folder is, or false for what is none.
 bool KindOfEntry(std::string_view name, XbelNode::Kind* kind)
 {
@@ -56,7 +51,7 @@ std::string TextOf(const pugi::xml_node& element)
         if (child.type() == pugi::node_pcdata || child.type() == pugi::node_cdata)
             text += child.value();
     }
-    return Valid(std::move(text));
+    return XmlText(text);
 }
 
 // The element's attributes, and its title, desc and kept elements; the
@@ -65,7 +60,7 @@ void TakeElement(
     const pugi::xml_node& element, XbelNode* node, std::vector<pugi::xml_node>* entries)
 {
     for (const pugi::xml_attribute& attribute : element.attributes())
-        node->attributes.emplace_back(Valid(attribute.name()), Valid(attribute.value()));
+        node->attributes.emplace_back(XmlText(attribute.name()), XmlText(attribute.value()));
     bool titled = false, described = false;
     StringWriter kept(&node->kept);
     for (const pugi::xml_node& child : element.children()) {
@@ -73,11 +68,15 @@ void TakeElement(
             continue;
         const std::string_view name = child.name();
         XbelNode::Kind kind;
-        if (name == "title" && !titled) {
-            node->title = TextOf(child);
+        // XBEL gives an element one title and one description; a second
+        // one, which no XBEL reader shows, is left out.
+        if (name == "title") {
+            if (!titled)
+                node->title = TextOf(child);
             titled = true;
-        } else if (name == "desc" && !described) {
-            node->desc = TextOf(child);
+        } else if (name == "desc") {
+            if (!described)
+                node->desc = TextOf(child);
             described = true;
         } else if (entries != nullptr && KindOfEntry(name, &kind)) {
             entries->push_back(child);
@@ -117,6 +116,16 @@ const char* ElementName(XbelNode::Kind kind)
 }
 
 }  // namespace
+
+std::string XmlText(std::string_view text)
+{
+    std::string valid = IsValidUtf8(text) ? std::string(text) : ValidUtf8(text);
+    const auto forbidden = [](char c) {
+        return static_cast<unsigned char>(c) < 0x20 && c != '\t' && c != '\n' && c != '\r';
+    };
+    valid.erase(std::remove_if(valid.begin(), valid.end(), forbidden), valid.end());
+    return valid;
+}
 
 XbelNode::~XbelNode()
 {

@@ -68,6 +68,10 @@ std::string SecondsOfIsoDate(std::string_view text);
 // Decimal seconds since 1970 as "YYYY-MM-DDThh:mm:ssZ"; "" when not a count.
 std::string IsoDateOfSeconds(std::string_view seconds);
 
+// A text as XBEL holds it: valid UTF-8 without the control characters that
+// XML 1.0 forbids even as references (which pugixml would read and write).
+std::string XmlText(std::string_view text);
+
 constexpr const char* kXbelSaveName = "bookmarks.xml";
 
 // Where KDE keeps its bookmarks (Konqueror's and the bookmark editor's), each

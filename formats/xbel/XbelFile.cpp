@@ -67,26 +67,6 @@ bool Skip(std::string_view text, size_t* at, char c)
     return false;
 }
 
-std::string Valid(const std::string& text)
-{
-    return IsValidUtf8(text) ? text : ValidUtf8(text);
-}
-
-// A text as XML can hold it: valid UTF-8 without the control characters
-// XML 1.0 forbids.
-std::string AsXmlText(const std::string& text)
-{
-    std::string valid = Valid(text);
-    std::string kept;
-    kept.reserve(valid.size());
-    for (const char c : valid) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte >= 0x20 || c == '\t' || c == '\n' || c == '\r')
-            kept += c;
-    }
-    return kept;
-}
-
 class XbelStore {
 public:
     MergeRole Role(const XbelNode& node) const
@@ -269,7 +249,7 @@ size_t MergeIntoXbel(XbelNode* root, const std::vector<StoreEntry>& entries)
     for (const StoreEntry& entry : entries) {
         StoreEntry stored = entry;
         for (std::string* text : { &stored.title, &stored.url, &stored.description })
-            *text = AsXmlText(*text);
+            *text = XmlText(*text);
         merge.Place(stored);
     }
     return merge.Added();
