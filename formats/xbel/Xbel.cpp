@@ -4,6 +4,7 @@
 
 #include <pugixml.hpp>
 
+#include "filestore/StoreText.h"
 #include "filestore/StoreTree.h"
 #include "netscape/NetscapeCharset.h"
 
@@ -54,6 +55,21 @@ std::string TextOf(const pugi::xml_node& element)
     return XmlText(text);
 }
 
+void TakeKdeDates(const pugi::xml_node& info, XbelNode* node)
+{
+    const pugi::xml_node kde
+        = info.find_child_by_attribute("metadata", "owner", "http://www.kde.org");
+    if (kde.empty())
+        return;
+    const std::pair<const char*, std::string*> dates[]
+        = { { "time_added", &node->kdeAdded }, { "time_visited", &node->kdeVisited } };
+    for (const auto& [name, date] : dates) {
+        const std::string text = kde.child(name).text().get();
+        if (IsDecimalCount(text))
+            *date = text;
+    }
+}
+
 // The element's attributes, and its title, desc and kept elements; the
 // entries it holds are left to the caller, who gets them in `entries`.
 void TakeElement(
@@ -81,6 +97,8 @@ void TakeElement(
         } else if (entries != nullptr && KindOfEntry(name, &kind)) {
             entries->push_back(child);
         } else {
+            if (name == "info")
+                TakeKdeDates(child, node);
             child.print(kept, "", pugi::format_raw, pugi::encoding_utf8);
         }
     }

@@ -39,6 +39,10 @@ struct XbelNode {
     // The other elements it holds, <info> and its <metadata> among them, as
     // XML text in the file's order: written back as they were.
     std::string kept;
+    // The dates KDE keeps in its own metadata (time_added, time_visited), as
+    // seconds since 1970; read where the attributes give none, never written
+    // but within `kept`.
+    std::string kdeAdded, kdeVisited;
     std::vector<XbelNode> children;  // a folder's (or the root's) entries
 };
 

@@ -113,9 +113,13 @@ StoreEntry EntryOf(const XbelNode& node, uint32 level)
     entry.title = node.title;
     entry.description = node.desc;
     entry.added = SecondsOfIsoDate(node.Attribute("added"));
+    if (entry.added.empty())
+        entry.added = node.kdeAdded;
     if (!entry.isDir) {
         entry.url = node.Attribute("href");
         entry.visited = SecondsOfIsoDate(node.Attribute("visited"));
+        if (entry.visited.empty())
+            entry.visited = node.kdeVisited;
         entry.modified = SecondsOfIsoDate(node.Attribute("modified"));
     }
     return entry;

@@ -46,7 +46,8 @@ XbelNode Read(const std::string& bytes)
 
 const Lines kKonqueror = {
     "D Bookmark Toolbar",
-    "  B KDE - Experience Freedom! <https://kde.org/>",
+    // KDE keeps its dates in its own metadata.
+    "  B KDE - Experience Freedom! <https://kde.org/> added=1577836800 visited=1580515200",
     "  B Debian & friends <https://www.debian.org/>",
     "D Unterlagen",
     "  D Küche",
