@@ -122,7 +122,8 @@ StoreStatus UpdateStoreFile(const std::string& path, const char* kind, const Sto
     std::string existing;
     bool exists = false;
     struct stat named;
-    if (lstat(target.c_str(), &named) == 0) {
+    // A link that names nothing is no file yet: the new file takes its place.
+    if (stat(target.c_str(), &named) == 0) {
         StoreStatus read = ReadStoreFile(target, kind, &existing);
         if (!read.Ok())
             return read;

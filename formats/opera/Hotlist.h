@@ -71,6 +71,8 @@ constexpr const char* kHotlistSaveName = "bookmarks.adr";
 // default location, which need not exist.
 std::vector<std::string> HotlistCandidates(
     const std::string& home, const std::string& defaultLocation);
+// The same for this user's home folder and the program's default location.
+std::vector<std::string> HotlistCandidates();
 
 // The file at path as a tree; a file that cannot be read, or is no hotlist,
 // gives a status whose message says so.

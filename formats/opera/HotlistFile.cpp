@@ -4,6 +4,9 @@
 #include <sys/stat.h>
 
 #include <Errors.h>
+#include <UserHome.h>
+
+#include <Browsers.h>
 
 #include "Hotlist.h"
 #include "filestore/StoreText.h"
@@ -126,6 +129,11 @@ std::vector<std::string> HotlistCandidates(
     }
     found.push_back(defaultLocation);
     return found;
+}
+
+std::vector<std::string> HotlistCandidates()
+{
+    return HotlistCandidates(user_home_folder(), PATH_OPERA);
 }
 
 StoreStatus ReadHotlistFile(const std::string& path, HotlistNode* root)

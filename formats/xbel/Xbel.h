@@ -82,6 +82,8 @@ constexpr const char* kXbelSaveName = "bookmarks.xml";
 // where it exists: $XDG_DATA_HOME/konqueror/bookmarks.xml, given as dataHome
 // when that is set, then ~/.local/share/konqueror/bookmarks.xml.
 std::vector<std::string> XbelCandidates(const std::string& home, const std::string& dataHome);
+// The same for this user's home folder and XDG_DATA_HOME.
+std::vector<std::string> XbelCandidates();
 
 StoreStatus ReadXbelFile(const std::string& path, XbelNode* root);
 StoreStatus MergeIntoXbelFile(const std::string& path, const std::vector<StoreEntry>& entries);

@@ -3,10 +3,12 @@
 #include <charconv>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <sys/stat.h>
 #include <unordered_map>
 
 #include <Errors.h>
+#include <UserHome.h>
 
 #include "Xbel.h"
 #include "filestore/StoreText.h"
@@ -272,6 +274,12 @@ std::vector<std::string> XbelCandidates(const std::string& home, const std::stri
             found.push_back(path);
     }
     return found;
+}
+
+std::vector<std::string> XbelCandidates()
+{
+    const char* dataHome = std::getenv("XDG_DATA_HOME");
+    return XbelCandidates(user_home_folder(), dataHome != nullptr ? dataHome : "");
 }
 
 StoreStatus ReadXbelFile(const std::string& path, XbelNode* root)

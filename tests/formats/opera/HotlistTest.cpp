@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <Browsers.h>
+#include <UserHome.h>
 #include <opera/Hotlist.h>
 
 #include "TestFiles.h"
@@ -235,6 +237,14 @@ TEST(Hotlist, CandidatesAreTheFilesOperaKeptOnLinuxWhereTheyExistThenTheDefault)
     EXPECT_EQ(HotlistCandidates(home, fallback),
         (Lines { home + "/.opera/bookmarks.adr", home + "/.opera/opera6.adr", fallback }));
     EXPECT_STREQ(kHotlistSaveName, "bookmarks.adr");
+
+    // The user's own: below the home folder, then the program's default.
+    const std::string own = std::string(user_home_folder()) + "/.opera";
+    std::filesystem::remove_all(own);
+    EXPECT_EQ(HotlistCandidates(), Lines { PATH_OPERA });
+    make_dir(own);
+    write_file(own + "/bookmarks.adr", "Opera Hotlist version 2.0\n");
+    EXPECT_EQ(HotlistCandidates(), (Lines { own + "/bookmarks.adr", PATH_OPERA }));
 }
 
 }  // namespace

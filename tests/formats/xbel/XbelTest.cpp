@@ -1,10 +1,12 @@
 // The XBEL codec: read to the exact entries with pugixml, never expanding an
 // entity or loading a DTD; written back byte-stable; merged into by the
 // single-file stores' rules with KDE's metadata kept as it was.
+#include <cstdlib>
 #include <filesystem>
 
 #include <gtest/gtest.h>
 
+#include <UserHome.h>
 #include <xbel/Xbel.h>
 
 #include "TestFiles.h"
@@ -256,6 +258,19 @@ TEST(Xbel, CandidatesAreKdesBookmarkFilesWhereTheyExist)
             data + "/konqueror/bookmarks.xml", home + "/.local/share/konqueror/bookmarks.xml" }));
     EXPECT_EQ(XbelCandidates(home, "relative/data").size(), 1u);
     EXPECT_STREQ(kXbelSaveName, "bookmarks.xml");
+
+    // The user's own, with XDG_DATA_HOME and without.
+    const std::string own = std::string(user_home_folder()) + "/.local/share/konqueror";
+    std::filesystem::remove_all(own);
+    unsetenv("XDG_DATA_HOME");
+    EXPECT_TRUE(XbelCandidates().empty());
+    make_dir(own);
+    write_file(own + "/bookmarks.xml", "<xbel/>");
+    EXPECT_EQ(XbelCandidates(), Lines { own + "/bookmarks.xml" });
+    setenv("XDG_DATA_HOME", data.c_str(), 1);
+    EXPECT_EQ(
+        XbelCandidates(), (Lines { data + "/konqueror/bookmarks.xml", own + "/bookmarks.xml" }));
+    unsetenv("XDG_DATA_HOME");
 }
 
 }  // namespace
