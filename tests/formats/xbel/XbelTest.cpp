@@ -176,6 +176,36 @@ TEST(Xbel, AMergeKeepsTheMetadataAndAddsOnlyWhatIsNew)
     EXPECT_EQ(written.substr(0, fixture.size() - 20), fixture.substr(0, fixture.size() - 20));
 }
 
+TEST(Xbel, TheFilesCharsetIsReadByItsByteOrderMarkOrDeclaration)
+{
+    const std::string body = "<xbel><bookmark href=\"http://caf\xC3\xA9/\"><title>Caf\xC3\xA9 "
+                             "\xE2\x98\x95</title></bookmark></xbel>";
+    std::string utf16 = "\xFF\xFE";
+    for (const char c : std::string("<xbel><bookmark href=\"http://a/\"><title>Ca</title>"
+                                    "</bookmark></xbel>")) {
+        utf16 += c;
+        utf16 += '\0';
+    }
+    // "Caf\u00E9" as UTF-16LE: the last letter's two bytes after "Ca".
+    utf16.insert(utf16.find("C\0a\0") + 4, std::string("f\0\xE9\0", 4));
+    const struct {
+        const char* what;
+        std::string bytes;
+        const char* line;
+    } cases[] = {
+        { "UTF-8", body, "B Caf\xC3\xA9 \xE2\x98\x95 <http://caf\xC3\xA9/>" },
+        { "UTF-8 with a mark", "\xEF\xBB\xBF" + body,
+            "B Caf\xC3\xA9 \xE2\x98\x95 <http://caf\xC3\xA9/>" },
+        { "ISO-8859-1 declared",
+            "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><xbel><bookmark "
+            "href=\"http://a/\"><title>Caf\xE9</title></bookmark></xbel>",
+            "B Caf\xC3\xA9 <http://a/>" },
+        { "UTF-16LE with a mark", utf16, "B Caf\xC3\xA9 <http://a/>" },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Outline(XbelEntries(Read(c.bytes))), Lines { c.line }) << c.what;
+}
+
 // Entities are XML's five and character references only: a DOCTYPE's own
 // entities are neither loaded from outside nor expanded.
 TEST(Xbel, NoEntityIsExpandedAndNoDtdIsLoaded)
