@@ -94,10 +94,9 @@ public:
               "LEFT JOIN moz_places p ON p.id = b.fk WHERE b.parent = ? ORDER BY b.position, b.id")
         , fFindPlace(database, "SELECT id FROM moz_places WHERE url_hash = ? AND url = ?")
         , fAddPlace(database,
-              "INSERT INTO moz_places (url, rev_host, hidden, typed, frecency, guid, "
-              "foreign_count, "
-              "url_hash, origin_id, recalc_frecency, recalc_alt_frecency) VALUES (?, ?, 0, 0, ?, "
-              "?, 0, ?, ?, 1, 1)")
+              "INSERT INTO moz_places (id, url, rev_host, hidden, typed, frecency, guid, "
+              "foreign_count, url_hash, origin_id, recalc_frecency, recalc_alt_frecency) "
+              "VALUES (?, ?, ?, 0, 0, ?, ?, ?, ?, ?, 1, 1)")
         , fAddOrigin(database,
               "INSERT OR IGNORE INTO moz_origins (prefix, host, frecency, recalc_frecency, "
               "recalc_alt_frecency) "
@@ -251,7 +250,7 @@ private:
             return false;
         if (AddItem(kTypeBookmark, place, parent, folder, entry, status) == 0)
             return false;
-        fPlaceReferences[place]++;
+        Refer(place);
         if (!entry.keyword.empty() && !AddKeyword(LowerAscii(entry.keyword), place, status))
             return false;
         counts->bookmarksAdded++;
@@ -282,11 +281,12 @@ private:
         folder.nextPosition++;
         folder.added++;
         folder.newestChild = std::max(folder.newestChild, added);
-        fTouched.push_back(parent);
         return sqlite3_last_insert_rowid(fDatabase.Handle());
     }
 
-    // The moz_places row of the URL, made as Firefox makes one for a new bookmark.
+    // The moz_places row of the URL. A new one gets its id now and goes in at
+    // the end, once its count of what refers to it is known, so that no row
+    // is written twice.
     int64 Place(const std::string& url, FirefoxStatus* status)
     {
         auto known = fPlaces.find(url);
@@ -295,28 +295,51 @@ private:
         const int64 hash = static_cast<int64>(FirefoxUrlHash(url));
         fFindPlace.Reset();
         fFindPlace.Bind(1, hash).Bind(2, std::string_view(url));
-        int result = fFindPlace.Step();
+        const int result = fFindPlace.Step();
         int64 id = 0;
         if (result == SQLITE_ROW) {
             id = fFindPlace.Integer(0);
         } else if (result == SQLITE_DONE) {
-            const int64 origin = Origin(url, status);
-            if (origin == 0)
-                return 0;
-            fAddPlace.Reset();
-            fAddPlace.Bind(1, std::string_view(url))
-                .Bind(2, std::string_view(FirefoxReversedHost(url)));
-            fAddPlace.Bind(3, int64(url.rfind("place:", 0) == 0 ? 0 : 1));
-            fAddPlace.Bind(4, std::string_view(fGuids.Make())).Bind(5, hash).Bind(6, origin);
-            result = fAddPlace.Step();
-            id = sqlite3_last_insert_rowid(fDatabase.Handle());
-        }
-        if (result != SQLITE_ROW && result != SQLITE_DONE) {
-            *status = fDatabase.Failure(result, "adding the address " + url + " to");
+            if (fNextPlace == 0)
+                fNextPlace = fDatabase.Integer("SELECT max(id) FROM moz_places", 0) + 1;
+            if (fFirstNewPlace == 0)
+                fFirstNewPlace = fNextPlace;
+            id = fNextPlace++;
+            fNewPlaces.push_back({ url, 0 });
+        } else {
+            *status = fDatabase.Failure(result, "looking for the address " + url + " in");
             return 0;
         }
         fPlaces.emplace(url, id);
         return id;
+    }
+
+    void Refer(int64 place)
+    {
+        if (fFirstNewPlace != 0 && place >= fFirstNewPlace)
+            fNewPlaces[static_cast<size_t>(place - fFirstNewPlace)].references++;
+        else
+            fPlaceReferences[place]++;
+    }
+
+    // A new place as Firefox makes one for a new bookmark.
+    FirefoxStatus AddPlace(int64 id, const std::string& url, int64 references)
+    {
+        FirefoxStatus status;
+        const int64 origin = Origin(url, &status);
+        if (origin == 0)
+            return status;
+        fAddPlace.Reset();
+        fAddPlace.Bind(1, id)
+            .Bind(2, std::string_view(url))
+            .Bind(3, std::string_view(FirefoxReversedHost(url)));
+        fAddPlace.Bind(4, int64(url.rfind("place:", 0) == 0 ? 0 : 1));
+        fAddPlace.Bind(5, std::string_view(fGuids.Make())).Bind(6, references);
+        fAddPlace.Bind(7, static_cast<int64>(FirefoxUrlHash(url))).Bind(8, origin);
+        const int result = fAddPlace.Step();
+        if (result != SQLITE_DONE)
+            return fDatabase.Failure(result, "adding the address " + url + " to");
+        return {};
     }
 
     int64 Origin(const std::string& url, FirefoxStatus* status)
@@ -354,7 +377,7 @@ private:
             fAddKeyword.Bind(1, std::string_view(keyword)).Bind(2, place);
             result = fAddKeyword.Step();
             if (result == SQLITE_DONE)
-                fPlaceReferences[place]++;
+                Refer(place);
         }
         if (result != SQLITE_ROW && result != SQLITE_DONE) {
             *status = fDatabase.Failure(result, "adding the keyword " + keyword + " to");
@@ -366,6 +389,12 @@ private:
     // What Firefox's triggers do as each row goes in, done once per row at the end.
     FirefoxStatus Finish()
     {
+        for (size_t k = 0; k < fNewPlaces.size(); k++) {
+            const FirefoxStatus status = AddPlace(fFirstNewPlace + static_cast<int64>(k),
+                fNewPlaces[k].url, fNewPlaces[k].references);
+            if (!status.Ok())
+                return status;
+        }
         for (const auto& [place, references] : fPlaceReferences) {
             fCountPlace.Reset();
             fCountPlace.Bind(1, references).Bind(2, place);
@@ -393,8 +422,14 @@ private:
     std::unordered_map<int64, Folder> fFolders;
     std::unordered_map<std::string, int64> fPlaces;
     std::unordered_map<std::string, int64> fOrigins;
-    std::unordered_map<int64, int64> fPlaceReferences;
-    std::vector<int64> fTouched;
+    std::unordered_map<int64, int64> fPlaceReferences;  // of places that were there
+    struct NewPlace {
+        std::string url;
+        int64 references;
+    };
+    std::vector<NewPlace> fNewPlaces;  // ids from fFirstNewPlace on
+    int64 fFirstNewPlace = 0;
+    int64 fNextPlace = 0;
 };
 
 FirefoxStatus Refusal(status_t code, std::string message)
@@ -485,7 +520,11 @@ FirefoxStatus MergeIntoFirefoxPlaces(const std::string& placesPath,
         return Abandon(database, status);
     // A read transaction first: the schema check, the damage check and the
     // backup all see the database that the merge then changes.
-    status = database.Execute("BEGIN");
+    // A transaction of 100,000 bookmarks touches more pages than the default
+    // cache holds; spilled to the WAL before the commit, they would be written twice.
+    status = database.Execute("PRAGMA cache_size = -262144");
+    if (status.Ok())
+        status = database.Execute("BEGIN");
     if (status.Ok()) {
         SqliteStatement first(database, "SELECT count(*) FROM sqlite_master");
         const int result = first.Step();
@@ -518,7 +557,6 @@ FirefoxStatus MergeIntoFirefoxPlaces(const std::string& placesPath,
         *counts = {};
         return Abandon(database, status);
     }
-    // The WAL is folded into the database, so the file alone is the whole store.
     sqlite3_wal_checkpoint_v2(
         database.Handle(), nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
     return {};
