@@ -114,6 +114,12 @@ const std::vector<MergeCase>& MergeCases()
                 "  B On the bar <https://bar.example/>", "D Other Bookmarks",
                 "  B Unfiled <https://u.example/>", "D Mobile Bookmarks",
                 "  B Phone <https://p.example/>" } },
+        { "UrlsAreComparedAsFirefoxStoresThem", { Mark(0, "A", "HTTPS://Case.Example/Path") },
+            { Mark(0, "A", "https://case.example/Path"),
+                Mark(0, "A", "https://case.example/path") },
+            1,
+            { "D Bookmarks Menu", "  B A <https://case.example/Path>",
+                "  B A <https://case.example/path>", "D Bookmarks Toolbar", "D Other Bookmarks" } },
         { "TextsAreKeptWhole", {},
             { Mark(0, std::string(3000, 't') + " ∑ & <\"",
                 "https://long.example/?" + std::string(5000, 'q')) },
@@ -344,6 +350,55 @@ TEST(FirefoxMerge, ALockedDatabaseIsRefused)
     sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
     sqlite3_close(other);
     EXPECT_EQ(QueryInteger(places, "SELECT count(*) FROM moz_bookmarks"), 6);
+}
+
+// A store nests as deep as its writer made it; neither the merge nor the
+// read nor the walk of the tree takes a stack frame per level.
+TEST(FirefoxMerge, TwentyThousandLevelsGoInAndComeBackWhole)
+{
+    constexpr uint32 kLevels = 20000;
+    std::vector<FirefoxEntry> entries;
+    for (uint32 level = 0; level < kLevels; level++)
+        entries.push_back(Folder(level, "Level " + std::to_string(level)));
+    entries.push_back(Mark(kLevels, "At the bottom", "https://deep.example/"));
+    const std::string places = MakeEmptyPlaces(FreshFolder("deep"));
+    ASSERT_TRUE(MergeIntoFirefoxPlaces(places, entries).Ok());
+    FirefoxTree tree;
+    ASSERT_TRUE(ReadFirefoxPlaces(places, &tree).Ok());
+    const std::vector<FirefoxEntry> read = FirefoxEntriesOf(tree);
+    // The menu, then the levels inside it, then the toolbar and the other bookmarks.
+    ASSERT_EQ(read.size(), kLevels + 4);
+    EXPECT_EQ(read[0].title, "Bookmarks Menu");
+    EXPECT_EQ(read[kLevels].title, "Level " + std::to_string(kLevels - 1));
+    EXPECT_EQ(read[kLevels].level, kLevels);
+    EXPECT_EQ(read[kLevels + 1].url, "https://deep.example/");
+    EXPECT_EQ(read[kLevels + 1].level, kLevels + 1);
+    EXPECT_EQ(read[kLevels + 2].title, "Bookmarks Toolbar");
+}
+
+// Older stores keep a description as an item annotation; it is read where there is one.
+TEST(FirefoxRead, DescriptionsDatesAndKeywordsBecomeTheRecordsMeanings)
+{
+    const std::string places = MakeEmptyPlaces(FreshFolder("described"));
+    FirefoxEntry mark = Mark(0, "Described", "https://d.example/", "KW");
+    mark.lastModified = "1700000100";
+    ASSERT_TRUE(MergeIntoFirefoxPlaces(places, { mark }).Ok());
+    Exec(places,
+        "INSERT INTO moz_anno_attributes (name) VALUES ('bookmarkProperties/description');"
+        "INSERT INTO moz_items_annos (item_id, anno_attribute_id, content) SELECT b.id, a.id, 'Why "
+        "it was kept' "
+        "FROM moz_bookmarks b, moz_anno_attributes a WHERE b.title = 'Described';"
+        "UPDATE moz_places SET last_visit_date = 1700000200000000");
+    FirefoxTree tree;
+    ASSERT_TRUE(ReadFirefoxPlaces(places, &tree).Ok());
+    const std::vector<FirefoxEntry> read = FirefoxEntriesOf(tree);
+    ASSERT_GE(read.size(), 2u);
+    EXPECT_EQ(read[1].title, "Described");
+    EXPECT_EQ(read[1].description, "Why it was kept");
+    EXPECT_EQ(read[1].addDate, "1700000000");
+    EXPECT_EQ(read[1].lastModified, "1700000100");
+    EXPECT_EQ(read[1].lastVisit, "1700000200");
+    EXPECT_EQ(read[1].keyword, "kw");  // Firefox keeps keywords in lower case
 }
 
 TEST(FirefoxRead, AMissingStoreIsToldByItsPath)
