@@ -49,7 +49,10 @@ struct FirefoxTree {
 FirefoxStatus ReadFirefoxPlaces(const std::string& placesPath, FirefoxTree* tree);
 
 // An incoming entry, with the meanings a bookmark record gives its fields:
-// dates as decimal seconds since 1970 (blank when unknown).
+// dates as decimal seconds since 1970 (blank when unknown). A merge keeps the
+// title, URL, dates added and modified and the keyword; Firefox keeps no
+// descriptions any more (its own HTML import drops them) and derives a last
+// visit from its history, so those two are counted, not written.
 struct FirefoxEntry {
     bool isDir = false;
     uint32 level = 0;
@@ -70,7 +73,9 @@ struct FirefoxMergeCounts {
     size_t foldersAdded = 0;
     size_t foldersMerged = 0;
     size_t bookmarksAdded = 0;
-    size_t bookmarksThere = 0;  // the same title and URL already in that folder
+    size_t bookmarksThere = 0;       // the same title and URL already in that folder
+    size_t descriptionsNotKept = 0;  // added entries whose description Firefox would not keep
+    size_t keywordsNotKept = 0;      // the keyword, or the URL, had another keyword already
 };
 
 // Merges the entries (pre-order with levels) into the store, in one

@@ -106,7 +106,9 @@ public:
               "INSERT INTO moz_bookmarks (type, fk, parent, position, title, dateAdded, "
               "lastModified, guid, "
               "syncStatus, syncChangeCounter) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, 1)")
-        , fFindKeyword(database, "SELECT 1 FROM moz_keywords WHERE keyword = ? OR place_id = ?")
+        , fFindKeyword(database,
+              "SELECT count(*), coalesce(max(keyword = ?1 AND place_id = ?2), 0) FROM moz_keywords "
+              "WHERE keyword = ?1 OR place_id = ?2")
         , fAddKeyword(database, "INSERT INTO moz_keywords (keyword, place_id) VALUES (?, ?)")
         , fCountPlace(database,
               "UPDATE moz_places SET foreign_count = foreign_count + ?, recalc_frecency = 1, "
@@ -251,8 +253,10 @@ private:
         if (AddItem(kTypeBookmark, place, parent, folder, entry, status) == 0)
             return false;
         Refer(place);
-        if (!entry.keyword.empty() && !AddKeyword(LowerAscii(entry.keyword), place, status))
+        if (!entry.keyword.empty() && !AddKeyword(LowerAscii(entry.keyword), place, counts, status))
             return false;
+        if (!entry.description.empty())
+            counts->descriptionsNotKept++;
         counts->bookmarksAdded++;
         return true;
     }
@@ -367,17 +371,20 @@ private:
 
     // A keyword belongs to one URL and a URL has one keyword: one already
     // given, to this URL or to another, stays as it is.
-    bool AddKeyword(const std::string& keyword, int64 place, FirefoxStatus* status)
+    bool AddKeyword(
+        const std::string& keyword, int64 place, FirefoxMergeCounts* counts, FirefoxStatus* status)
     {
         fFindKeyword.Reset();
         fFindKeyword.Bind(1, std::string_view(keyword)).Bind(2, place);
         int result = fFindKeyword.Step();
-        if (result == SQLITE_DONE) {
+        if (result == SQLITE_ROW && fFindKeyword.Integer(0) == 0) {
             fAddKeyword.Reset();
             fAddKeyword.Bind(1, std::string_view(keyword)).Bind(2, place);
             result = fAddKeyword.Step();
             if (result == SQLITE_DONE)
                 Refer(place);
+        } else if (result == SQLITE_ROW && fFindKeyword.Integer(1) == 0) {
+            counts->keywordsNotKept++;
         }
         if (result != SQLITE_ROW && result != SQLITE_DONE) {
             *status = fDatabase.Failure(result, "adding the keyword " + keyword + " to");

@@ -401,6 +401,30 @@ TEST(FirefoxRead, DescriptionsDatesAndKeywordsBecomeTheRecordsMeanings)
     EXPECT_EQ(read[1].keyword, "kw");  // Firefox keeps keywords in lower case
 }
 
+// What Firefox would not keep is counted for the user, never dropped unsaid.
+TEST(FirefoxMerge, WhatFirefoxCannotKeepIsCounted)
+{
+    const std::string places = MakeEmptyPlaces(FreshFolder("not-kept"));
+    ASSERT_TRUE(
+        MergeIntoFirefoxPlaces(places, { Mark(0, "First", "https://one.example/", "kw") }).Ok());
+    FirefoxEntry described = Mark(0, "Described", "https://two.example/");
+    described.description = "Why";
+    FirefoxMergeCounts counts;
+    ASSERT_TRUE(MergeIntoFirefoxPlaces(places,
+        { Mark(0, "Same URL, same keyword", "https://one.example/", "KW"),
+            Mark(0, "Same URL, another keyword", "https://one.example/", "other"),
+            Mark(0, "Another URL, a keyword taken", "https://three.example/", "kw"), described },
+        &counts)
+                    .Ok());
+    EXPECT_EQ(counts.bookmarksAdded, 4u);
+    EXPECT_EQ(counts.keywordsNotKept, 2u);
+    EXPECT_EQ(counts.descriptionsNotKept, 1u);
+    EXPECT_EQ(QueryInteger(places, "SELECT count(*) FROM moz_keywords"), 1);
+    EXPECT_EQ(QueryInteger(places,
+                  "SELECT foreign_count FROM moz_places WHERE url = 'https://one.example/'"),
+        4);
+}
+
 TEST(FirefoxRead, AMissingStoreIsToldByItsPath)
 {
     FirefoxTree tree;
