@@ -23,6 +23,7 @@ constexpr std::string_view kRootGuids[]
 constexpr const char* kRootTitles[]
     = { "Bookmarks Menu", "Bookmarks Toolbar", "Other Bookmarks", "Mobile Bookmarks" };
 constexpr std::string_view kTagsGuid = "tags________";
+constexpr int kUnfiledRoot = 2;
 constexpr int kMobileRoot = 3;
 
 FirefoxStatus SystemFailure(int error, const std::string& doing)
@@ -222,19 +223,33 @@ FirefoxStatus ReadPlacesDatabase(SqliteDatabase& database, FirefoxTree* tree)
     if (rootId < 0)
         return database.Failure(SQLITE_CORRUPT, "finding the root folder in");
 
-    // Children in row order, which is their parent's position order.
+    // Children in row order, which is their parent's position order. Each row
+    // names one parent, so a loop could only pass through the root: the root
+    // is never made a child, whatever a damaged row says. An item whose parent
+    // is gone goes into the other bookmarks, as Firefox's own repair puts it.
+    const uint32 rootIndex = byId[rootId];
+    std::vector<uint32> orphans;
     for (size_t index = 1; index < result.nodes.size(); index++) {
+        if (index == rootIndex)
+            continue;
         auto parent = byId.find(parents[index - 1]);
-        if (parent != byId.end() && parent->second != index)
+        if (parent == byId.end() || parent->second == index)
+            orphans.push_back(static_cast<uint32>(index));
+        else
             result.nodes[parent->second].children.push_back(static_cast<uint32>(index));
     }
 
     // The top folders, in the order and under the titles of Firefox's export.
+    uint32 unfiled = 0;
     for (int which = 0; which < 4; which++) {
-        for (uint32 child : result.nodes[byId[rootId]].children) {
+        for (uint32 child : result.nodes[rootIndex].children) {
             FirefoxNode& top = result.nodes[child];
             if (top.guid != kRootGuids[which])
                 continue;
+            if (which == kUnfiledRoot) {
+                unfiled = child;
+                top.children.insert(top.children.end(), orphans.begin(), orphans.end());
+            }
             if (which == kMobileRoot && top.children.empty())
                 break;
             top.title = kRootTitles[which];
@@ -242,6 +257,9 @@ FirefoxStatus ReadPlacesDatabase(SqliteDatabase& database, FirefoxTree* tree)
             break;
         }
     }
+    if (unfiled == 0)
+        result.nodes[0].children.insert(
+            result.nodes[0].children.end(), orphans.begin(), orphans.end());
 
     // A tag is a folder under the tags root; its children name the URLs it tags.
     if (tagsRoot >= 0) {

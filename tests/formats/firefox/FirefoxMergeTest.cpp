@@ -425,6 +425,27 @@ TEST(FirefoxMerge, WhatFirefoxCannotKeepIsCounted)
         4);
 }
 
+// Rows a damaged store holds: a root that names a folder of its own as its
+// parent, an item whose parent is gone, one that is its own parent. Read as
+// Firefox's repair would leave them, and the walk of the tree ends.
+TEST(FirefoxRead, DamagedParentsNeitherLoopNorLoseItems)
+{
+    const std::string places = MakeEmptyPlaces(FreshFolder("damaged-parents"));
+    ASSERT_TRUE(MergeIntoFirefoxPlaces(places,
+        { Folder(0, "F"), Mark(1, "In F", "https://f.example/"),
+            Mark(0, "Lost", "https://lost.example/"), Mark(0, "Self", "https://self.example/") })
+                    .Ok());
+    Exec(places,
+        "UPDATE moz_bookmarks SET parent = (SELECT id FROM moz_bookmarks WHERE title = 'F') WHERE "
+        "guid = 'root________';"
+        "UPDATE moz_bookmarks SET parent = 99999 WHERE title = 'Lost';"
+        "UPDATE moz_bookmarks SET parent = id WHERE title = 'Self'");
+    EXPECT_EQ(OutlineOf(places),
+        (std::vector<std::string> { "D Bookmarks Menu", "  D F", "    B In F <https://f.example/>",
+            "D Bookmarks Toolbar", "D Other Bookmarks", "  B Self <https://self.example/>",
+            "  B Lost <https://lost.example/>" }));
+}
+
 TEST(FirefoxRead, AMissingStoreIsToldByItsPath)
 {
     FirefoxTree tree;
