@@ -149,7 +149,6 @@ FirefoxStatus CheckPlacesSchema(SqliteDatabase& database)
     status.code = B_UNSUPPORTED;
     status.message = "The Firefox bookmark database " + database.Path() + " has schema version "
         + std::to_string(version)
-        + ", which Gleanfold does not know (it knows version 86, of Firefox ESR 153); "
-        + "nothing was read from it or written to it.";
+        + ", which Gleanfold does not know (it knows version 86, of Firefox ESR 153).";
     return status;
 }

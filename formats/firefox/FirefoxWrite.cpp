@@ -472,9 +472,11 @@ FirefoxStatus WriteBackup(SqliteDatabase& source)
             }
         }
     }
-    if (status.Ok() && rename(temporary.c_str(), backup.c_str()) != 0)
+    if (status.Ok() && rename(temporary.c_str(), backup.c_str()) != 0) {
+        const int error = errno;
         status = Refusal(
-            errno, "Error replacing the backup " + backup + ": " + std::strerror(errno) + ".");
+            error, "Error replacing the backup " + backup + ": " + std::strerror(error) + ".");
+    }
     if (!status.Ok())
         unlink(temporary.c_str());
     return status;
@@ -525,11 +527,11 @@ FirefoxStatus MergeIntoFirefoxPlaces(const std::string& placesPath,
     FirefoxStatus status = database.Open(placesPath, SQLITE_OPEN_READWRITE);
     if (!status.Ok())
         return Abandon(database, status);
-    // A read transaction first: the schema check, the damage check and the
-    // backup all see the database that the merge then changes.
     // A transaction of 100,000 bookmarks touches more pages than the default
     // cache holds; spilled to the WAL before the commit, they would be written twice.
     status = database.Execute("PRAGMA cache_size = -262144");
+    // A read transaction first: the schema check, the damage check and the
+    // backup all see the database that the merge then changes.
     if (status.Ok())
         status = database.Execute("BEGIN");
     if (status.Ok()) {
@@ -564,6 +566,7 @@ FirefoxStatus MergeIntoFirefoxPlaces(const std::string& placesPath,
         *counts = {};
         return Abandon(database, status);
     }
+    // The WAL is folded into the database, so the file alone is the whole store.
     sqlite3_wal_checkpoint_v2(
         database.Handle(), nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
     return {};
