@@ -14,6 +14,7 @@
 #include <Message.h>
 #include <Path.h>
 
+#include <AlertBoxes.h>
 #include <Alerts.h>
 #include <BookmarkItem.h>
 #include <Win_Bookmarks.h>
@@ -22,6 +23,12 @@
 
 const char* const APP_SIGNATURE = "application/x-vnd.quorrin-Gleanfold";
 const char* const APP_DESKTOP_ID = "com.quorrin.Gleanfold";
+
+namespace {
+// The conversion's alerts are shown in boxes for as long as the application lives.
+AlertBoxes sAlertBoxes;
+AlertSink* sAlertsBefore = nullptr;
+}  // namespace
 
 App_Bookmarks::App_Bookmarks()
     : MApplication(APP_SIGNATURE)
@@ -39,6 +46,7 @@ App_Bookmarks::App_Bookmarks()
     , destinationChosen(false)
 {
     errorText[0] = '\0';
+    sAlertsBefore = set_alert_sink(&sAlertBoxes);
     Win_Main = new Win_Bookmarks();
     bubbleHelper = new BubbleHelper();
     BookHandler = new BookmarkHandler();
@@ -73,6 +81,7 @@ App_Bookmarks::~App_Bookmarks()
     delete BookHandler;
     BookHandler = nullptr;
     Win_Main = nullptr;
+    set_alert_sink(sAlertsBefore);
 }
 
 void App_Bookmarks::MessageReceived(BMessage* message)
