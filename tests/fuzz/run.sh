@@ -18,7 +18,7 @@ declare -A corpus=(
 )
 # Seed folders besides corpus/<name>, relative to this folder.
 declare -A moreSeeds=(
-  [fuzz_netscape_reader]=../formats/netscape
+  [fuzz_netscape_reader]=../formats/netscape/fixtures
 )
 # Favorites files are read no further than 1024 bytes: longer inputs still matter.
 declare -A maxlen=(
