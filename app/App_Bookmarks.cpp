@@ -12,6 +12,7 @@
 #include <Path.h>
 #include <Stores.h>
 
+#include <AlertBoxes.h>
 #include <Alerts.h>
 #include <BookmarkItem.h>
 #include <Win_Bookmarks.h>
@@ -20,6 +21,12 @@
 
 const char* const APP_SIGNATURE = "application/x-vnd.quorrin-Gleanfold";
 const char* const APP_DESKTOP_ID = "com.quorrin.Gleanfold";
+
+namespace {
+// The conversion's alerts are shown in boxes for as long as the application lives.
+AlertBoxes sAlertBoxes;
+AlertSink* sAlertsBefore = nullptr;
+}  // namespace
 
 App_Bookmarks::App_Bookmarks()
     : MApplication(APP_SIGNATURE)
@@ -35,6 +42,7 @@ App_Bookmarks::App_Bookmarks()
     , destinationChosen(false)
 {
     errorText[0] = '\0';
+    sAlertsBefore = set_alert_sink(&sAlertBoxes);
     Win_Main = new Win_Bookmarks();
     bubbleHelper = new BubbleHelper();
     BookHandler = new BookmarkHandler();
@@ -70,6 +78,7 @@ App_Bookmarks::~App_Bookmarks()
     delete BookHandler;
     BookHandler = nullptr;
     Win_Main = nullptr;
+    set_alert_sink(sAlertsBefore);
 }
 
 void App_Bookmarks::MessageReceived(BMessage* message)

@@ -20,7 +20,7 @@ declare -A corpus=(
 )
 # Seed folders besides corpus/<name>, relative to this folder.
 declare -A moreSeeds=(
-  [fuzz_netscape_reader]=../formats/netscape
+  [fuzz_netscape_reader]=../formats/netscape/fixtures
   [fuzz_hotlist_reader]=../formats/opera/fixtures
   [fuzz_xbel_reader]=../formats/xbel/fixtures
 )

@@ -1,7 +1,7 @@
 #include "QtTopWindow.h"
 
-#include <LooperRoster.h>
 #include <Window.h>
+#include <WindowLock.h>
 
 #include <QAccessibleWidget>
 #include <QCloseEvent>

@@ -10,7 +10,7 @@
 #include <cstdio>
 #include <map>
 
-#include "WindowSystem.h"
+#include <WindowSystem.h>
 
 namespace {
 // Panels by id, so that a late answer for a deleted panel is dropped safely.

@@ -9,7 +9,7 @@
 
 #include <EventLoop.h>
 
-#include "Alert.h"
+#include <Alert.h>
 
 class BFilePanel;
 class BWindow;
