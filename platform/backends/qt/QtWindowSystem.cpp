@@ -32,6 +32,7 @@ struct QtWindowRecord {
     std::map<uint64, Entry> peers;
     uint64 shownChangeCount = UINT64_MAX;
     uint64 focusId = 0;
+    bool placed = false;  // shown once, and fitted on the screen then
 };
 
 namespace {
@@ -333,6 +334,20 @@ void QtWindowSystem::ApplyWindowState(QtWindowRecord& record, BWindow* window)
         }
         float minWidth, maxWidth, minHeight, maxHeight;
         window->GetSizeLimits(&minWidth, &maxWidth, &minHeight, &maxHeight);
+        const bool resizable = (window->Flags() & B_NOT_RESIZABLE) == 0;
+        if (resizable)
+            top->setMinimumSize(static_cast<int>(minWidth) + 1, static_cast<int>(minHeight) + 1);
+        if (!record.placed && !window->IsHidden()) {
+            // A window opens inside the screen, whatever size its content asked
+            // for (at a large scale the screen has few pixels); the BWindow
+            // hears of the fitted frame as of a user's resize and lays out anew.
+            record.placed = true;
+            const QRect fitted = top->FitOnScreen(qt_rect(window->Frame()), resizable);
+            if (fitted != qt_rect(window->Frame()))
+                window->DeliverFrame(BRect(fitted.left(), fitted.top(),
+                    fitted.left() + fitted.width() - 1, fitted.top() + fitted.height() - 1));
+            top->FitOnceMapped(resizable);
+        }
         QRect area = qt_rect(window->Frame());
         if (window->Flags() & B_NOT_RESIZABLE) {
             top->setFixedSize(area.size());

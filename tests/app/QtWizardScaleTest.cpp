@@ -1,0 +1,166 @@
+// The real program's window at twice the scale (QT_SCALE_FACTOR=2) on a
+// 1920 x 1080 X server with a window manager (openbox) that frames and places
+// it: the window opens inside the screen, frame and buttons included, and the
+// list page shows what fits. Run once at the desktop's usual font and once at a
+// large one (points in $GLEANFOLD_TEST_FONT_POINTS). The screen is saved as
+// wizard-scale-2.png (into $GLEANFOLD_SCREENSHOTS when set).
+#include <cstdio>
+#include <cstdlib>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include <BookmarkCLV.h>
+#include <BookmarkItem.h>
+#include <ColumnListQtDriver.h>
+#include <LayeredGroup.h>
+#include <LayoutQtDriver.h>
+#include <MediaButtons.h>
+#include <OS.h>
+#include <UseQtWindowSystem.h>
+#include <Win_Bookmarks.h>
+
+#include "TestScratch.h"
+#include "XUser.h"
+
+using namespace gftest;
+
+namespace {
+
+// The numbers after the '=' (or ':') of the first line of xprop's or
+// xwininfo's answer that has `key`.
+std::vector<long> NumbersAfter(const std::string& text, const std::string& key)
+{
+    std::vector<long> numbers;
+    const size_t at = text.find(key);
+    if (at == std::string::npos)
+        return numbers;
+    std::string line = text.substr(at + key.size(), text.find('\n', at) - at - key.size());
+    for (char& c : line)
+        if (c == ',' || c == '=' || c == ':' || c == 'x' || c == '+')
+            c = ' ';
+    std::istringstream in(line);
+    for (long value; in >> value;)
+        numbers.push_back(value);
+    return numbers;
+}
+
+// openbox on the test's X server for as long as this lives.
+class WindowManager {
+public:
+    WindowManager()
+    {
+        const std::string pid = Capture("openbox --sm-disable >/dev/null 2>&1 & echo $!");
+        fPid = std::atoi(pid.c_str());
+        // Running once it has put its check window on the root.
+        fRunning = WaitUntil([] {
+            return Capture("xprop -root _NET_SUPPORTING_WM_CHECK").find("window id")
+                != std::string::npos;
+        });
+    }
+    ~WindowManager()
+    {
+        if (fPid > 0)
+            Shell("kill " + std::to_string(fPid));
+    }
+    bool Running() const { return fRunning; }
+
+private:
+    int fPid = 0;
+    bool fRunning = false;
+};
+
+TEST(QtWizardScale, AtTwiceTheScaleTheWindowOpensInsideTheScreenAndTheListShowsWhatFits)
+{
+    if (!HaveXTools() || !Shell("command -v openbox xprop xwininfo >/dev/null"))
+        GTEST_SKIP() << "needs an X server (DISPLAY), xdotool, openbox and x11-utils";
+    const char* scaleText = std::getenv("QT_SCALE_FACTOR");
+    ASSERT_NE(scaleText, nullptr) << "run with QT_SCALE_FACTOR=2";
+    const double scale = std::atof(scaleText);
+    const std::vector<long> root = NumbersAfter(Capture("xwininfo -root"), "-geometry ");
+    ASSERT_GE(root.size(), 2u);
+    const long screenWidth = root[0], screenHeight = root[1];
+
+    WindowManager manager;
+    ASSERT_TRUE(manager.Running()) << "openbox did not start";
+    use_qt_window_system();
+    const char* points = std::getenv("GLEANFOLD_TEST_FONT_POINTS");
+    const bool largeFont = points != nullptr && std::atof(points) > 0;
+    if (largeFont)
+        qt_use_desktop_font_size(static_cast<float>(std::atof(points)));
+    const std::string shots = PictureFolder(test_scratch_root() + "/QtWizardScale");
+
+    ObservedApp* app = new ObservedApp();
+    std::vector<BookmarkItem*> rows;
+    for (int i = 0; i < 40; i++)
+        rows.push_back(new BookmarkItem("http://example.org/", "A bookmark", false, true, 0));
+    std::string windowInfo, extents;
+    BRect frame, forward, bounds;
+    int wholeRows = -1;
+    std::thread driver([&] {
+        auto drive = [&] {
+            const std::string id = VisibleWindow("^Gleanfold$");
+            ASSERT_FALSE(id.empty());
+            // Framed, placed, and fitted again once framed.
+            snooze(1500000);
+            Win_Bookmarks* window = Win_Main;
+            window->RunOnWindowThreadAndWait([&] {
+                for (BookmarkItem* row : rows)
+                    window->bookmarkList->AddItem(row);
+                window->pages->ActivateLayer(2);
+            });
+            snooze(700000);
+            window->RunOnWindowThreadAndWait([&] {
+                frame = window->Frame();
+                bounds = window->Bounds();
+                forward = window->forwardButton->ConvertToWindow(window->forwardButton->Bounds());
+                wholeRows = qt_whole_rows_in_view(window->bookmarkList);
+            });
+            windowInfo = Capture("xwininfo -id " + id);
+            extents = Capture("xprop -id " + id + " _NET_FRAME_EXTENTS");
+            EXPECT_TRUE(Shell("import -window root '" + shots + "/wizard-scale-2.png'"));
+            window->RunOnWindowThreadAndWait([&] { window->bookmarkList->MakeEmpty(); });
+        };
+        drive();
+        app->PostMessage(MSG_STP);
+    });
+    app->Run();
+    driver.join();
+    delete app;
+    for (BookmarkItem* row : rows)
+        delete row;
+
+    const std::vector<long> left = NumbersAfter(windowInfo, "Absolute upper-left X:");
+    const std::vector<long> top = NumbersAfter(windowInfo, "Absolute upper-left Y:");
+    const std::vector<long> width = NumbersAfter(windowInfo, "Width:");
+    const std::vector<long> height = NumbersAfter(windowInfo, "Height:");
+    const std::vector<long> margin = NumbersAfter(extents, "_NET_FRAME_EXTENTS(CARDINAL)");
+    ASSERT_TRUE(!left.empty() && !top.empty() && !width.empty() && !height.empty()) << windowInfo;
+    ASSERT_EQ(margin.size(), 4u) << "the window manager did not frame the window: " << extents;
+    EXPECT_GT(margin[2], 0) << "no title bar";
+    std::printf("screen %ld x %ld; window %ld x %ld at %ld, %ld, frame %ld %ld %ld %ld; "
+                "the list page showing %d whole rows\n",
+        screenWidth, screenHeight, width[0], height[0], left[0], top[0], margin[0], margin[1],
+        margin[2], margin[3], wholeRows);
+
+    // Frame and all inside the screen (pixels of the screen, twice the window's).
+    EXPECT_GE(left[0] - margin[0], 0);
+    EXPECT_GE(top[0] - margin[2], 0);
+    EXPECT_LE(left[0] + width[0] + margin[1], screenWidth);
+    EXPECT_LE(top[0] + height[0] + margin[3], screenHeight);
+    // The window knows the size it was given and laid its content out in it.
+    EXPECT_NEAR((frame.Width() + 1) * scale, static_cast<double>(width[0]), scale);
+    EXPECT_NEAR((frame.Height() + 1) * scale, static_cast<double>(height[0]), scale);
+    EXPECT_TRUE(bounds.Contains(forward)) << "the forward button lies outside the window";
+    if (largeFont) {
+        // Capped: fewer rows than at the opening size, but a useful list still.
+        EXPECT_GE(wholeRows, 5);
+    } else {
+        EXPECT_GE(wholeRows, 12);
+    }
+}
+
+}  // namespace
