@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "QtAlertBox.h"
+#include "QtFileDialog.h"
 #include "QtPeer.h"
 #include "QtTopWindow.h"
 
@@ -380,28 +381,12 @@ void QtWindowSystem::ApplyWindowState(QtWindowRecord& record, BWindow* window)
     }
 }
 
-namespace {
-
-// A save panel lets the user type the name of a file that need not exist; the
-// store decides what happens to one that does, so Qt asks nothing.
-void MakeSaveDialog(QFileDialog* dialog, const FilePanelRequest& request)
-{
-    dialog->setAcceptMode(QFileDialog::AcceptSave);
-    dialog->setFileMode(QFileDialog::AnyFile);
-    dialog->setOption(QFileDialog::DontConfirmOverwrite, true);
-    if (!request.saveText.empty())
-        dialog->selectFile(QString::fromStdString(request.saveText));
-}
-
-}  // namespace
-
 void QtWindowSystem::ShowFilePanel(const FilePanelRequest& request)
 {
     PostToGui([this, request] {
         QPointer<QFileDialog>& dialog = fPanels[request.id];
         if (!dialog) {
-            dialog = new QFileDialog();
-            dialog->setAttribute(Qt::WA_DeleteOnClose);
+            dialog = new QtFileDialog();
             int32 id = request.id;
             // One dialog per showing: it goes once answered.
             QObject::connect(dialog, &QFileDialog::accepted, this, [this, id, d = dialog.data()] {
@@ -417,18 +402,7 @@ void QtWindowSystem::ShowFilePanel(const FilePanelRequest& request)
                 file_panel_cancel(id);
             });
         }
-        dialog->setFileMode(request.directories ? QFileDialog::Directory
-                : request.multiple              ? QFileDialog::ExistingFiles
-                                                : QFileDialog::ExistingFile);
-        dialog->setOption(QFileDialog::ShowDirsOnly, request.directories);
-        if (!request.directory.empty())
-            dialog->setDirectory(QString::fromStdString(request.directory));
-        if (!request.title.empty())
-            dialog->setWindowTitle(QString::fromStdString(request.title));
-        if (request.save)
-            MakeSaveDialog(dialog, request);
-        dialog->setAccessibleName(dialog->windowTitle());
-        dialog->setWindowModality(Qt::NonModal);
+        static_cast<QtFileDialog*>(dialog.data())->Apply(request);
         dialog->show();
         dialog->raise();
         dialog->activateWindow();
