@@ -257,7 +257,13 @@ std::string qt_row_tooltip(const ColumnListView* list, int32 fullIndex, int32 co
     QCoreApplication::sendEvent(tree->viewport(), &event);
     if (!qt_wait_for([] { return QToolTip::isVisible(); }, 2000))
         return {};
-    // The text as the tooltip shows it, its markup read as a label reads it.
+    return qt_shown_tooltip();
+}
+
+std::string qt_shown_tooltip()
+{
+    if (!QToolTip::isVisible())
+        return {};
     QTextDocument shown;
     shown.setHtml(QToolTip::text());
     return shown.toPlainText().toStdString();

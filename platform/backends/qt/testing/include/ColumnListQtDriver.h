@@ -50,3 +50,6 @@ std::string qt_drawn_cell_text(const ColumnListView* list, int32 fullIndex, int3
 // Rests the pointer on a row's cell of `column`, as a user waiting for a tooltip
 // does, and returns the tooltip shown, its lines as written ("" for none).
 std::string qt_row_tooltip(const ColumnListView* list, int32 fullIndex, int32 column);
+// The tooltip on the screen now, its lines as written (its markup read as a
+// label reads it), or "" when none shows.
+std::string qt_shown_tooltip();

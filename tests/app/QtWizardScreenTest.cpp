@@ -1,9 +1,12 @@
-// The real program's window at twice the scale (QT_SCALE_FACTOR=2) on a
-// 1920 x 1080 X server with a window manager (openbox) that frames and places
-// it: the window opens inside the screen, frame and buttons included, and the
-// list page shows what fits. Run once at the desktop's usual font and once at a
-// large one (points in $GLEANFOLD_TEST_FONT_POINTS). The screen is saved as
-// wizard-scale-2.png (into $GLEANFOLD_SCREENSHOTS when set).
+// The real program's window on a 1920 x 1080 X server with a window manager
+// (openbox) that frames and places it. At the opening size the list shows
+// titles of 40 characters whole, ends longer ones in "…" and shows a row's
+// whole title and URL as a tooltip (wizard-list-tooltip.png). At twice the
+// scale (QT_SCALE_FACTOR=2) the window opens inside the screen, frame and
+// buttons included, and the list page shows what fits; run once at the
+// desktop's usual font and once at a large one (points in
+// $GLEANFOLD_TEST_FONT_POINTS), the screen saved as wizard-scale-2.png.
+// Pictures go into $GLEANFOLD_SCREENSHOTS when set.
 #include <cstdio>
 #include <cstdlib>
 #include <sstream>
@@ -14,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <BookmarkCLV.h>
+#include <BookmarkColumns.h>
 #include <BookmarkItem.h>
 #include <ColumnListQtDriver.h>
 #include <LayeredGroup.h>
@@ -72,6 +76,96 @@ private:
     int fPid = 0;
     bool fRunning = false;
 };
+
+TEST(QtWizardList, AtTheOpeningSizeTitlesOfFortyCharactersShowWholeLongerOnesEndInAnEllipsis)
+{
+    if (!HaveXTools() || !Shell("command -v openbox xprop >/dev/null"))
+        GTEST_SKIP() << "needs an X server (DISPLAY), xdotool, openbox and x11-utils";
+    WindowManager manager;
+    ASSERT_TRUE(manager.Running()) << "openbox did not start";
+    use_qt_window_system();
+    const std::string shots = PictureFolder(test_scratch_root() + "/QtWizardList");
+
+    // Real titles: 40 characters, and longer ones as browsers export them.
+    const std::string forty = "Debian -- The Universal Operating System";
+    ASSERT_EQ(forty.size(), 40u);
+    const std::vector<std::pair<std::string, std::string>> bookmarks = {
+        { forty, "https://www.debian.org/" },
+        { "Wikipedia, the free encyclopedia: Main Page of the English edition",
+            "https://en.wikipedia.org/wiki/Main_Page" },
+        { "Git - Documentation", "https://git-scm.com/doc" },
+        { "Bookmarks: import and export them between browsers, with every folder "
+          "kept",
+            "https://support.example.org/kb/import-export-bookmarks-between-browsers" },
+    };
+    ObservedApp* app = new ObservedApp();
+    std::vector<BookmarkItem*> rows;
+    for (const auto& [title, url] : bookmarks)
+        rows.push_back(new BookmarkItem(url.c_str(), title.c_str(), false, true, 0));
+    std::vector<std::string> drawnTitles, drawnUrls;
+    std::string tooltip;
+    std::thread driver([&] {
+        auto drive = [&] {
+            ASSERT_FALSE(VisibleWindow("^Gleanfold$").empty());
+            snooze(1000000);
+            Win_Bookmarks* window = Win_Main;
+            window->RunOnWindowThreadAndWait([&] {
+                for (BookmarkItem* row : rows)
+                    window->bookmarkList->AddItem(row);
+                window->pages->ActivateLayer(2);
+            });
+            snooze(700000);
+            BPoint longRow;
+            window->RunOnWindowThreadAndWait([&] {
+                BookmarkCLV* list = window->bookmarkList;
+                for (int32 i = 0; i < list->FullListCountItems(); i++) {
+                    drawnTitles.push_back(qt_drawn_cell_text(list, i, kTitleColumn));
+                    drawnUrls.push_back(qt_drawn_cell_text(list, i, kUrlColumn));
+                }
+                // On its check box: the tooltip, below and right of the pointer, in the picture.
+                const BRect cell = list->ItemColumnFrame(kCheckColumn, rows[3]);
+                const BPoint origin = qt_viewport_origin_on_screen(list);
+                longRow = BPoint(origin.x + (cell.left + cell.right) / 2,
+                    origin.y + (cell.top + cell.bottom) / 2);
+            });
+            // The pointer rests on the long row, as a user's waiting to read it.
+            ASSERT_TRUE(Shell("xdotool mousemove " + std::to_string(static_cast<int>(longRow.x))
+                + " " + std::to_string(static_cast<int>(longRow.y))));
+            WaitUntil(
+                [&] {
+                    window->RunOnWindowThreadAndWait([&] { tooltip = qt_shown_tooltip(); });
+                    return !tooltip.empty();
+                },
+                5000);
+            SaveWindowPicture(shots + "/wizard-list-tooltip.png");
+            window->RunOnWindowThreadAndWait([&] { window->bookmarkList->MakeEmpty(); });
+        };
+        drive();
+        app->PostMessage(MSG_STP);
+    });
+    app->Run();
+    driver.join();
+    delete app;
+    for (BookmarkItem* row : rows)
+        delete row;
+
+    ASSERT_EQ(drawnTitles.size(), bookmarks.size());
+    const std::string ellipsis = "…";
+    EXPECT_EQ(drawnTitles[0], forty);
+    EXPECT_EQ(drawnTitles[2], "Git - Documentation");
+    EXPECT_EQ(drawnUrls[0], "https://www.debian.org/");
+    // Cut after whole characters, ending in the ellipsis.
+    for (const auto& [drawn, whole] : { std::pair { drawnTitles[3], bookmarks[3].first },
+             std::pair { drawnUrls[3], bookmarks[3].second } }) {
+        ASSERT_GT(drawn.size(), ellipsis.size() + 20) << drawn;
+        EXPECT_EQ(drawn.substr(drawn.size() - ellipsis.size()), ellipsis) << drawn;
+        EXPECT_EQ(whole.compare(
+                      0, drawn.size() - ellipsis.size(), drawn, 0, drawn.size() - ellipsis.size()),
+            0)
+            << drawn;
+    }
+    EXPECT_EQ(tooltip, bookmarks[3].first + "\n" + bookmarks[3].second);
+}
 
 TEST(QtWizardScale, AtTwiceTheScaleTheWindowOpensInsideTheScreenAndTheListShowsWhatFits)
 {
