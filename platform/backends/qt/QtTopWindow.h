@@ -27,6 +27,8 @@ public:
     // Once mapped, the window is fitted again with its real frame (whatever
     // moves or shrinks is told to the BWindow as the user's change would be).
     void FitOnceMapped(bool resizable);
+    // Tells the BWindow where the window is and how large, as after a user's change.
+    void ReportFrame();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -35,7 +37,6 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    void ReportFrame();
     QMargins FrameMargins() const;
 
     int32 fWindowToken;

@@ -9,6 +9,7 @@
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QThread>
+#include <QTimer>
 
 #include <condition_variable>
 #include <vector>
@@ -338,18 +339,20 @@ void QtWindowSystem::ApplyWindowState(QtWindowRecord& record, BWindow* window)
         const bool resizable = (window->Flags() & B_NOT_RESIZABLE) == 0;
         if (resizable)
             top->setMinimumSize(static_cast<int>(minWidth) + 1, static_cast<int>(minHeight) + 1);
+        QRect area = qt_rect(window->Frame());
         if (!record.placed && !window->IsHidden()) {
             // A window opens inside the screen, whatever size its content asked
-            // for (at a large scale the screen has few pixels); the BWindow
-            // hears of the fitted frame as of a user's resize and lays out anew.
+            // for (at a large scale the screen has few pixels). The BWindow hears
+            // of the fitted frame as of a user's resize, once this refresh is
+            // done, and lays out anew.
             record.placed = true;
-            const QRect fitted = top->FitOnScreen(qt_rect(window->Frame()), resizable);
-            if (fitted != qt_rect(window->Frame()))
-                window->DeliverFrame(BRect(fitted.left(), fitted.top(),
-                    fitted.left() + fitted.width() - 1, fitted.top() + fitted.height() - 1));
+            const QRect fitted = top->FitOnScreen(area, resizable);
+            if (fitted != area) {
+                area = fitted;
+                QTimer::singleShot(0, top, [top] { top->ReportFrame(); });
+            }
             top->FitOnceMapped(resizable);
         }
-        QRect area = qt_rect(window->Frame());
         if (window->Flags() & B_NOT_RESIZABLE) {
             top->setFixedSize(area.size());
         } else {
