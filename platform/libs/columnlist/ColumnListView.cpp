@@ -120,7 +120,7 @@ bool ColumnListView::AddItem(CLVListItem* item)
     if (item == nullptr)
         return false;
     fRows.Append(item);
-    UpdateExtent();
+    UpdateRowExtent();
     Changed();
     return true;
 }
@@ -234,6 +234,12 @@ void ColumnListView::SetViewportSize(float width, float height)
 }
 
 void ColumnListView::UpdateExtent()
+{
+    fDataWidth = Geometry().TotalWidth();
+    UpdateRowExtent();
+}
+
+void ColumnListView::UpdateRowExtent()
 {
     // The view spans every shown row (and at least what is in view), so that
     // list coordinates are the view's own and any row's cell can be invalidated.

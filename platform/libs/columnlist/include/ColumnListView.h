@@ -109,7 +109,7 @@ public:
     // The height of a row of text in the list's font (rows may ask for more).
     float LineHeight() const { return fRows.LineHeight(); }
     float DataHeight() const { return fRows.ShownHeight(); }
-    float DataWidth() const { return Geometry().TotalWidth(); }
+    float DataWidth() const { return fDataWidth; }
 
     // What part of the list is in view: the scroll container's renderer reports
     // the offset and the size of the area that shows rows. The view itself is
@@ -152,7 +152,9 @@ private:
     void ColumnResized(CLVColumn* column) override;
     void SetExpanded(CLVListItem* item, bool expanded);
     void UpdateLineHeight();
+    // After columns or the part in view changed; after rows changed only.
     void UpdateExtent();
+    void UpdateRowExtent();
 
     CLVContainerView* fContainer;
     std::vector<CLVColumn*> fColumns;
@@ -167,4 +169,7 @@ private:
     bool fScrollToSelection = false;
     uint64_t fColumnGeneration = 0;
     bool fUserSizedColumns = false;
+    // The columns' widths added up, kept as they change: rows are added by the
+    // hundred thousand, and each asks.
+    float fDataWidth = 0;
 };
