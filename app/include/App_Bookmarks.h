@@ -3,6 +3,7 @@
 // state, turns the window's buttons and the file panels' answers into wizard
 // steps and chosen locations, and runs each step (DoStep).
 
+#include <memory>
 #include <vector>
 
 #include <MApplication.h>
@@ -34,8 +35,8 @@ public:
 protected:
     BFilePanel* sourcePanel;
     BFilePanel* destinationPanel;
-    ImportExportHandler* importHandler;
-    ImportExportHandler* exportHandler;
+    std::unique_ptr<ImportExportHandler> importHandler;
+    std::unique_ptr<ImportExportHandler> exportHandler;
     BubbleHelper* bubbleHelper;
     status_t lastError;
     int32 step;
@@ -52,8 +53,8 @@ private:
     std::vector<BookmarkItem*> listRows;
 
     void OpenPanel(bool source);
-    // The destination panel of a bookmark file: where it opens and the name it offers.
-    void PrepareSavePanel(BFilePanel* panel, const BPath& location);
+    // The save panel of a destination file: where it opens and the name it offers.
+    void PrepareSavePanel(BFilePanel* panel, const BPath& location, const char* offeredName);
     // The entry a panel's answer chose: an open panel's "refs", or a save
     // panel's "directory" and "name".
     static status_t ChosenRef(BMessage* message, entry_ref* ref);

@@ -26,6 +26,7 @@
 #include <OS.h>
 #include <UseQtWindowSystem.h>
 #include <Win_Bookmarks.h>
+#include <WizardViews.h>
 
 #include "TestScratch.h"
 #include "XUser.h"
@@ -111,13 +112,13 @@ TEST(QtWizardList, AtTheOpeningSizeTitlesOfFortyCharactersShowWholeLongerOnesEnd
             Win_Bookmarks* window = Win_Main;
             window->RunOnWindowThreadAndWait([&] {
                 for (BookmarkItem* row : rows)
-                    window->bookmarkList->AddItem(row);
-                window->pages->ActivateLayer(2);
+                    wizard_views(window).bookmarkList->AddItem(row);
+                wizard_views(window).pages->ActivateLayer(2);
             });
             snooze(700000);
             BPoint longRow;
             window->RunOnWindowThreadAndWait([&] {
-                BookmarkCLV* list = window->bookmarkList;
+                BookmarkCLV* list = wizard_views(window).bookmarkList;
                 for (int32 i = 0; i < list->FullListCountItems(); i++) {
                     drawnTitles.push_back(qt_drawn_cell_text(list, i, kTitleColumn));
                     drawnUrls.push_back(qt_drawn_cell_text(list, i, kUrlColumn));
@@ -138,7 +139,8 @@ TEST(QtWizardList, AtTheOpeningSizeTitlesOfFortyCharactersShowWholeLongerOnesEnd
                 },
                 5000);
             SaveWindowPicture(shots + "/wizard-list-tooltip.png");
-            window->RunOnWindowThreadAndWait([&] { window->bookmarkList->MakeEmpty(); });
+            window->RunOnWindowThreadAndWait(
+                [&] { wizard_views(window).bookmarkList->MakeEmpty(); });
         };
         drive();
         app->PostMessage(MSG_STP);
@@ -203,20 +205,22 @@ TEST(QtWizardScale, AtTwiceTheScaleTheWindowOpensInsideTheScreenAndTheListShowsW
             Win_Bookmarks* window = Win_Main;
             window->RunOnWindowThreadAndWait([&] {
                 for (BookmarkItem* row : rows)
-                    window->bookmarkList->AddItem(row);
-                window->pages->ActivateLayer(2);
+                    wizard_views(window).bookmarkList->AddItem(row);
+                wizard_views(window).pages->ActivateLayer(2);
             });
             snooze(700000);
             window->RunOnWindowThreadAndWait([&] {
                 frame = window->Frame();
                 bounds = window->Bounds();
-                forward = window->forwardButton->ConvertToWindow(window->forwardButton->Bounds());
-                wholeRows = qt_whole_rows_in_view(window->bookmarkList);
+                forward = wizard_views(window).forwardButton->ConvertToWindow(
+                    wizard_views(window).forwardButton->Bounds());
+                wholeRows = qt_whole_rows_in_view(wizard_views(window).bookmarkList);
             });
             windowInfo = Capture("xwininfo -id " + id);
             extents = Capture("xprop -id " + id + " _NET_FRAME_EXTENTS");
             EXPECT_TRUE(Shell("import -window root '" + shots + "/wizard-scale-2.png'"));
-            window->RunOnWindowThreadAndWait([&] { window->bookmarkList->MakeEmpty(); });
+            window->RunOnWindowThreadAndWait(
+                [&] { wizard_views(window).bookmarkList->MakeEmpty(); });
         };
         drive();
         app->PostMessage(MSG_STP);
