@@ -53,6 +53,35 @@ std::vector<long> NumbersAfter(const std::string& text, const std::string& key)
     return numbers;
 }
 
+// Where the window manager shows a window: its inside (xwininfo) and its
+// frame's widths (_NET_FRAME_EXTENTS), in the screen's pixels.
+struct Placement {
+    bool valid = false;
+    long left = 0, top = 0, width = 0, height = 0;
+    long frameLeft = 0, frameRight = 0, frameTop = 0, frameBottom = 0;
+
+    static Placement Of(const std::string& windowInfo, const std::string& extents)
+    {
+        Placement placement;
+        const std::vector<long> left = NumbersAfter(windowInfo, "Absolute upper-left X:");
+        const std::vector<long> top = NumbersAfter(windowInfo, "Absolute upper-left Y:");
+        const std::vector<long> width = NumbersAfter(windowInfo, "Width:");
+        const std::vector<long> height = NumbersAfter(windowInfo, "Height:");
+        const std::vector<long> frame = NumbersAfter(extents, "_NET_FRAME_EXTENTS(CARDINAL)");
+        if (left.empty() || top.empty() || width.empty() || height.empty() || frame.size() != 4)
+            return placement;
+        placement = { true, left[0], top[0], width[0], height[0], frame[0], frame[1], frame[2],
+            frame[3] };
+        return placement;
+    }
+    bool Inside(long screenWidth, long screenHeight) const
+    {
+        return left - frameLeft >= 0 && top - frameTop >= 0
+            && left + width + frameRight <= screenWidth
+            && top + height + frameBottom <= screenHeight;
+    }
+};
+
 // openbox on the test's X server for as long as this lives.
 class WindowManager {
 public:
@@ -200,8 +229,15 @@ TEST(QtWizardScale, AtTwiceTheScaleTheWindowOpensInsideTheScreenAndTheListShowsW
         auto drive = [&] {
             const std::string id = VisibleWindow("^Gleanfold$");
             ASSERT_FALSE(id.empty());
-            // Framed, placed, and fitted again once framed.
-            snooze(1500000);
+            // Framed and placed, then fitted again with its frame: the test
+            // goes on once the window stands inside the screen, or after ten
+            // seconds, and looks at what it sees then.
+            WaitUntil([&] {
+                windowInfo = Capture("xwininfo -id " + id);
+                extents = Capture("xprop -id " + id + " _NET_FRAME_EXTENTS");
+                const Placement shown = Placement::Of(windowInfo, extents);
+                return shown.valid && shown.Inside(screenWidth, screenHeight);
+            });
             Win_Bookmarks* window = Win_Main;
             window->RunOnWindowThreadAndWait([&] {
                 for (BookmarkItem* row : rows)
@@ -216,8 +252,6 @@ TEST(QtWizardScale, AtTwiceTheScaleTheWindowOpensInsideTheScreenAndTheListShowsW
                     wizard_views(window).forwardButton->Bounds());
                 wholeRows = qt_whole_rows_in_view(wizard_views(window).bookmarkList);
             });
-            windowInfo = Capture("xwininfo -id " + id);
-            extents = Capture("xprop -id " + id + " _NET_FRAME_EXTENTS");
             EXPECT_TRUE(Shell("import -window root '" + shots + "/wizard-scale-2.png'"));
             window->RunOnWindowThreadAndWait(
                 [&] { wizard_views(window).bookmarkList->MakeEmpty(); });
@@ -231,27 +265,18 @@ TEST(QtWizardScale, AtTwiceTheScaleTheWindowOpensInsideTheScreenAndTheListShowsW
     for (BookmarkItem* row : rows)
         delete row;
 
-    const std::vector<long> left = NumbersAfter(windowInfo, "Absolute upper-left X:");
-    const std::vector<long> top = NumbersAfter(windowInfo, "Absolute upper-left Y:");
-    const std::vector<long> width = NumbersAfter(windowInfo, "Width:");
-    const std::vector<long> height = NumbersAfter(windowInfo, "Height:");
-    const std::vector<long> margin = NumbersAfter(extents, "_NET_FRAME_EXTENTS(CARDINAL)");
-    ASSERT_TRUE(!left.empty() && !top.empty() && !width.empty() && !height.empty()) << windowInfo;
-    ASSERT_EQ(margin.size(), 4u) << "the window manager did not frame the window: " << extents;
-    EXPECT_GT(margin[2], 0) << "no title bar";
+    const Placement shown = Placement::Of(windowInfo, extents);
+    ASSERT_TRUE(shown.valid) << windowInfo << extents;
+    EXPECT_GT(shown.frameTop, 0) << "no title bar: " << extents;
     std::printf("screen %ld x %ld; window %ld x %ld at %ld, %ld, frame %ld %ld %ld %ld; "
                 "the list page showing %d whole rows\n",
-        screenWidth, screenHeight, width[0], height[0], left[0], top[0], margin[0], margin[1],
-        margin[2], margin[3], wholeRows);
-
+        screenWidth, screenHeight, shown.width, shown.height, shown.left, shown.top,
+        shown.frameLeft, shown.frameRight, shown.frameTop, shown.frameBottom, wholeRows);
     // Frame and all inside the screen (pixels of the screen, twice the window's).
-    EXPECT_GE(left[0] - margin[0], 0);
-    EXPECT_GE(top[0] - margin[2], 0);
-    EXPECT_LE(left[0] + width[0] + margin[1], screenWidth);
-    EXPECT_LE(top[0] + height[0] + margin[3], screenHeight);
+    EXPECT_TRUE(shown.Inside(screenWidth, screenHeight));
     // The window knows the size it was given and laid its content out in it.
-    EXPECT_NEAR((frame.Width() + 1) * scale, static_cast<double>(width[0]), scale);
-    EXPECT_NEAR((frame.Height() + 1) * scale, static_cast<double>(height[0]), scale);
+    EXPECT_NEAR((frame.Width() + 1) * scale, static_cast<double>(shown.width), scale);
+    EXPECT_NEAR((frame.Height() + 1) * scale, static_cast<double>(shown.height), scale);
     EXPECT_TRUE(bounds.Contains(forward)) << "the forward button lies outside the window";
     if (largeFont) {
         // Capped: fewer rows than at the opening size, but a useful list still.
