@@ -5,4 +5,4 @@
 BUILD_PACKAGES=(g++ cmake ninja-build qt6-base-dev attr pkgconf libgumbo-dev libpugixml-dev
   libsqlite3-dev libglib2.0-dev)
 TEST_PACKAGES=("${BUILD_PACKAGES[@]}" libgtest-dev xvfb xauth xdotool imagemagick
-  dbus-daemon at-spi2-core python3-pyatspi shellcheck firefox-esr python3)
+  dbus-daemon at-spi2-core python3-pyatspi openbox x11-utils shellcheck firefox-esr python3)
