@@ -128,13 +128,17 @@ void App_Bookmarks::OpenPanel(bool source)
     // A code no store has chooses a folder, as the folder-tree stores do.
     const StorePanel wanted = store != nullptr
         ? store_panel(*store, source)
-        : StorePanel { StorePanelKind::Folder, B_DIRECTORY_NODE, nullptr };
+        : StorePanel { StorePanelKind::Folder, B_DIRECTORY_NODE, nullptr, nullptr };
     BMessage choice(source ? MSG_SRC_REFS : MSG_DST_REFS);
     const bool save = wanted.kind == StorePanelKind::SaveFile;
     BFilePanel* panel = new BFilePanel(save ? B_SAVE_PANEL : B_OPEN_PANEL, &be_app_messenger,
         nullptr, wanted.nodeFlavors, false, &choice, nullptr, false, true);
     // Both panels look alike; the title says which location is being chosen.
     panel->SetTitle(source ? "Gleanfold: Source" : "Gleanfold: Destination");
+    if (wanted.filter != nullptr)
+        panel->SetFilters({ wanted.filter });
+    // A source must exist already; only a destination folder may be made here.
+    panel->SetMakesFolders(!source);
 
     // Only the latest panel counts; an older one still open goes away.
     BFilePanel*& slot = source ? sourcePanel : destinationPanel;

@@ -29,15 +29,16 @@ std::span<const Store> all_stores()
     // Made on first use, so that any static initialiser may read it.
     static const Store stores[] = {
         { BROWSER_NETPOSITIVE, "Netpositive", { "~/config/settings/NetPositive/Bookmarks" },
-            StoreDefaultKind::Place, StoreKind::Folder, nullptr, StoreActivity::Spinning,
+            StoreDefaultKind::Place, StoreKind::Folder, nullptr, nullptr, StoreActivity::Spinning,
             Make<NetPositiveHandler> },
         { BROWSER_NETSCAPE, "Netscape", { "<Netscape-Dir>/User/Bookmarks" }, StoreDefaultKind::Hint,
-            StoreKind::File, "bookmarks.html", StoreActivity::Progress, Make<NetscapeHandler> },
+            StoreKind::File, "bookmarks.html", "Bookmark files (*.html *.htm)",
+            StoreActivity::Progress, Make<NetscapeHandler> },
         { BROWSER_EXPLORER, "Explorer", { "<C:/WINDOWS>/Favorites" }, StoreDefaultKind::Hint,
-            StoreKind::Folder, nullptr, StoreActivity::Spinning, Make<ExplorerHandler> },
+            StoreKind::Folder, nullptr, nullptr, StoreActivity::Spinning, Make<ExplorerHandler> },
         // Opera keeps its hotlist in one file: a default location, no handler yet.
         { BROWSER_OPERA, "Opera", { "~/config/settings/Opera/Opera.adr" }, StoreDefaultKind::Place,
-            StoreKind::File, nullptr, StoreActivity::Progress, nullptr },
+            StoreKind::File, nullptr, "Opera hotlists (*.adr)", StoreActivity::Progress, nullptr },
     };
     return stores;
 }
@@ -89,16 +90,16 @@ StoreDefault store_default(const Store& store)
 StorePanel store_panel(const Store& store, bool source)
 {
     if (!source && store.saveName != nullptr)
-        return { StorePanelKind::SaveFile, B_FILE_NODE, store.saveName };
+        return { StorePanelKind::SaveFile, B_FILE_NODE, store.saveName, store.fileFilter };
     switch (store.kind) {
     case StoreKind::Folder:
-        return { StorePanelKind::Folder, B_DIRECTORY_NODE, nullptr };
+        return { StorePanelKind::Folder, B_DIRECTORY_NODE, nullptr, nullptr };
     case StoreKind::File:
-        return { StorePanelKind::OpenFile, B_FILE_NODE, nullptr };
+        return { StorePanelKind::OpenFile, B_FILE_NODE, nullptr, store.fileFilter };
     case StoreKind::FolderOrFile:
         break;
     }
-    return { StorePanelKind::OpenFile, B_FILE_NODE | B_DIRECTORY_NODE, nullptr };
+    return { StorePanelKind::OpenFile, B_FILE_NODE | B_DIRECTORY_NODE, nullptr, store.fileFilter };
 }
 
 std::unique_ptr<ImportExportHandler> make_store_handler(int32 code)
