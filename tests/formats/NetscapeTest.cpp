@@ -172,7 +172,7 @@ TEST_F(Netscape, ExportMergesIntoAnExistingFileAndKeepsItsEntriesAsWritten)
     write_file(At("bookmarks.html"), existing);
     chmod(At("bookmarks.html").c_str(), 0640);
     Add("Toolbar", "", true, 0);
-    Add("Wiki renamed", "http://wiki/", false, 1);
+    Add("Wiki", "http://wiki/", false, 1);
     Add("New", "http://new/", false, 1);
     Add("Old", "http://old-elsewhere/", false, 0);
     ASSERT_TRUE(Export(At("bookmarks.html")));
