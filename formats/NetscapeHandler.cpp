@@ -18,6 +18,7 @@
 #include "FileStore.h"
 #include "netscape/AtomicReplace.h"
 #include "netscape/NetscapeCharset.h"
+#include "netscape/NetscapeNesting.h"
 #include "netscape/NetscapeReader.h"
 #include "netscape/NetscapeTree.h"
 #include "netscape/NetscapeWriter.h"
@@ -127,8 +128,11 @@ bool NetscapeHandler::ReadFile(const char* path)
 bool NetscapeHandler::Parse()
 {
     std::vector<NetscapeEntry> entries;
-    const bool bookmarks = ReadNetscapeEntries(DecodeBookmarkBytes(parser.bytes), &entries);
+    const std::string text = DecodeBookmarkBytes(parser.bytes);
     parser.bytes.clear();
+    if (!NestedWithinLimit(text, parser.path))
+        return false;
+    const bool bookmarks = ReadNetscapeEntries(text, &entries);
     if (!bookmarks) {
         ThrowError(FormatMessage("%s is not a Netscape bookmark file.", parser.path.c_str()));
         return false;
@@ -137,6 +141,16 @@ bool NetscapeHandler::Parse()
     for (const NetscapeEntry& entry : entries)
         AddRecord(entry, &folders);
     return true;
+}
+
+bool NetscapeHandler::NestedWithinLimit(const std::string& text, const std::string& path)
+{
+    if (NetscapeNestingDepth(text, kMaxNesting) <= kMaxNesting)
+        return true;
+    ThrowError(FormatMessage("%s nests its elements more than %zu deep, far deeper than a browser "
+                             "writes a bookmark file; it is not read.",
+        path.c_str(), kMaxNesting));
+    return false;
 }
 
 void NetscapeHandler::AddRecord(const NetscapeEntry& entry, std::vector<std::string>* folders)
@@ -217,8 +231,11 @@ bool NetscapeHandler::ReadExisting(const std::string& path, std::vector<Netscape
     parser = ParserState();
     if (!ReadFile(path.c_str()))
         return false;
-    const bool bookmarks = ReadNetscapeEntries(DecodeBookmarkBytes(parser.bytes), entries);
+    const std::string text = DecodeBookmarkBytes(parser.bytes);
     parser.bytes.clear();
+    if (!NestedWithinLimit(text, path))
+        return false;
+    const bool bookmarks = ReadNetscapeEntries(text, entries);
     if (!bookmarks) {
         ThrowError(FormatMessage("%s is not a Netscape bookmark file.", path.c_str()));
         return false;
