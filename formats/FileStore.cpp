@@ -63,7 +63,12 @@ status_t ResolveFileStoreTarget(
     std::string current = chosen;
     for (int hops = 0; hops <= kMaxLinks; hops++) {
         struct stat entry;
-        if (lstat(current.c_str(), &entry) != 0 || !S_ISLNK(entry.st_mode)) {
+        if (lstat(current.c_str(), &entry) != 0) {
+            // A link that leads nowhere is replaced itself, as a new file is made.
+            *target = hops == 0 ? current : chosen;
+            return B_OK;
+        }
+        if (!S_ISLNK(entry.st_mode)) {
             *target = current;
             return B_OK;
         }

@@ -14,8 +14,8 @@
 // the kernel's fs.protected_symlinks has it: another user's link there could
 // turn the export onto any file of this user. B_OK and *target; or
 // B_NOT_ALLOWED with the link refused and where it leads in *link and
-// *linkTarget; or B_LINK_LIMIT for a loop. A name that does not exist yet is
-// its own target.
+// *linkTarget; or B_LINK_LIMIT for a loop. A name that does not exist yet,
+// or a link that leads nowhere, is its own target.
 status_t ResolveFileStoreTarget(
     const std::string& chosen, std::string* target, std::string* link, std::string* linkTarget);
 
