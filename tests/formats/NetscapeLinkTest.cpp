@@ -87,6 +87,22 @@ TEST_P(NetscapeLink, DestinationLinkIsFollowedAsTheKernelWouldForOtherUsersLinks
     EXPECT_TRUE(S_ISLNK(status.st_mode)) << "the link itself is never replaced";
 }
 
+// A hard link is no link to follow: the chosen name gets the new file, the
+// file's other name keeps the old one.
+TEST_F(NetscapeExport, AHardLinkedDestinationIsReplacedUnderTheChosenNameOnly)
+{
+    const std::string before = "<!DOCTYPE NETSCAPE-Bookmark-file-1>\n<DL><p>\n"
+                               "<DT><A HREF=\"http://mine/\">Mine</A>\n</DL>\n";
+    write_file(At("other.html"), before);
+    ASSERT_EQ(link(At("other.html").c_str(), At("bookmarks.html").c_str()), 0);
+    Add("New", "http://new/", false, 0);
+    ASSERT_TRUE(Export(At("bookmarks.html")));
+    EXPECT_EQ(FileOutline(At("bookmarks.html")),
+        (Lines { "B Mine <http://mine/>", "B New <http://new/>" }));
+    EXPECT_EQ(read_file(At("other.html")), before);
+    EXPECT_TRUE(fAlerts.seen.empty());
+}
+
 INSTANTIATE_TEST_SUITE_P(Cases, NetscapeLink, ::testing::ValuesIn(kLinkCases),
     [](const ::testing::TestParamInfo<LinkCase>& linkCase) { return linkCase.param.name; });
 
