@@ -330,7 +330,8 @@ Walk::Step Walk::HandleNext(Frame& frame)
     fWorking.GetParent(&folderPath);
     BDirectory targetFolder(folderPath.Path());
     // A file is read below its open folder, without a link: that folder is the one judged.
-    if (targetFolder.InitCheck() == B_OK && IsVirtualFileSystem(targetFolder)) {
+    if (S_ISREG(status.st_mode) && targetFolder.InitCheck() == B_OK
+        && IsVirtualFileSystem(targetFolder)) {
         printf("Bad Link: %s\n", linkPath.Path());
         return Step::Handled;
     }
