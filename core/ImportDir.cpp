@@ -81,12 +81,9 @@ void AllowManyDescriptors()
 
 // File systems that show the running system rather than stored files: a
 // link into one leads out of the bookmarks.
-bool IsVirtualFileSystem(const char* path)
+bool IsVirtualFileSystemType(unsigned long type)
 {
-    struct statfs info;
-    if (statfs(path, &info) != 0)
-        return false;
-    switch (static_cast<unsigned long>(info.f_type)) {
+    switch (type) {
     case PROC_SUPER_MAGIC:
     case SYSFS_MAGIC:
     case CGROUP_SUPER_MAGIC:
@@ -107,6 +104,21 @@ bool IsVirtualFileSystem(const char* path)
     default:
         return false;
     }
+}
+
+bool IsVirtualFileSystem(const char* path)
+{
+    struct statfs info;
+    return statfs(path, &info) == 0
+        && IsVirtualFileSystemType(static_cast<unsigned long>(info.f_type));
+}
+
+// The same asked of the open node, which is what is then read.
+bool IsVirtualFileSystem(const BNode& node)
+{
+    struct statfs info;
+    return node.GetFileSystemInfo(&info) == B_OK
+        && IsVirtualFileSystemType(static_cast<unsigned long>(info.f_type));
 }
 
 // True when `folder` is `root` or holds it.
@@ -300,9 +312,29 @@ Walk::Step Walk::HandleNext(Frame& frame)
     if (!S_ISREG(status.st_mode) && !S_ISDIR(status.st_mode))
         return Step::Handled;
 
+    // The look by path above may be overtaken by a swap of what the link leads
+    // to: a folder is opened once through the link itself, and that open
+    // folder is what is judged, named and walked.
+    auto target = std::make_unique<BDirectory>();
+    if (S_ISDIR(status.st_mode) && target->SetToTarget(frame.folder.get(), name) == B_OK) {
+        if (IsVirtualFileSystem(*target)) {
+            printf("Bad Link: %s\n", linkPath.Path());
+            return Step::Handled;
+        }
+        BEntry opened;
+        target->GetEntry(&opened);
+        fWorking.SetTo(opened.Path());
+    }
+
     BPath folderPath;
     fWorking.GetParent(&folderPath);
     BDirectory targetFolder(folderPath.Path());
+    // A file is read below its open folder, without a link: that folder is the one judged.
+    if (S_ISREG(status.st_mode) && targetFolder.InitCheck() == B_OK
+        && IsVirtualFileSystem(targetFolder)) {
+        printf("Bad Link: %s\n", linkPath.Path());
+        return Step::Handled;
+    }
     const char* leaf = fWorking.Leaf();
     if (S_ISREG(status.st_mode)) {
         HandingOver handing(targetFolder.InitCheck() == B_OK ? &targetFolder : nullptr, leaf);
@@ -314,8 +346,7 @@ Walk::Step Walk::HandleNext(Frame& frame)
         if (!fHandler->ImportBookmark(&fWorking, true, frame.level))
             return Step::Failed;
     }
-    Enter(
-        Opened(std::make_unique<BDirectory>(fWorking.Path())), fWorking.Path(), frame.level, true);
+    Enter(Opened(std::move(target)), fWorking.Path(), frame.level, true);
     return Step::Handled;
 }
 

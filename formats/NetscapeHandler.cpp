@@ -15,8 +15,10 @@
 #include <DirList.h>
 #include <FolderWalks.h>
 
+#include "FileStore.h"
 #include "netscape/AtomicReplace.h"
 #include "netscape/NetscapeCharset.h"
+#include "netscape/NetscapeNesting.h"
 #include "netscape/NetscapeReader.h"
 #include "netscape/NetscapeTree.h"
 #include "netscape/NetscapeWriter.h"
@@ -51,6 +53,12 @@ bool NetscapeHandler::ImportBookmark(BPath* path, bool, uint32)
 
 bool NetscapeHandler::ExportBookmark(BPath* path, bool, Bookmark* bookmark)
 {
+    // Only Export opens the file that records are merged into.
+    if (merge == nullptr) {
+        ThrowError(FormatMessage(
+            "An error occoured exporting %s:\nno bookmark file is open for it.", path->Path()));
+        return false;
+    }
     // The walk has appended one name per open folder and the entry's own name
     // to the destination, so the slashes after it give the entry's folder.
     const std::string_view where = path->Path();
@@ -120,8 +128,11 @@ bool NetscapeHandler::ReadFile(const char* path)
 bool NetscapeHandler::Parse()
 {
     std::vector<NetscapeEntry> entries;
-    const bool bookmarks = ReadNetscapeEntries(DecodeBookmarkBytes(parser.bytes), &entries);
+    const std::string text = DecodeBookmarkBytes(parser.bytes);
     parser.bytes.clear();
+    if (!NestedWithinLimit(text, parser.path))
+        return false;
+    const bool bookmarks = ReadNetscapeEntries(text, &entries);
     if (!bookmarks) {
         ThrowError(FormatMessage("%s is not a Netscape bookmark file.", parser.path.c_str()));
         return false;
@@ -130,6 +141,16 @@ bool NetscapeHandler::Parse()
     for (const NetscapeEntry& entry : entries)
         AddRecord(entry, &folders);
     return true;
+}
+
+bool NetscapeHandler::NestedWithinLimit(const std::string& text, const std::string& path)
+{
+    if (NetscapeNestingDepth(text, kMaxNesting) <= kMaxNesting)
+        return true;
+    ThrowError(FormatMessage("%s nests its elements more than %zu deep, far deeper than a browser "
+                             "writes a bookmark file; it is not read.",
+        path.c_str(), kMaxNesting));
+    return false;
 }
 
 void NetscapeHandler::AddRecord(const NetscapeEntry& entry, std::vector<std::string>* folders)
@@ -157,10 +178,32 @@ void NetscapeHandler::AddRecord(const NetscapeEntry& entry, std::vector<std::str
 
 bool NetscapeHandler::Export(BPath* path)
 {
-    // Into the file a link names, not over the link.
-    BEntry target(path->Path(), true);
-    const std::string destination = target.InitCheck() == B_OK ? target.Path() : path->Path();
+    // Into the file a link names, not over the link; but not through a link
+    // that another user planted in a folder anyone may write to.
+    std::string destination, link, linkTarget;
+    if (const status_t status
+        = ResolveFileStoreTarget(path->Path(), &destination, &link, &linkTarget);
+        status == B_NOT_ALLOWED) {
+        ThrowError(FormatMessage("%s is a link to %s that another user made in a folder anyone "
+                                 "may write to; it is not followed and nothing is written.",
+            link.c_str(), linkTarget.c_str()));
+        return false;
+    } else if (status != B_OK) {
+        ThrowError(
+            FormatMessage("An error occoured exporting %s:\n%s", path->Path(), strerror(status)));
+        return false;
+    }
+    BEntry target(destination.c_str());
+    if (target.InitCheck() == B_OK)
+        destination = target.Path();
 
+    // From the read of the file to its replace: another export of it waits here.
+    const FileStoreLock lock(destination);
+    if (lock.InitCheck() != B_OK) {
+        ThrowError(FormatMessage("An error occoured exporting %s:\n%s", destination.c_str(),
+            strerror(lock.InitCheck())));
+        return false;
+    }
     std::vector<NetscapeEntry> existing;
     if (!ReadExisting(destination, &existing))
         return false;
@@ -188,8 +231,11 @@ bool NetscapeHandler::ReadExisting(const std::string& path, std::vector<Netscape
     parser = ParserState();
     if (!ReadFile(path.c_str()))
         return false;
-    const bool bookmarks = ReadNetscapeEntries(DecodeBookmarkBytes(parser.bytes), entries);
+    const std::string text = DecodeBookmarkBytes(parser.bytes);
     parser.bytes.clear();
+    if (!NestedWithinLimit(text, path))
+        return false;
+    const bool bookmarks = ReadNetscapeEntries(text, entries);
     if (!bookmarks) {
         ThrowError(FormatMessage("%s is not a Netscape bookmark file.", path.c_str()));
         return false;

@@ -29,6 +29,10 @@ public:
 
     // Larger files are refused rather than read whole.
     static constexpr off_t kMaxFileSize = 64 * 1024 * 1024;
+    // Files whose elements nest deeper are refused before the parse, whose
+    // time grows with the square of the nesting: a browser's file of a
+    // folder tree 300 levels deep nests about 600.
+    static constexpr size_t kMaxNesting = 1024;
 
 private:
     // What Import resets before Parse: the file's bytes and its path.
@@ -40,6 +44,8 @@ private:
     // Reads the whole file at path into parser.bytes; false after an alert.
     bool ReadFile(const char* path);
     void AddRecord(const NetscapeEntry& entry, std::vector<std::string>* folders);
+    // False after an alert naming the file when its text nests deeper than kMaxNesting.
+    bool NestedWithinLimit(const std::string& text, const std::string& path);
     // The existing file at path as entries (none when there is no file); false
     // after an alert when it cannot be read or is no bookmark file.
     bool ReadExisting(const std::string& path, std::vector<NetscapeEntry>* entries);

@@ -52,9 +52,11 @@ std::string FolderKey(const NetscapeEntry& entry)
     return ValidUtf8(AsCut(entry.title, sizeof(Bookmark::title)));
 }
 
-std::string UrlKey(const NetscapeEntry& entry)
+// A bookmark is matched on its title and URL together; the NUL between them
+// is in neither, as a record's fields end at one.
+std::string BookmarkKey(const NetscapeEntry& entry)
 {
-    return ValidUtf8(AsCut(entry.url, sizeof(Bookmark::url)));
+    return FolderKey(entry) + '\0' + ValidUtf8(AsCut(entry.url, sizeof(Bookmark::url)));
 }
 
 }  // namespace
@@ -144,27 +146,35 @@ NetscapeMerge::OpenFolder::OpenFolder(NetscapeNode* folder) : node(folder)
         if (entry.kind == NetscapeEntry::kFolder)
             Add(entry.kind, FolderKey(entry), i);
         else if (entry.kind == NetscapeEntry::kBookmark)
-            Add(entry.kind, UrlKey(entry), i);
+            Add(entry.kind, BookmarkKey(entry), i);
     }
 }
 
-size_t NetscapeMerge::OpenFolder::Find(NetscapeEntry::Kind kind, const std::string& key) const
+size_t NetscapeMerge::OpenFolder::Take(NetscapeEntry::Kind kind, const std::string& key)
 {
-    const auto& index = kind == NetscapeEntry::kFolder ? folders : urls;
+    auto& index = kind == NetscapeEntry::kFolder ? folders : bookmarks;
     size_t first = static_cast<size_t>(-1);
+    auto found = index.end();
     const auto [begin, end] = index.equal_range(std::hash<std::string>()(key));
     for (auto at = begin; at != end; ++at) {
         const NetscapeEntry& entry = node->children[at->second].entry;
         if (at->second < first
-            && (kind == NetscapeEntry::kFolder ? FolderKey(entry) : UrlKey(entry)) == key)
+            && (kind == NetscapeEntry::kFolder ? FolderKey(entry) : BookmarkKey(entry)) == key) {
             first = at->second;
+            found = at;
+        }
     }
+    // A bookmark of the file answers for one record only: two records alike
+    // are two bookmarks. A folder takes in every record of its title.
+    if (found != index.end() && kind != NetscapeEntry::kFolder)
+        index.erase(found);
     return first;
 }
 
 void NetscapeMerge::OpenFolder::Add(NetscapeEntry::Kind kind, const std::string& key, size_t index)
 {
-    (kind == NetscapeEntry::kFolder ? folders : urls).emplace(std::hash<std::string>()(key), index);
+    (kind == NetscapeEntry::kFolder ? folders : bookmarks)
+        .emplace(std::hash<std::string>()(key), index);
 }
 
 NetscapeMerge::NetscapeMerge(NetscapeNode existing) : fRoot(std::move(existing))
@@ -184,13 +194,14 @@ void NetscapeMerge::Place(uint32 depth, const Bookmark& record)
     OpenFolder& parent = fOpen.back();
     std::vector<NetscapeNode>& siblings = parent.node->children;
     NetscapeEntry entry = EntryForRecord(record);
-    const std::string& key = record.isDir ? entry.title : entry.url;
-    size_t at = parent.Find(entry.kind, key);
+    const std::string key = record.isDir ? entry.title : entry.title + '\0' + entry.url;
+    size_t at = parent.Take(entry.kind, key);
     // An entry already there stays as it was written; a folder takes the
-    // record's entries into it.
+    // record's entries into it. A new bookmark is matched by no later record.
     if (at == static_cast<size_t>(-1)) {
         at = siblings.size();
-        parent.Add(entry.kind, key, at);
+        if (record.isDir)
+            parent.Add(entry.kind, key, at);
         siblings.emplace_back(std::move(entry));
     }
     if (record.isDir)

@@ -1,7 +1,8 @@
 #pragma once
 // A bookmark file as a tree of entries, and the merge of exported records into
-// it: a folder with the same title at the same place is the same folder, a
-// bookmark with the same URL in the same folder the same bookmark.
+// it: a folder with the same title at the same place is the same folder; a
+// bookmark of the file with the same title and URL in the same folder is the
+// same bookmark as one record, and every other record is written.
 
 #include <string>
 #include <unordered_map>
@@ -59,13 +60,15 @@ private:
     // every record; a hash that matches is checked against the entry itself.
     struct OpenFolder {
         explicit OpenFolder(NetscapeNode* node);
-        // The index of the first child of that kind whose key is `key`, or -1.
-        size_t Find(NetscapeEntry::Kind kind, const std::string& key) const;
+        // The index of the first child of that kind whose key is `key`, or
+        // -1; a bookmark found is matched by no later record.
+        size_t Take(NetscapeEntry::Kind kind, const std::string& key);
         void Add(NetscapeEntry::Kind kind, const std::string& key, size_t index);
 
         NetscapeNode* node;
         std::unordered_multimap<size_t, size_t> folders;  // hash of the title: child index
-        std::unordered_multimap<size_t, size_t> urls;
+        // The file's bookmarks not matched yet, by the hash of title and URL.
+        std::unordered_multimap<size_t, size_t> bookmarks;
     };
 
     void Open(NetscapeNode* folder);

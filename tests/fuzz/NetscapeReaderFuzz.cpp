@@ -1,5 +1,6 @@
 // Arbitrary bytes as a bookmark file, read by the Netscape importer from a
-// real file: it either refuses the file with its one alert and no records, or
+// real file: it either refuses the file (no bookmark file, or one nested too
+// deep to parse in linear time) with its one alert and no records, or
 // gives records that obey the record list's level rule, with every field
 // terminated, and counters and trace lines that match them.
 
@@ -63,8 +64,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         FUZZ_CHECK(Alerts().size() == 1, "a refused file gave %zu alerts", Alerts().size());
         FUZZ_CHECK(
             Alerts()[0].kind == AlertKind::Error, "alert title %s", alert_title(Alerts()[0].kind));
-        FUZZ_CHECK(Alerts()[0].text == path + " is not a Netscape bookmark file.", "alert text %s",
-            Alerts()[0].text.c_str());
+        const std::string nested = path + " nests its elements more than "
+            + std::to_string(NetscapeHandler::kMaxNesting) + " deep,";
+        FUZZ_CHECK(Alerts()[0].text == path + " is not a Netscape bookmark file."
+                || Alerts()[0].text.compare(0, nested.size(), nested) == 0,
+            "alert text %s", Alerts()[0].text.c_str());
         FUZZ_CHECK(
             records.CountItems() == 0, "a refused file left %d records", (int)records.CountItems());
         FUZZ_CHECK(output.empty(), "a refused file printed %s", output.c_str());

@@ -161,6 +161,35 @@ status_t BDirectory::SetTo(const BDirectory* dir, const char* path)
     return AdoptFolder(fd, std::move(joined));
 }
 
+status_t BDirectory::SetToTarget(const BDirectory* dir, const char* name)
+{
+    if (dir == nullptr || dir->InitCheck() != B_OK || name == nullptr || name[0] == '\0'
+        || std::strchr(name, '/') != nullptr) {
+        Unset();
+        SetStatus(B_BAD_VALUE);
+        return B_BAD_VALUE;
+    }
+    int fd;
+    do
+        fd = openat(dir->Descriptor(), name, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    while (fd < 0 && errno == EINTR);
+    if (fd < 0) {
+        status_t status = errno;
+        Unset();
+        SetStatus(status);
+        return status;
+    }
+    std::string real = storage_fd::DescriptorPath(fd);
+    if (real.empty() || real[0] != '/') {
+        // No /proc to ask: the path resolved now, for the texts only.
+        std::string joined = storage_path::Join(dir->NodePath(), name);
+        if (storage_path::RealFolder(joined, &real) != B_OK)
+            real = std::move(joined);
+    }
+    Unset();
+    return AdoptFolder(fd, std::move(real));
+}
+
 void BDirectory::Unset()
 {
     fNames.clear();

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <linux/limits.h>
+#include <sys/vfs.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
@@ -185,6 +186,16 @@ status_t BNode::GetStat(struct stat* st) const
     if (fStatus != B_OK)
         return B_NO_INIT;
     int result = fFd >= 0 ? fstat(fFd, st) : stat(fPath.c_str(), st);
+    return result == 0 ? B_OK : errno;
+}
+
+status_t BNode::GetFileSystemInfo(struct statfs* info) const
+{
+    if (info == nullptr)
+        return B_BAD_VALUE;
+    if (fStatus != B_OK)
+        return B_NO_INIT;
+    int result = fFd >= 0 ? fstatfs(fFd, info) : statfs(fPath.c_str(), info);
     return result == 0 ? B_OK : errno;
 }
 

@@ -18,6 +18,8 @@
 #include <NetscapeHandler.h>
 #include <netscape/AtomicReplace.h>
 #include <netscape/NetscapeReader.h>
+#include <netscape/NetscapeTree.h>
+#include <netscape/NetscapeWriter.h>
 
 #include "EngineTest.h"
 #include "NetscapeFixtures.h"
@@ -172,7 +174,7 @@ TEST_F(Netscape, ExportMergesIntoAnExistingFileAndKeepsItsEntriesAsWritten)
     write_file(At("bookmarks.html"), existing);
     chmod(At("bookmarks.html").c_str(), 0640);
     Add("Toolbar", "", true, 0);
-    Add("Wiki renamed", "http://wiki/", false, 1);
+    Add("Wiki", "http://wiki/", false, 1);
     Add("New", "http://new/", false, 1);
     Add("Old", "http://old-elsewhere/", false, 0);
     ASSERT_TRUE(Export(At("bookmarks.html")));
@@ -221,24 +223,34 @@ void OnSmallStack(Work work)
     pthread_attr_destroy(&attributes);
 }
 
-// Every pass over the file's tree (build, merge, write, destroy) goes without
-// recursion, so a hostilely deep file is merged like any other.
-TEST_F(Netscape, ExportMergesIntoAFileNestedFarDeeperThanTheStackHolds)
+// Every pass over the file's tree (read, build, merge, write, destroy) goes
+// without recursion, so a tree nested far deeper than the stack holds is
+// merged like any other. (The handler refuses files nested that deep before
+// the parse, whose time grows with the square of the depth.)
+TEST_F(Netscape, AFileTreeNestedFarDeeperThanTheStackHoldsIsMergedAndWritten)
 {
     constexpr size_t kDepth = 10000;
     std::string existing = "<!DOCTYPE NETSCAPE-Bookmark-file-1>\n<DL><p>";
     for (size_t level = 0; level < kDepth; level++)
         existing += "<DT><H3>a</H3><DL><p>";
-    write_file(At("bookmarks.html"), existing);
-    Add("a", "", true, 0);
-    Add("Inside", "http://inside/", false, 1);
-    Add("New", "http://new/", false, 0);
-    bool exported = false;
-    OnSmallStack([&] { exported = Export(At("bookmarks.html")); });
-    ASSERT_TRUE(exported);
-    EXPECT_TRUE(fAlerts.seen.empty());
+    const Bookmark records[] = {
+        Bookmark("", "a", "", "", "", "", "", true, 0),
+        Bookmark("http://inside/", "Inside", "", "", "", "", "", false, 1),
+        Bookmark("http://new/", "New", "", "", "", "", "", false, 0),
+    };
+    const uint32 depths[] = { 0, 1, 0 };
+    std::string text;
+    OnSmallStack([&] {
+        std::vector<NetscapeEntry> read;
+        if (!ReadNetscapeEntries(existing, &read))
+            return;
+        NetscapeMerge merge(BuildNetscapeTree(read));
+        for (size_t i = 0; i < std::size(records); i++)
+            merge.Place(depths[i], records[i]);
+        text = WriteNetscapeFile(merge.Root());
+    });
+    ASSERT_FALSE(text.empty());
 
-    const std::string text = read_file(At("bookmarks.html"));
     EXPECT_LT(text.size(), 1000 * kDepth) << "the indentation stops growing somewhere";
     std::vector<NetscapeEntry> entries;
     ASSERT_TRUE(ReadNetscapeEntries(text, &entries));

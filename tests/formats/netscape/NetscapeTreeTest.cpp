@@ -46,8 +46,9 @@ TEST(NetscapeTree, MergeKeepsTheFileAndAddsWhatIsNew)
                "<DT><A HREF=\"http://kept/\">Kept</A></DL>"));
     const Bookmark records[] = {
         Record("Work", "", true),
-        Record("Wiki", "http://wiki/", false),  // the same bookmark: written once
-        Record("Mail", "http://mail/", false), Record("Mail again", "http://mail/", false),
+        Record("Old wiki title", "http://wiki/", false),  // the same bookmark: written once
+        Record("Mail", "http://mail/", false),
+        Record("Mail again", "http://mail/", false),  // the same URL only: a bookmark of its own
         Record("Sub", "", true), Record("Deep", "http://deep/", false),
         Record("Kept", "http://other/", false),  // same title, other URL: a bookmark of its own
         Record("Work", "", true),                // a second folder of that title merges too
@@ -63,6 +64,7 @@ TEST(NetscapeTree, MergeKeepsTheFileAndAddsWhatIsNew)
             "  B Old wiki title <http://wiki/>",
             "  --",
             "  B Mail <http://mail/>",
+            "  B Mail again <http://mail/>",
             "  D Sub",
             "    B Deep <http://deep/>",
             "B Kept <http://kept/>",

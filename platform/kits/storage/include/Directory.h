@@ -30,6 +30,11 @@ public:
     status_t SetTo(const char* path);
     status_t SetTo(const BEntry* entry);
     status_t SetTo(const BDirectory* dir, const char* path);
+    // The folder that the entry `name` of `dir` finally leads to, a link
+    // followed wherever it goes: opened once, and known by the path the
+    // kernel gives the open folder, so that what is looked at, walked and
+    // named is one folder even while others swap links and folders.
+    status_t SetToTarget(const BDirectory* dir, const char* name);
     void Unset() override;
 
     // The next entry in the byte order of the names ("." and ".." skipped);

@@ -23,6 +23,7 @@
 
 class BDirectory;
 struct entry_ref;
+struct statfs;
 
 struct attr_info {
     uint32 type;
@@ -47,6 +48,9 @@ public:
     status_t InitCheck() const;
 
     status_t GetStat(struct stat* st) const;
+    // The file system that holds the node, as statfs() tells it, asked of the
+    // open node itself.
+    status_t GetFileSystemInfo(struct statfs* info) const;
 
     // Copies at most length bytes of the attribute's data, starting offset
     // bytes into it, whatever type it was stored with. A missing attribute
