@@ -111,7 +111,9 @@ public:
             else
                 store->topMembers.push_back({ std::string(key), JsonText(member->value), false });
         }
-        for (int r = 0; r < kRootCount; r++) {
+        // An account's file without an account holds no roots at all.
+        store->hasRoots = roots->value.MemberCount() > 0;
+        for (int r = 0; r < kRootCount && store->hasRoots; r++) {
             const char* key = ChromiumRootKey(static_cast<ChromiumRoot>(r));
             const auto root = roots->value.FindMember(key);
             // Chromium makes a missing mobile root itself, not the others.
@@ -407,7 +409,7 @@ private:
     {
         fWriter.StartObject();
         std::vector<ChromiumMember> members = fStore.rootsMembers;
-        for (int r = 0; r < kRootCount; r++) {
+        for (int r = 0; r < kRootCount && fStore.hasRoots; r++) {
             const char* key = ChromiumRootKey(static_cast<ChromiumRoot>(r));
             if (!Has(members, key))
                 members.push_back({ key, "", true });
@@ -563,6 +565,8 @@ std::string ChromiumChecksum(const ChromiumStore& store)
 {
     Checksum checksum;
     for (const ChromiumNode& root : store.roots) {
+        if (!store.hasRoots)
+            break;
         PreOrder(root, [&checksum](const ChromiumNode& node) {
             checksum.Add(node.id);
             checksum.AddUtf16(node.name);

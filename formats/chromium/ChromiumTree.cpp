@@ -61,6 +61,11 @@ public:
 
     ChromiumMergeCounts Run(const std::vector<ChromiumEntry>& entries)
     {
+        if (!fStore->hasRoots) {
+            for (int r = 0; r < kRootCount; r++)
+                fStore->roots[r].name = ChromiumRootTitle(static_cast<ChromiumRoot>(r));
+            fStore->hasRoots = true;
+        }
         // The folders the latest entries opened, from the top down; the top
         // itself is the store, nullptr here.
         std::vector<ChromiumNode*> open { nullptr };
@@ -250,7 +255,7 @@ std::vector<ChromiumEntry> FlattenChromiumStore(const ChromiumStore& store)
         entry.modified = ChromiumTimeToSeconds(node.dateModified);
         entries.push_back(std::move(entry));
     };
-    for (int r = 0; r < kRootCount; r++) {
+    for (int r = 0; r < kRootCount && store.hasRoots; r++) {
         add(store.roots[r], ChromiumRootTitle(static_cast<ChromiumRoot>(r)), 0);
         // The folders being gone through, from the root down, each with its next child.
         std::vector<std::pair<const ChromiumNode*, size_t>> open { { &store.roots[r], 0 } };

@@ -60,6 +60,10 @@ struct ChromiumStore {
     std::vector<ChromiumMember> rootsMembers;
     // The checksum the file states; "" when it has none.
     std::string storedChecksum;
+    // False for a file whose "roots" are empty, as an account's file is
+    // while no account is signed in: it holds no folders, and gets none
+    // written unless the merge adds to it.
+    bool hasRoots = true;
 };
 
 // One entry as the conversion carries it: dates are decimal seconds since

@@ -42,15 +42,6 @@ std::string Canonical(const std::string& bytes, bool dropChecksum)
     return buffer.GetString();
 }
 
-std::string LongUrl()
-{
-    std::string url = "https://example.com/long/";
-    for (int i = 0; i < 100; i++)
-        url += (i < 10 ? "0" : "") + std::to_string(i) + "-segment/";
-    url.resize(2000, 'x');
-    return url;
-}
-
 }  // namespace
 
 // Chromium's own file, made by its first-run import of fixtures/first-run.html:
@@ -59,21 +50,8 @@ std::string LongUrl()
 TEST(ChromiumCodec, ReadsTheFileChromiumWroteAndComputesItsChecksum)
 {
     const ChromiumStore store = Parsed(ChromiumFixture("first-run/Bookmarks"));
-    std::vector<std::string> expected = {
-        "D Bookmarks bar",
-        "  B Grüße aus Köln — 東京 🚀 <https://example.com/gr%C3%BC%C3%9Fe>",
-        "  B Fish & Chips <b> \"quoted\" <https://example.com/q?a=1&b=%3Cx%3E&c=%22>",
-        "  B A 2,000-byte URL <" + LongUrl() + ">",
-    };
-    for (int level = 1; level <= 10; level++)
-        expected.push_back(std::string(2 * level, ' ') + "D Level " + std::to_string(level));
-    expected.push_back(std::string(22, ' ') + "B At level ten <https://deep.example/ten>");
-    // Chromium drops the empty folder and puts what lay outside the bar into "Imported".
-    expected.insert(expected.end(),
-        { "  D Imported", "    B Outside the bar <https://top.example/>", "D Other bookmarks",
-            "D Mobile bookmarks" });
     const std::vector<ChromiumEntry> entries = FlattenChromiumStore(store);
-    EXPECT_EQ(Outline(entries), expected);
+    EXPECT_EQ(Outline(entries), FirstRunOutline());
     ASSERT_GE(entries.size(), 4u);
     EXPECT_EQ(entries[1].added, "1700000001");
     EXPECT_EQ(entries[3].url.size(), 2000u);

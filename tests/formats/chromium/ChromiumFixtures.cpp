@@ -21,6 +21,28 @@ std::string ChromiumFixture(const std::string& relative)
     return bytes;
 }
 
+std::vector<std::string> FirstRunOutline()
+{
+    std::string url = "https://example.com/long/";
+    for (int i = 0; i < 100; i++)
+        url += (i < 10 ? "0" : "") + std::to_string(i) + "-segment/";
+    url.resize(2000, 'x');
+    std::vector<std::string> lines = {
+        "D Bookmarks bar",
+        "  B Grüße aus Köln — 東京 🚀 <https://example.com/gr%C3%BC%C3%9Fe>",
+        "  B Fish & Chips <b> \"quoted\" <https://example.com/q?a=1&b=%3Cx%3E&c=%22>",
+        "  B A 2,000-byte URL <" + url + ">",
+    };
+    for (int level = 1; level <= 10; level++)
+        lines.push_back(std::string(2 * level, ' ') + "D Level " + std::to_string(level));
+    lines.push_back(std::string(22, ' ') + "B At level ten <https://deep.example/ten>");
+    // Chromium drops the empty folder and puts what lay outside the bar into "Imported".
+    lines.insert(lines.end(),
+        { "  D Imported", "    B Outside the bar <https://top.example/>", "D Other bookmarks",
+            "D Mobile bookmarks" });
+    return lines;
+}
+
 std::vector<ChromiumEntry> Entries(const std::vector<std::string>& lines)
 {
     std::vector<ChromiumEntry> entries;

@@ -13,6 +13,9 @@ namespace gftest {
 std::string ChromiumFixture(const std::string& relative);
 std::string ChromiumFixturePath(const std::string& relative);
 
+// What Chromium holds after its first-run import of fixtures/first-run.html.
+std::vector<std::string> FirstRunOutline();
+
 // Entries from lines "  D Title" and "  B Title <url>", two spaces a level.
 std::vector<ChromiumEntry> Entries(const std::vector<std::string>& lines);
 

@@ -268,6 +268,12 @@ TEST_F(ChromiumProfileTest, TheOldFileIsKeptAsBakAndTheNewOneIsWhole)
 TEST_F(ChromiumProfileTest, AccountBookmarksAreReadBesideTheProfilesOwn)
 {
     const ChromiumProfile profile = Profile();
+    // As Chromium keeps it while no account is signed in: no roots at all.
+    MakeFile("ud/Default/AccountBookmarks",
+        R"({"checksum": "d41d8cd98f00b204e9800998ecf8427e", "roots": {}, "version": 1})");
+    std::vector<ChromiumEntry> own;
+    ASSERT_TRUE(ReadChromiumProfile(profile, &own).Ok());
+    EXPECT_EQ(own.size(), 6u);
     ChromiumStore account = StoreOf({ "D Bookmarks bar", "  B Account <https://account/>" });
     MakeFile("ud/Default/AccountBookmarks", EncodeChromiumBookmarks(account));
     std::vector<ChromiumEntry> entries;
