@@ -2,7 +2,6 @@
 
 #include <cctype>
 #include <charconv>
-#include <cstdio>
 #include <sys/random.h>
 #include <unordered_set>
 #include <utility>
@@ -58,20 +57,32 @@ std::string Lower(std::string text)
 
 std::string NewChromiumGuid()
 {
-    unsigned char bytes[16];
-    size_t have = 0;
-    while (have < sizeof bytes) {
-        const ssize_t got = getrandom(bytes + have, sizeof bytes - have, 0);
-        if (got > 0)
-            have += static_cast<size_t>(got);
+    // Random bytes are drawn for many GUIDs at once: a call to the kernel per
+    // node would be most of the time a large merge takes.
+    thread_local unsigned char pool[16 * 512];
+    thread_local size_t used = sizeof pool;
+    if (used == sizeof pool) {
+        size_t have = 0;
+        while (have < sizeof pool) {
+            const ssize_t got = getrandom(pool + have, sizeof pool - have, 0);
+            if (got > 0)
+                have += static_cast<size_t>(got);
+        }
+        used = 0;
     }
+    unsigned char* bytes = pool + used;
+    used += 16;
     bytes[6] = static_cast<unsigned char>((bytes[6] & 0x0F) | 0x40);
     bytes[8] = static_cast<unsigned char>((bytes[8] & 0x3F) | 0x80);
-    char text[37];
-    std::snprintf(text, sizeof text,
-        "%02x%02x%02x%02x-%02x%02x-%02x%02x-%02x%02x-%02x%02x%02x%02x%02x%02x", bytes[0], bytes[1],
-        bytes[2], bytes[3], bytes[4], bytes[5], bytes[6], bytes[7], bytes[8], bytes[9], bytes[10],
-        bytes[11], bytes[12], bytes[13], bytes[14], bytes[15]);
+    static const char kHex[] = "0123456789abcdef";
+    std::string text;
+    text.reserve(36);
+    for (int i = 0; i < 16; i++) {
+        if (i == 4 || i == 6 || i == 8 || i == 10)
+            text.push_back('-');
+        text.push_back(kHex[bytes[i] >> 4]);
+        text.push_back(kHex[bytes[i] & 15]);
+    }
     return text;
 }
 
@@ -120,11 +131,13 @@ ChromiumIds::ChromiumIds(ChromiumStore& store)
         node->guid = FreshGuid();
 }
 
+// Checked against the GUIDs of the file only: that two of the new ones, each
+// of 122 random bits, are the same is too unlikely to look for.
 std::string ChromiumIds::FreshGuid()
 {
     for (;;) {
         std::string guid = NewChromiumGuid();
-        if (fGuids.insert(guid).second)
+        if (fGuids.count(guid) == 0)
             return guid;
     }
 }

@@ -7,6 +7,8 @@
 #include <utility>
 #include <vector>
 
+#include <thread>
+
 #include <nettle/md5.h>
 #include <rapidjson/document.h>
 #include <rapidjson/encodings.h>
@@ -19,12 +21,17 @@ namespace {
 
 using rapidjson::Value;
 
-// Keys of a node whose values the node's fields hold.
-bool IsKnownNodeKey(std::string_view key)
+const char* const kFieldKeys[kFieldCount] = { "", "children", "date_added", "date_last_used",
+    "date_modified", "guid", "id", "name", "type", "url" };
+
+// The node field a member's key names, or kNoField.
+ChromiumField FieldOf(std::string_view key)
 {
-    return key == "children" || key == "date_added" || key == "date_last_used"
-        || key == "date_modified" || key == "guid" || key == "id" || key == "name" || key == "type"
-        || key == "url";
+    for (uint8_t field = kChildrenField; field < kFieldCount; field++) {
+        if (key == kFieldKeys[field])
+            return static_cast<ChromiumField>(field);
+    }
+    return kNoField;
 }
 
 std::string_view View(const Value& value)
@@ -162,32 +169,42 @@ private:
         for (auto member = value.MemberBegin(); member != value.MemberEnd(); ++member) {
             const std::string_view key = View(member->name);
             const Value& item = member->value;
-            if (!IsKnownNodeKey(key)) {
-                node->members.push_back({ std::string(key), JsonText(item), false });
+            const ChromiumField field = FieldOf(key);
+            if (field == kNoField) {
+                node->members.push_back({ std::string(key), JsonText(item), false, kNoField });
                 continue;
             }
-            node->members.push_back({ std::string(key), "", true });
-            if (key == "children") {
+            node->members.push_back({ std::string(key), "", true, field });
+            switch (field) {
+            case kChildrenField:
                 if (!item.IsArray())
                     return Refuse(
                         "the children of the folder with id " + node->id + " are not a list");
                 *children = &item;
-            } else if (key == "date_added") {
+                break;
+            case kDateAddedField:
                 node->dateAdded = ParseTime(item);
-            } else if (key == "date_last_used") {
+                break;
+            case kDateLastUsedField:
                 node->dateLastUsed = ParseTime(item);
-            } else if (key == "date_modified") {
+                break;
+            case kDateModifiedField:
                 node->dateModified = ParseTime(item);
-            } else if (item.IsString()) {
-                std::string text(View(item));
-                if (key == "guid")
-                    node->guid = std::move(text);
-                else if (key == "id")
-                    node->id = std::move(text);
-                else if (key == "name")
-                    node->name = std::move(text);
-                else if (key == "url")
-                    node->url = std::move(text);
+                break;
+            case kGuidField:
+            case kIdField:
+            case kNameField:
+            case kUrlField:
+                if (item.IsString()) {
+                    std::string* text = field == kGuidField ? &node->guid
+                        : field == kIdField                 ? &node->id
+                        : field == kNameField               ? &node->name
+                                                            : &node->url;
+                    text->assign(item.GetString(), item.GetStringLength());
+                }
+                break;
+            default:
+                break;
             }
         }
         if (node->kind == ChromiumNode::kUrl && node->url.empty())
@@ -212,8 +229,10 @@ private:
         if (root->kind != ChromiumNode::kFolder)
             return Refuse("a root is not a folder");
         std::vector<Open> open;
-        if (children != nullptr)
+        if (children != nullptr) {
+            root->children.reserve(children->Size());
             open.push_back({ children, 0, root });
+        }
         while (!open.empty()) {
             Open& top = open.back();
             if (top.next == top.children->Size()) {
@@ -230,8 +249,10 @@ private:
             result = ReadNode(item, node, &children);
             if (!result.Ok())
                 return result;
-            if (node->kind == ChromiumNode::kFolder && children != nullptr)
+            if (node->kind == ChromiumNode::kFolder && children != nullptr) {
+                node->children.reserve(children->Size());
                 open.push_back({ children, 0, node });
+            }
         }
         return {};
     }
@@ -316,8 +337,30 @@ void PreOrder(const ChromiumNode& root, Visit visit)
     }
 }
 
-using Pretty = rapidjson::PrettyWriter<rapidjson::StringBuffer>;
-using Compact = rapidjson::Writer<rapidjson::StringBuffer>;
+}  // namespace
+
+// The file's text goes straight into the string that is written, with no copy
+// of a buffer of the library's own at the end.
+struct TextOut {
+    using Ch = char;
+    void Put(char c) { text.push_back(c); }
+    void Flush() { }
+    std::string text;
+};
+
+namespace rapidjson {
+// An indentation is put as one run of spaces.
+template <>
+inline void PutN(TextOut& out, char c, size_t n)
+{
+    out.text.append(n, c);
+}
+}  // namespace rapidjson
+
+namespace {
+
+using Pretty = rapidjson::PrettyWriter<TextOut>;
+using Compact = rapidjson::Writer<TextOut>;
 
 template <typename Writer>
 void WriteString(Writer& writer, const std::string& text)
@@ -329,6 +372,12 @@ template <typename Writer>
 void WriteKey(Writer& writer, const std::string& key)
 {
     writer.Key(key.data(), static_cast<rapidjson::SizeType>(key.size()));
+}
+
+template <typename Writer>
+void WriteKey(Writer& writer, const char* key)
+{
+    writer.Key(key, static_cast<rapidjson::SizeType>(std::strlen(key)));
 }
 
 template <typename Writer>
@@ -347,33 +396,56 @@ void Indent(Pretty& writer)
 }
 void Indent(Compact&) { }
 
-// How deep the store's folders nest, without recursion.
-size_t DepthOf(const ChromiumStore& store)
+struct Extent {
+    size_t depth = 0;        // how deep the folders nest
+    size_t bytes = 0;        // about how long the file is, compact
+    size_t indentation = 0;  // and what indenting it adds
+};
+
+// Measured without recursion, so that the file's text is made in a buffer
+// that never has to move.
+Extent ExtentOf(const ChromiumStore& store)
 {
-    size_t deepest = 0;
+    Extent extent;
     std::vector<std::pair<const ChromiumNode*, size_t>> pending;
     for (const ChromiumNode& root : store.roots)
         pending.emplace_back(&root, 1);
     while (!pending.empty()) {
         const auto [node, depth] = pending.back();
         pending.pop_back();
-        deepest = std::max(deepest, depth);
+        extent.depth = std::max(extent.depth, depth);
+        // Nine members a line each, indented three spaces a level, and the texts.
+        extent.bytes += 256 + node->name.size() + node->url.size();
+        extent.indentation += 30 * depth;
+        for (const ChromiumMember& member : node->members) {
+            extent.bytes += member.json.size() + 8;
+            extent.indentation += 3 * depth;
+        }
         for (const auto& child : node->children)
             pending.emplace_back(child.get(), depth + 1);
     }
-    return deepest;
+    extent.bytes += 1024;
+    for (const ChromiumMember& member : store.topMembers)
+        extent.bytes += member.json.size() + 8;
+    return extent;
 }
 
 template <typename Writer>
 class Encoder {
 public:
-    explicit Encoder(const ChromiumStore& store) : fStore(store), fWriter(fBuffer)
+    Encoder(const ChromiumStore& store, size_t capacity) : fStore(store), fWriter(fOut)
     {
+        fOut.text.reserve(capacity);
         Indent(fWriter);
     }
 
     std::string Encode()
     {
+        // The checksum is made on a thread of its own while the text is
+        // written, and put in its place, 32 digits long, at the end.
+        std::string checksum;
+        std::thread summing([this, &checksum] { checksum = ChromiumChecksum(fStore); });
+        size_t checksumAt = std::string::npos;
         fWriter.StartObject();
         std::vector<ChromiumMember> top = fStore.topMembers;
         for (const char* key : { "checksum", "roots", "version" }) {
@@ -384,15 +456,18 @@ public:
             WriteKey(fWriter, member.key);
             if (!member.known)
                 WriteRaw(fWriter, member.json);
-            else if (member.key == "checksum")
-                WriteString(fWriter, ChromiumChecksum(fStore));
-            else if (member.key == "version")
+            else if (member.key == "checksum") {
+                WriteString(fWriter, std::string(32, '0'));
+                checksumAt = fOut.text.size() - 33;
+            } else if (member.key == "version")
                 fWriter.Int(1);
             else
                 WriteRoots();
         }
         fWriter.EndObject();
-        return { fBuffer.GetString(), fBuffer.GetSize() };
+        summing.join();
+        fOut.text.replace(checksumAt, checksum.size(), checksum);
+        return std::move(fOut.text);
     }
 
 private:
@@ -434,35 +509,24 @@ private:
     struct Open {
         explicit Open(const ChromiumNode* what) : node(what)
         {
-            static const char* const kFolderKeys[] = { "children", "date_added", "date_last_used",
-                "date_modified", "guid", "id", "name", "type" };
-            static const char* const kUrlKeys[]
-                = { "date_added", "date_last_used", "guid", "id", "name", "type", "url" };
-            static const char* const kNeededFolderKeys[]
-                = { "children", "date_added", "guid", "id", "name", "type" };
-            static const char* const kNeededUrlKeys[]
-                = { "date_added", "guid", "id", "name", "type", "url" };
             const bool folder = node->kind == ChromiumNode::kFolder;
             const bool made = node->members.empty();
-            const char* const* keys = folder ? (made ? kFolderKeys : kNeededFolderKeys)
-                                             : (made ? kUrlKeys : kNeededUrlKeys);
-            const size_t count = folder
-                ? (made ? std::size(kFolderKeys) : std::size(kNeededFolderKeys))
-                : (made ? std::size(kUrlKeys) : std::size(kNeededUrlKeys));
-            for (size_t k = 0; k < count; k++) {
-                if (!Has(node->members, keys[k]))
-                    added.push_back({ keys[k], "", true });
+            bool present[kFieldCount] = {};
+            for (const ChromiumMember& member : node->members)
+                present[member.field] = true;
+            for (uint8_t field = kChildrenField; field < kFieldCount; field++) {
+                const bool folders = field != kUrlField;
+                const bool urls = field != kChildrenField && field != kDateModifiedField;
+                const bool needed = field != kDateLastUsedField && field != kDateModifiedField;
+                if (!present[field] && (folder ? folders : urls) && (made || needed))
+                    added[addedCount++] = field;
             }
         }
-        const ChromiumMember& Member(size_t index) const
-        {
-            return index < node->members.size() ? node->members[index]
-                                                : added[index - node->members.size()];
-        }
-        size_t MemberCount() const { return node->members.size() + added.size(); }
+        size_t MemberCount() const { return node->members.size() + addedCount; }
 
         const ChromiumNode* node;
-        std::vector<ChromiumMember> added;
+        uint8_t added[kFieldCount] = {};
+        size_t addedCount = 0;
         size_t nextMember = 0;
         size_t nextChild = 0;
         bool inChildren = false;  // its children are being written
@@ -492,42 +556,61 @@ private:
                 open.pop_back();
                 continue;
             }
-            const ChromiumMember& member = top.Member(top.nextMember++);
-            WriteKey(fWriter, member.key);
-            if (!member.known) {
-                WriteRaw(fWriter, member.json);
-            } else if (member.key == "children") {
+            const size_t index = top.nextMember++;
+            uint8_t field = 0;
+            if (index < node.members.size()) {
+                const ChromiumMember& member = node.members[index];
+                WriteKey(fWriter, member.key);
+                if (member.field == kNoField) {
+                    WriteRaw(fWriter, member.json);
+                    continue;
+                }
+                field = member.field;
+            } else {
+                field = top.added[index - node.members.size()];
+                WriteKey(fWriter, kFieldKeys[field]);
+            }
+            if (field == kChildrenField) {
                 fWriter.StartArray();
                 top.inChildren = true;
             } else {
-                WriteField(node, member.key);
+                WriteField(node, field);
             }
         }
     }
 
-    void WriteField(const ChromiumNode& node, const std::string& key)
+    void WriteField(const ChromiumNode& node, uint8_t field)
     {
-        const bool folder = node.kind == ChromiumNode::kFolder;
-        if (key == "date_added")
+        switch (field) {
+        case kDateAddedField:
             WriteString(fWriter, std::to_string(node.dateAdded));
-        else if (key == "date_last_used")
+            break;
+        case kDateLastUsedField:
             WriteString(fWriter, std::to_string(node.dateLastUsed));
-        else if (key == "date_modified")
+            break;
+        case kDateModifiedField:
             WriteString(fWriter, std::to_string(node.dateModified));
-        else if (key == "guid")
+            break;
+        case kGuidField:
             WriteString(fWriter, node.guid);
-        else if (key == "id")
+            break;
+        case kIdField:
             WriteString(fWriter, node.id);
-        else if (key == "name")
+            break;
+        case kNameField:
             WriteString(fWriter, node.name);
-        else if (key == "type")
-            WriteString(fWriter, folder ? "folder" : "url");
-        else
+            break;
+        case kTypeField:
+            WriteString(fWriter, node.kind == ChromiumNode::kFolder ? "folder" : "url");
+            break;
+        default:
             WriteString(fWriter, node.url);
+            break;
+        }
     }
 
     const ChromiumStore& fStore;
-    rapidjson::StringBuffer fBuffer;
+    TextOut fOut;
     Writer fWriter;
 };
 
@@ -536,11 +619,24 @@ private:
 ChromiumResult ParseChromiumBookmarks(
     std::string_view bytes, const std::string& name, ChromiumStore* store)
 {
+    std::string copy(bytes);
+    return ParseChromiumBookmarksInPlace(&copy, name, store);
+}
+
+ChromiumResult ParseChromiumBookmarksInPlace(
+    std::string* bytes, const std::string& name, ChromiumStore* store)
+{
+    // The parse in place ends at a NUL, which no JSON text holds.
+    if (const size_t nul = bytes->find('\0'); nul != std::string::npos) {
+        return ChromiumResult::Failed(B_BAD_VALUE,
+            name + " is not a Chromium bookmarks file that can be read: it holds a NUL byte at "
+                + std::to_string(nul) + ".");
+    }
     rapidjson::Document document;
     // Iterative, so that no nesting runs the stack out; UTF-8 checked, as
     // every title and URL is text.
-    document.Parse<rapidjson::kParseIterativeFlag | rapidjson::kParseValidateEncodingFlag>(
-        bytes.data(), bytes.size());
+    document.ParseInsitu<rapidjson::kParseIterativeFlag | rapidjson::kParseValidateEncodingFlag>(
+        bytes->data());
     if (document.HasParseError()) {
         return ChromiumResult::Failed(B_BAD_VALUE,
             name
@@ -556,9 +652,10 @@ ChromiumResult ParseChromiumBookmarks(
 std::string EncodeChromiumBookmarks(const ChromiumStore& store)
 {
     constexpr size_t kIndentedDepth = 64;
-    if (DepthOf(store) > kIndentedDepth)
-        return Encoder<Compact>(store).Encode();
-    return Encoder<Pretty>(store).Encode();
+    const Extent extent = ExtentOf(store);
+    if (extent.depth > kIndentedDepth)
+        return Encoder<Compact>(store, extent.bytes).Encode();
+    return Encoder<Pretty>(store, extent.bytes + extent.indentation).Encode();
 }
 
 std::string ChromiumChecksum(const ChromiumStore& store)

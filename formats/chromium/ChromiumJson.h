@@ -13,6 +13,9 @@
 // the message names the file.
 ChromiumResult ParseChromiumBookmarks(
     std::string_view bytes, const std::string& name, ChromiumStore* store);
+// The same, reading the texts where they stand in the bytes, which it spoils.
+ChromiumResult ParseChromiumBookmarksInPlace(
+    std::string* bytes, const std::string& name, ChromiumStore* store);
 
 // The file for a store whose ids and GUIDs are in order, with the checksum
 // of what it holds; every member read is written back, in its place.

@@ -190,7 +190,7 @@ ChromiumResult ReadChromiumFile(const std::string& path, ChromiumStore* store)
     ChromiumResult result = ReadBytes(path, &bytes);
     if (!result.Ok())
         return result;
-    return ParseChromiumBookmarks(bytes, path, store);
+    return ParseChromiumBookmarksInPlace(&bytes, path, store);
 }
 
 ChromiumResult ReadChromiumProfile(
@@ -201,7 +201,7 @@ ChromiumResult ReadChromiumProfile(
     ChromiumResult result = ReadChromiumFile(profile.bookmarks, &store);
     if (!result.Ok())
         return result;
-    *entries = FlattenChromiumStore(store);
+    *entries = FlattenChromiumStore(std::move(store));
     const std::string account = profile.profile + "/AccountBookmarks";
     if (!IsFile(account))
         return {};
@@ -209,7 +209,7 @@ ChromiumResult ReadChromiumProfile(
     result = ReadChromiumFile(account, &accountStore);
     if (!result.Ok())
         return result;
-    std::vector<ChromiumEntry> more = FlattenChromiumStore(accountStore);
+    std::vector<ChromiumEntry> more = FlattenChromiumStore(std::move(accountStore));
     entries->insert(
         entries->end(), std::make_move_iterator(more.begin()), std::make_move_iterator(more.end()));
     return {};

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <functional>
 #include <limits>
+#include <type_traits>
 #include <unordered_map>
 #include <unordered_set>
 #include <utility>
@@ -241,37 +242,60 @@ int64_t ChromiumTimeNow()
     return since1970.count() + kEpochDelta * kMicro;
 }
 
-std::vector<ChromiumEntry> FlattenChromiumStore(const ChromiumStore& store)
+namespace {
+
+// Moves the texts when the store is given to be used up, else copies them.
+template <typename Store, typename Node>
+std::vector<ChromiumEntry> Flatten(Store& store)
 {
+    constexpr bool kMove = !std::is_const_v<Store>;
     std::vector<ChromiumEntry> entries;
-    auto add = [&entries](const ChromiumNode& node, const std::string& title, size_t level) {
+    auto add = [&entries](Node& node, size_t level) {
         ChromiumEntry entry;
         entry.isFolder = node.kind == ChromiumNode::kFolder;
         entry.level = static_cast<uint32_t>(level);
-        entry.title = title;
-        entry.url = node.url;
+        if constexpr (kMove) {
+            entry.title = std::move(node.name);
+            entry.url = std::move(node.url);
+        } else {
+            entry.title = node.name;
+            entry.url = node.url;
+        }
         entry.added = ChromiumTimeToSeconds(node.dateAdded);
         entry.lastVisit = ChromiumTimeToSeconds(node.dateLastUsed);
         entry.modified = ChromiumTimeToSeconds(node.dateModified);
         entries.push_back(std::move(entry));
     };
     for (int r = 0; r < kRootCount && store.hasRoots; r++) {
-        add(store.roots[r], ChromiumRootTitle(static_cast<ChromiumRoot>(r)), 0);
+        add(store.roots[r], 0);
+        entries.back().title = ChromiumRootTitle(static_cast<ChromiumRoot>(r));
         // The folders being gone through, from the root down, each with its next child.
-        std::vector<std::pair<const ChromiumNode*, size_t>> open { { &store.roots[r], 0 } };
+        std::vector<std::pair<Node*, size_t>> open { { &store.roots[r], 0 } };
         while (!open.empty()) {
             auto& [folder, next] = open.back();
             if (next == folder->children.size()) {
                 open.pop_back();
                 continue;
             }
-            const ChromiumNode& child = *folder->children[next++];
-            add(child, child.name, open.size());
+            Node& child = *folder->children[next++];
+            add(child, open.size());
             if (child.kind == ChromiumNode::kFolder && !child.children.empty())
                 open.emplace_back(&child, 0);
         }
     }
     return entries;
+}
+
+}  // namespace
+
+std::vector<ChromiumEntry> FlattenChromiumStore(const ChromiumStore& store)
+{
+    return Flatten<const ChromiumStore, const ChromiumNode>(store);
+}
+
+std::vector<ChromiumEntry> FlattenChromiumStore(ChromiumStore&& store)
+{
+    return Flatten<ChromiumStore, ChromiumNode>(store);
 }
 
 ChromiumMergeCounts MergeIntoChromiumStore(

@@ -15,6 +15,22 @@ struct ChromiumMember {
     std::string key;
     std::string json;  // empty for a known member
     bool known = false;
+    uint8_t field = 0;  // a known member of a node: its ChromiumField
+};
+
+// The members of a node that the node's fields hold, in the order Chromium writes them.
+enum ChromiumField : uint8_t {
+    kNoField,
+    kChildrenField,
+    kDateAddedField,
+    kDateLastUsedField,
+    kDateModifiedField,
+    kGuidField,
+    kIdField,
+    kNameField,
+    kTypeField,
+    kUrlField,
+    kFieldCount
 };
 
 // A file may nest folders far deeper than a stack holds frames for, so no pass
@@ -89,6 +105,8 @@ int64_t ChromiumTimeNow();
 // The store's entries in pre-order: each root as a top folder, titled as
 // Chromium titles it, with everything inside it below.
 std::vector<ChromiumEntry> FlattenChromiumStore(const ChromiumStore& store);
+// The same, the texts moved out of the store rather than copied.
+std::vector<ChromiumEntry> FlattenChromiumStore(ChromiumStore&& store);
 
 // What a merge did, in numbers.
 struct ChromiumMergeCounts {
