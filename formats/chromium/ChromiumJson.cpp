@@ -619,7 +619,9 @@ private:
 ChromiumResult ParseChromiumBookmarks(
     std::string_view bytes, const std::string& name, ChromiumStore* store)
 {
-    std::string copy(bytes);
+    std::string copy;
+    copy.reserve(bytes.size() + kChromiumParsePadding);
+    copy.assign(bytes);
     return ParseChromiumBookmarksInPlace(&copy, name, store);
 }
 
@@ -632,6 +634,8 @@ ChromiumResult ParseChromiumBookmarksInPlace(
             name + " is not a Chromium bookmarks file that can be read: it holds a NUL byte at "
                 + std::to_string(nul) + ".");
     }
+    if (bytes->capacity() < bytes->size() + kChromiumParsePadding)
+        bytes->reserve(bytes->size() + kChromiumParsePadding);
     rapidjson::Document document;
     // Iterative, so that no nesting runs the stack out; UTF-8 checked, as
     // every title and URL is text.

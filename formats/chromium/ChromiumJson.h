@@ -8,12 +8,16 @@
 #include "ChromiumResult.h"
 #include "ChromiumTree.h"
 
+constexpr size_t kChromiumParsePadding = 16;
+
 // Reads a Bookmarks file's bytes. Refuses, saying where and why, what is not
 // whole JSON, not UTF-8, or not a Bookmarks file of version 1. `name` is how
 // the message names the file.
 ChromiumResult ParseChromiumBookmarks(
     std::string_view bytes, const std::string& name, ChromiumStore* store);
 // The same, reading the texts where they stand in the bytes, which it spoils.
+// The parser's SIMD reads go up to 16 bytes past the end of the text, so the
+// string must hold room for that many more (it is grown where it does not).
 ChromiumResult ParseChromiumBookmarksInPlace(
     std::string* bytes, const std::string& name, ChromiumStore* store);
 

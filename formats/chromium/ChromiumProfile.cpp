@@ -52,7 +52,7 @@ ChromiumResult ReadBytes(const std::string& path, std::string* bytes)
         return ChromiumResult::Failed(errno, "Cannot read " + path + ": " + strerror(errno) + ".");
     struct stat info;
     if (fstat(fd, &info) == 0 && S_ISREG(info.st_mode))
-        bytes->reserve(static_cast<size_t>(info.st_size));
+        bytes->reserve(static_cast<size_t>(info.st_size) + kChromiumParsePadding);
     char buffer[1 << 16];
     for (;;) {
         const ssize_t got = read(fd, buffer, sizeof buffer);
@@ -80,9 +80,10 @@ std::string LastUsedProfile(const std::string& userData)
     if (ReadBytes(userData + "/Local State", &bytes).Ok()) {
         rapidjson::Document state;
         state.Parse<rapidjson::kParseIterativeFlag>(bytes.data(), bytes.size());
-        if (!state.HasParseError() && state.IsObject()) {
-            const auto profile = state.FindMember("profile");
-            if (profile != state.MemberEnd() && profile->value.IsObject()) {
+        const rapidjson::Value& top = state;
+        if (!state.HasParseError() && top.IsObject()) {
+            const auto profile = top.FindMember("profile");
+            if (profile != top.MemberEnd() && profile->value.IsObject()) {
                 const auto last = profile->value.FindMember("last_used");
                 if (last != profile->value.MemberEnd() && last->value.IsString()) {
                     const std::string name(last->value.GetString(), last->value.GetStringLength());

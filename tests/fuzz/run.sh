@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # run.sh BUILD_DIR SECONDS [WORKERS [TARGET...]]: fuzzes each target (default:
-# all four) for SECONDS, side by side, each with WORKERS processes (default 1),
+# all five) for SECONDS, side by side, each with WORKERS processes (default 1),
 # starting from a copy of its seed corpus. Fails when any target finds an input that breaks it; the
 # input is kept as BUILD_DIR/tests/fuzz/findings/<target>/crash-*.
 set -euo pipefail
@@ -15,6 +15,7 @@ declare -A corpus=(
   [fuzz_attribute_reader]=attributes
   [fuzz_export_naming]=naming
   [fuzz_netscape_reader]=netscape
+  [fuzz_chromium_reader]=chromium
 )
 # Seed folders besides corpus/<name>, relative to this folder.
 declare -A moreSeeds=(
@@ -26,6 +27,7 @@ declare -A maxlen=(
   [fuzz_attribute_reader]=4096
   [fuzz_export_naming]=1024
   [fuzz_netscape_reader]=16384
+  [fuzz_chromium_reader]=16384
 )
 
 targets=("${@:4}")
