@@ -1,6 +1,7 @@
 #include "ChromiumTree.h"
 
 #include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <chrono>
 #include <functional>
@@ -70,7 +71,12 @@ public:
         // The folders the latest entries opened, from the top down; the top
         // itself is the store, nullptr here.
         std::vector<ChromiumNode*> open { nullptr };
-        for (const ChromiumEntry& entry : entries) {
+        for (size_t index = 0; index < entries.size(); index++) {
+            const ChromiumEntry& entry = entries[index];
+            if (!entry.isFolder && !HasUrlScheme(entry.url)) {
+                fCounts.unwritable.push_back(index);
+                continue;
+            }
             const size_t depth = std::min<size_t>(entry.level, open.size() - 1);
             open.resize(depth + 1);
             ChromiumNode* placed = Place(open.back(), entry);
@@ -185,6 +191,17 @@ ChromiumNode::~ChromiumNode()
             pending.push_back(std::move(child));
         node->children.clear();
     }
+}
+
+bool HasUrlScheme(const std::string& url)
+{
+    const size_t colon = url.find(':');
+    if (colon == std::string::npos || colon == 0
+        || !std::isalpha(static_cast<unsigned char>(url[0])))
+        return false;
+    return std::all_of(url.begin(), url.begin() + static_cast<std::ptrdiff_t>(colon), [](char c) {
+        return std::isalnum(static_cast<unsigned char>(c)) || c == '+' || c == '-' || c == '.';
+    });
 }
 
 const char* ChromiumRootKey(ChromiumRoot root)

@@ -112,7 +112,13 @@ std::vector<ChromiumEntry> FlattenChromiumStore(ChromiumStore&& store);
 struct ChromiumMergeCounts {
     size_t added = 0;    // entries written as new nodes
     size_t matched = 0;  // entries that were there already
+    // The indices of bookmarks left out because Chromium would drop them on
+    // loading: their URL has no scheme ("https:", "file:", ...), so it is no URL.
+    std::vector<size_t> unwritable;
 };
+
+// Whether a URL starts with a scheme and its colon, as every URL Chromium keeps does.
+bool HasUrlScheme(const std::string& url);
 
 // Merges entries (pre-order with levels) into the store. A top folder whose
 // title is a root's (as the file or Chromium titles it) is that root; any other

@@ -160,6 +160,7 @@ TEST(ChromiumMerge, FollowsTheMergeRules)
         std::vector<std::string> incoming;
         std::vector<std::string> after;  // Bookmarks bar and Other bookmarks only
         size_t added;
+        std::vector<size_t> unwritable = {};  // the incoming entries told, not written
     };
     const Case cases[] = {
         { "same title and URL in the same folder is the same bookmark",
@@ -198,6 +199,11 @@ TEST(ChromiumMerge, FollowsTheMergeRules)
             { "D Bookmarks bar", "D Other bookmarks", "  B Loose <https://l/>", "  D Mine",
                 "    B In <https://i/>", "  B O <https://o/>" },
             4 },
+        { "a URL without a scheme is not written, and told", {},
+            { "D Bookmarks bar", "  B No scheme <www.example.com>", "  B Empty <>",
+                "  B Kept <mailto:a@b.example>" },
+            { "D Bookmarks bar", "  B Kept <mailto:a@b.example>", "D Other bookmarks" }, 1,
+            { 1, 2 } },
         { "the same tree twice adds nothing",
             { "D Bookmarks bar", "  D F", "    B A <https://a/>", "    B A <https://a/>",
                 "  B A <https://a/>" },
@@ -214,6 +220,7 @@ TEST(ChromiumMerge, FollowsTheMergeRules)
         after.pop_back();  // Mobile bookmarks
         EXPECT_EQ(after, c.after) << c.name;
         EXPECT_EQ(counts.added, c.added) << c.name;
+        EXPECT_EQ(counts.unwritable, c.unwritable) << c.name;
     }
 }
 
