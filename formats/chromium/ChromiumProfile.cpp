@@ -259,5 +259,9 @@ ChromiumResult WriteChromiumProfile(const ChromiumProfile& profile,
         return ChromiumResult::Failed(status,
             "Cannot write " + profile.bookmarks + ": " + strerror(status)
                 + ". The old file is as it was.");
+    // A new file is the user's alone, as Chromium makes it; a replaced one
+    // kept its mode already.
+    if (!replaces)
+        chmod(profile.bookmarks.c_str(), 0600);
     return {};
 }

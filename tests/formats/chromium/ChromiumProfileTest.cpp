@@ -4,6 +4,7 @@
 #include <csignal>
 #include <filesystem>
 #include <functional>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -262,6 +263,9 @@ TEST_F(ChromiumProfileTest, TheOldFileIsKeptAsBakAndTheNewOneIsWhole)
         std::vector<std::string>({ "D Bookmarks bar", "  B New <https://new/>", "D Other bookmarks",
             "D Mobile bookmarks" }));
     EXPECT_FALSE(exists(fresh.bookmarks + ".bak"));
+    struct stat info;
+    ASSERT_EQ(stat(fresh.bookmarks.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600u);
 }
 
 // The account's bookmarks, kept beside the profile's own, are read after them.
