@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # run.sh BUILD_DIR SECONDS [WORKERS [TARGET...]]: fuzzes each target (default:
-# all six) for SECONDS, side by side, each with WORKERS processes (default 1),
+# all seven) for SECONDS, side by side, each with WORKERS processes (default 1),
 # starting from a copy of its seed corpus. Fails when any target finds an input that breaks it; the
 # input is kept as BUILD_DIR/tests/fuzz/findings/<target>/crash-*.
 set -euo pipefail
@@ -17,6 +17,7 @@ declare -A corpus=(
   [fuzz_netscape_reader]=netscape
   [fuzz_hotlist_reader]=hotlist
   [fuzz_xbel_reader]=xbel
+  [fuzz_chromium_reader]=chromium
 )
 # Seed folders besides corpus/<name>, relative to this folder.
 declare -A moreSeeds=(
@@ -32,6 +33,7 @@ declare -A maxlen=(
   [fuzz_netscape_reader]=16384
   [fuzz_hotlist_reader]=8192
   [fuzz_xbel_reader]=8192
+  [fuzz_chromium_reader]=16384
 )
 
 targets=("${@:4}")

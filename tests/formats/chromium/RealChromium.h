@@ -1,0 +1,64 @@
+#pragma once
+// Debian's Chromium, started headless on a profile of a test's own and quit
+// again, bounded in time; it is told to reach nothing but this machine.
+
+#include <ctime>
+#include <string>
+#include <sys/types.h>
+#include <utility>
+
+namespace gftest {
+
+class RealChromium {
+public:
+    // The browser's program, or "" where it is not installed.
+    static std::string Program();
+
+    explicit RealChromium(std::string userData) : fUserData(std::move(userData)) { }
+    // Kills a browser still running, with everything it started.
+    ~RealChromium();
+
+    // Starts the browser on the profile. With initialPreferences, it makes a
+    // first run that takes those preferences in place of the system's (bound
+    // over them for this process alone, in a mount namespace of its own; root
+    // only); without, no first run. "" when it started, else why not.
+    std::string Start(const std::string& initialPreferences = "");
+
+    // Waits until ready() holds, at most seconds; false when it never did or
+    // the browser ended.
+    template <typename Ready>
+    bool WaitFor(Ready ready, int seconds);
+
+    // Asks the browser to quit as a session's end does (SIGTERM) and waits for
+    // it, at most seconds; a browser that will not quit is killed and false
+    // is returned.
+    bool Quit(int seconds = 30);
+
+    bool Running();
+    pid_t Pid() const { return fPid; }
+    // What the browser wrote on its standard output and error.
+    std::string Log() const;
+
+private:
+    std::string fUserData;
+    pid_t fPid = -1;
+    bool fEnded = false;  // reaped already
+};
+
+template <typename Ready>
+bool RealChromium::WaitFor(Ready ready, int seconds)
+{
+    for (int tick = 0; tick < seconds * 10; tick++) {
+        if (ready())
+            return true;
+        if (!Running())
+            return ready();
+        struct timespec pause {
+            0, 100 * 1000 * 1000
+        };
+        nanosleep(&pause, nullptr);
+    }
+    return ready();
+}
+
+}  // namespace gftest
