@@ -225,7 +225,7 @@ std::vector<RowState> WizardTest::Rows()
     WithWindow([&](Win_Bookmarks* window) {
         for (int32 i = 0; i < window->bookmarkList->FullListCountItems(); i++) {
             auto* row = static_cast<BookmarkItem*>(window->bookmarkList->FullListItemAt(i));
-            auto* record = static_cast<Bookmark*>(BookHandler->bookmarks.ItemAt(i));
+            const Bookmark* record = BookHandler->RecordAt(i);
             rows.push_back({ row->GetColumnContentText(kTitleColumn), row->checked,
                 record != nullptr && record->IsSelected(),
                 row->GetColumnContentBitmap(kCheckColumn) == CheckOn_MICN });

@@ -72,9 +72,9 @@ class Meddled : public Handler {
 public:
     // Just after a folder is made; both forms of the walk have the handler make it here.
     ExportOutcome MakeFolder(BDirectory* parent, status_t parentFailure, BPath* path,
-        std::unique_ptr<BDirectory>* made) override
+        const Bookmark& record, std::unique_ptr<BDirectory>* made) override
     {
-        ExportOutcome outcome = Handler::MakeFolder(parent, parentFailure, path, made);
+        ExportOutcome outcome = Handler::MakeFolder(parent, parentFailure, path, record, made);
         if (hook)
             hook(path->Path());
         return outcome;

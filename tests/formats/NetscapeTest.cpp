@@ -452,9 +452,9 @@ TEST_F(Netscape, ImportBookmarkOnlyTraces)
     NetscapeHandler handler;
     BPath path("/some/where");
     CapturedStdout out;
-    EXPECT_TRUE(handler.ImportBookmark(&path, false, 0));
+    EXPECT_TRUE(handler.ImportBookmark(nullptr, nullptr, &path, false, 0));
     EXPECT_EQ(out.Take(), "Adding Netscape-Bookmark /some/where\n");
-    EXPECT_EQ(BookHandler->bookmarks.CountItems(), 0);
+    EXPECT_EQ(BookHandler->CountRecords(), 0);
 }
 
 }  // namespace

@@ -184,7 +184,7 @@ TEST_F(SelectionList, AClickWhileTheNextImportRunsReachesNoRecord)
         WithWindow([&](Win_Bookmarks* window) {
             rowsDuringImport = window->bookmarkList->FullListCountItems();
         });
-        recordsDuringImport = BookHandler->bookmarks.CountItems();
+        recordsDuringImport = BookHandler->CountRecords();
         return static_cast<int32>(request.buttons.size()) - 1;
     });
     ChooseSource(source);

@@ -67,9 +67,11 @@ int main(int argc, char** argv)
     window->importFrom->SelectIndex(2);
     window->exportTo->SelectIndex(0);
     for (const Row& row : kRows) {
-        auto* record = new Bookmark(row.url, row.title, "", "", "", "", "", row.folder, row.level);
-        record->SetSelected(row.checked);
-        BookHandler->bookmarks.AddItem(record);
+        if (row.folder)
+            BookHandler->AddFolder(row.title, row.level);
+        else
+            BookHandler->AddBookmark(row.url, row.title, row.level);
+        BookHandler->RecordAt(BookHandler->CountRecords() - 1)->SetSelected(row.checked);
         items.push_back(new BookmarkItem(row.url, row.title, row.folder, row.checked, row.level));
         window->bookmarkList->AddItem(items.back());
     }
