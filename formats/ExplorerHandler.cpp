@@ -54,14 +54,6 @@ std::string ExplorerFolderName(const std::string& base, uint32 index)
     return index == 0 ? base : base + " (" + std::to_string(index + 1) + ")";
 }
 
-}  // namespace
-
-ExplorerHandler::ExplorerHandler() : FolderTreeHandler(ExplorerName, ExplorerFolderName) { }
-
-ExplorerHandler::~ExplorerHandler() = default;
-
-namespace {
-
 // The first bytes of a Favorites file, or why it could not be opened.
 struct ContentRead : BookmarkRead {
     status_t openStatus = B_OK;
@@ -87,6 +79,11 @@ bool TakeUrl(const char* content, size_t byteCount, char* url, size_t urlSize)
 }
 
 }  // namespace
+
+ExplorerHandler::ExplorerHandler()
+    : FolderTreeHandler(ExplorerName, ExplorerFolderName, UrlAsWritten)
+{
+}
 
 std::unique_ptr<BookmarkRead> ExplorerHandler::ReadBookmark(
     const BDirectory* folder, const char* name, const char* path) const
@@ -147,15 +144,9 @@ void ExplorerHandler::NameExportEntry(BPath* path) const
     }
 }
 
-std::string ExplorerHandler::UrlAsWritten(const Bookmark& bookmark) const
-{
-    return ::UrlAsWritten(bookmark.url);
-}
-
 status_t ExplorerHandler::WriteContent(BFile* file, const Bookmark& bookmark) const
 {
-    const std::string content
-        = "[InternetShortcut]\t\nURL=" + ::UrlAsWritten(bookmark.url) + "\t\n";
+    const std::string content = "[InternetShortcut]\t\nURL=" + UrlAsWritten(bookmark.url) + "\t\n";
     const ssize_t byteCount = file->Write(content.data(), content.size());
     if (byteCount < static_cast<ssize_t>(content.size()))
         return byteCount < 0 ? static_cast<status_t>(-byteCount) : B_ERROR;
@@ -176,13 +167,6 @@ ExportOutcome ExplorerHandler::WriteFailed(
     }
     return Outcome(
         ExportOutcome::Tell::Alert, "An error occoured exporting %s:\n%s", path, strerror(status));
-}
-
-ExportOutcome ExplorerHandler::KeepSameBookmark(
-    BFile*, BDirectory*, const std::string&, const char* shown, const Bookmark&) const
-{
-    return Outcome(
-        ExportOutcome::Tell::Trace, "Updating bookmarks not yet supported.\nSkipping %s.", shown);
 }
 
 bool ExplorerHandler::ReadExistingUrl(

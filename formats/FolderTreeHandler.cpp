@@ -8,6 +8,7 @@
 #include <Path.h>
 
 #include <Alerts.h>
+#include <Bookmark.h>
 #include <BookmarkHandler.h>
 #include <DirList.h>
 #include <FolderWalks.h>
@@ -24,8 +25,9 @@ std::string Beside(const BPath& path, const std::string& name)
 
 }  // namespace
 
-FolderTreeHandler::FolderTreeHandler(FreeNames::NameFor bookmarkName, FreeNames::NameFor folderName)
-    : fBookmarkName(bookmarkName), fFolderName(folderName)
+FolderTreeHandler::FolderTreeHandler(
+    FreeNames::NameFor bookmarkName, FreeNames::NameFor folderName, UrlFor urlAsWritten)
+    : fBookmarkName(bookmarkName), fFolderName(folderName), fUrlAsWritten(urlAsWritten)
 {
 }
 
@@ -101,7 +103,7 @@ ExportOutcome FolderTreeHandler::WriteBookmark(BDirectory* folder, status_t fold
     bool made = false;
     status_t writeFailure = B_OK;
     const FreeNames::Placement placement = static_cast<FreeNames*>(names)->Place(
-        path.Leaf(), UrlAsWritten(bookmark),
+        path.Leaf(), fUrlAsWritten(bookmark.url),
         [&](const std::string& candidate) -> status_t {
             if (!made) {
                 // A name that is taken counts before a folder that refuses new files.
@@ -129,4 +131,11 @@ ExportOutcome FolderTreeHandler::WriteBookmark(BDirectory* folder, status_t fold
     if (placement.sameBookmark)
         return KeepSameBookmark(&file, folder, placement.path, shown().c_str(), bookmark);
     return {};
+}
+
+ExportOutcome FolderTreeHandler::KeepSameBookmark(
+    BFile*, BDirectory*, const std::string&, const char* shown, const Bookmark&) const
+{
+    return Outcome(
+        ExportOutcome::Tell::Trace, "Updating bookmarks not yet supported.\nSkipping %s.", shown);
 }

@@ -36,6 +36,13 @@ size_t ValueLength(const char* text)
     return field_cut_length(text, kMaxValue);
 }
 
+// The URL exactly as the written attribute holds it, up to its first NUL.
+std::string UrlAsWritten(const char* url)
+{
+    const size_t length = ValueLength(url);
+    return std::string(url, strnlen(url, length));
+}
+
 // "Title", then "Title 1", "Title 2", ...: how the system's browser names a clashing bookmark.
 std::string NetPositiveName(const std::string& base, uint32 index)
 {
@@ -55,14 +62,6 @@ bool ReadText(BNode* node, const char* name, size_t limit, std::string* text)
     return true;
 }
 
-}  // namespace
-
-NetPositiveHandler::NetPositiveHandler() : FolderTreeHandler(NetPositiveName, NetPositiveName) { }
-
-NetPositiveHandler::~NetPositiveHandler() = default;
-
-namespace {
-
 // The two attributes of a NetPositive bookmark file, as far as they are there.
 struct AttributesRead : BookmarkRead {
     bool hasUrl = false;
@@ -72,6 +71,11 @@ struct AttributesRead : BookmarkRead {
 };
 
 }  // namespace
+
+NetPositiveHandler::NetPositiveHandler()
+    : FolderTreeHandler(NetPositiveName, NetPositiveName, UrlAsWritten)
+{
+}
 
 std::unique_ptr<BookmarkRead> NetPositiveHandler::ReadBookmark(
     const BDirectory* folder, const char* name, const char* path) const
@@ -105,18 +109,6 @@ bool NetPositiveHandler::TakeBookmark(BPath* path, uint32 level, BookmarkRead& r
     return true;
 }
 
-std::string NetPositiveHandler::UrlAsWritten(const Bookmark& bookmark) const
-{
-    // Exactly as the written attribute holds it, up to its first NUL.
-    const size_t length = ValueLength(bookmark.url);
-    return std::string(bookmark.url, strnlen(bookmark.url, length));
-}
-
-status_t NetPositiveHandler::WriteContent(BFile* file, const Bookmark& bookmark) const
-{
-    return WriteAttributes(file, bookmark);
-}
-
 ExportOutcome NetPositiveHandler::WriteFailed(
     WriteFailure failure, const char* path, status_t status) const
 {
@@ -136,12 +128,12 @@ ExportOutcome NetPositiveHandler::KeepSameBookmark(BFile* file, BDirectory* fold
     const status_t status = file->SetTo(folder, name.c_str(), B_READ_WRITE);
     if (status != B_OK)
         return WriteFailed(WriteFailure::NotCreated, shown, status);
-    if (const status_t failure = WriteAttributes(file, bookmark); failure != B_OK)
+    if (const status_t failure = WriteContent(file, bookmark); failure != B_OK)
         return WriteFailed(WriteFailure::NotWritten, shown, failure);
     return {};
 }
 
-status_t NetPositiveHandler::WriteAttributes(BFile* file, const Bookmark& bookmark)
+status_t NetPositiveHandler::WriteContent(BFile* file, const Bookmark& bookmark) const
 {
     struct Attribute {
         const char* name;

@@ -29,8 +29,13 @@ public:
         const Bookmark& bookmark, ExportFolderNames* names) const override;
 
 protected:
-    // The names a bookmark's file and a folder take, by their index in a row of clashes.
-    FolderTreeHandler(FreeNames::NameFor bookmarkName, FreeNames::NameFor folderName);
+    // The URL as an import would read it back from what WriteContent writes.
+    using UrlFor = std::string (*)(const char* url);
+
+    // The names a bookmark's file and a folder take, by their index in a row
+    // of clashes, and the URL a bookmark is compared by.
+    FolderTreeHandler(
+        FreeNames::NameFor bookmarkName, FreeNames::NameFor folderName, UrlFor urlAsWritten);
 
     // Where writing a bookmark stopped, for the store's alert.
     enum class WriteFailure {
@@ -41,21 +46,21 @@ protected:
 
     // Writes the bookmark's content into the new, still unnamed `file`; B_OK or the error.
     virtual status_t WriteContent(BFile* file, const Bookmark& bookmark) const = 0;
-    // The URL as an import would read it back from what WriteContent writes.
-    virtual std::string UrlAsWritten(const Bookmark& bookmark) const = 0;
     // True when the entry `name` in folder is one of the store's bookmark
-    // files; its URL, read as UrlAsWritten gives it, goes to *url.
+    // files; its URL, read as the URL it is compared with is made, goes to *url.
     virtual bool ReadExistingUrl(
         const BDirectory* folder, const std::string& name, std::string* url) const = 0;
     // The alert for a failed write of the bookmark at `path`.
     virtual ExportOutcome WriteFailed(
         WriteFailure failure, const char* path, status_t status) const = 0;
     // What becomes of the same bookmark found under `name` in folder
-    // (`shown` for the user); `file` is free for the store's use.
+    // (`shown` for the user); `file` is free for the store's use. Unless the
+    // store can update it: left as it is, with a trace line.
     virtual ExportOutcome KeepSameBookmark(BFile* file, BDirectory* folder, const std::string& name,
-        const char* shown, const Bookmark& bookmark) const = 0;
+        const char* shown, const Bookmark& bookmark) const;
 
 private:
     FreeNames::NameFor fBookmarkName;
     FreeNames::NameFor fFolderName;
+    UrlFor fUrlAsWritten;
 };

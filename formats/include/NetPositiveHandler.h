@@ -8,31 +8,27 @@
 
 class BDirectory;
 class BFile;
-class BNode;
 
 class NetPositiveHandler : public FolderTreeHandler {
 public:
     NetPositiveHandler();
-    ~NetPositiveHandler() override;
 
+    // Reads the "META:url" and "META:title" attributes; a file without a
+    // title attribute is titled by its name.
     std::unique_ptr<BookmarkRead> ReadBookmark(
         const BDirectory* folder, const char* name, const char* path) const override;
     bool TakeBookmark(BPath* path, uint32 level, BookmarkRead& read) override;
 
 protected:
-    // The four attributes, written through the open file.
+    // The four attributes (type, preferred application, URL, title), written
+    // through the open file; the first error, or B_OK.
     status_t WriteContent(BFile* file, const Bookmark& bookmark) const override;
-    std::string UrlAsWritten(const Bookmark& bookmark) const override;
+    // Its own file has its attributes written again.
+    ExportOutcome KeepSameBookmark(BFile* file, BDirectory* folder, const std::string& name,
+        const char* shown, const Bookmark& bookmark) const override;
     // A bookmark file's URL is its whole "META:url".
     bool ReadExistingUrl(
         const BDirectory* folder, const std::string& name, std::string* url) const override;
     ExportOutcome WriteFailed(
         WriteFailure failure, const char* path, status_t status) const override;
-    // The bookmark there has its attributes written again.
-    ExportOutcome KeepSameBookmark(BFile* file, BDirectory* folder, const std::string& name,
-        const char* shown, const Bookmark& bookmark) const override;
-
-private:
-    // Writes the four attributes on the open `file`; the first error, or B_OK.
-    static status_t WriteAttributes(BFile* file, const Bookmark& bookmark);
 };
