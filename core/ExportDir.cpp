@@ -98,8 +98,9 @@ bool ExportDir(BPath* path, ImportExportHandler* handler, BDirectory& destinatio
     // The last batch written into each folder this export made or reused.
     std::map<FolderIdentity, int64> lastBatchIn;
 
-    // Only a handler with a memory of each folder's names writes on workers;
-    // without any, every row is written and told at its turn, here.
+    // Workers write for a handler with a memory of each folder's names, when
+    // there are any; otherwise every row is written and told at its turn,
+    // here, and what is written and shown is the same.
     std::optional<TaskPool> pool;
     std::optional<OrderedTasks<Rows>> batches;
     if (const int32 threads = walk_threads(); threads > 0 && root->names != nullptr) {

@@ -21,10 +21,10 @@ bool ImportDir(BPath* path, ImportExportHandler* handler);
 // Hands every selected record of BookHandler's list to the handler's export
 // halves (ImportExportHandler::MakeFolder, WriteBookmark), at the path its
 // level gives below `path`, which the walk changes as it goes. Always true.
-// Folders are made on the walking thread; a handler with a memory of each
-// folder's names (NewFolderNames) has the bookmarks of different folders
-// written on worker threads, one with none has everything done on this one.
-// What is shown is the same either way. The destination is opened once, by
+// Folders are made on the walking thread. For a handler with a memory of each
+// folder's names (NewFolderNames) the bookmarks of different folders are
+// written on walk_threads() workers; with none of either, everything is done
+// on the walking thread. What is written and shown is the same either way. The destination is opened once, by
 // its path, and cleared of hidden files a killed export left.
 bool ExportDir(BPath* path, ImportExportHandler* handler);
 // The same into the destination folder already open at `destination`.
