@@ -27,8 +27,6 @@ App_Bookmarks::App_Bookmarks()
     : MApplication(APP_SIGNATURE)
     , sourcePanel(nullptr)
     , destinationPanel(nullptr)
-    , importHandler(nullptr)
-    , exportHandler(nullptr)
     , bubbleHelper(nullptr)
     , lastError(B_OK)
     , step(0)
@@ -67,8 +65,8 @@ App_Bookmarks::~App_Bookmarks()
     listRows.clear();
     delete sourcePanel;
     delete destinationPanel;
-    delete importHandler;
-    delete exportHandler;
+    importHandler.reset();
+    exportHandler.reset();
     delete bubbleHelper;
     delete BookHandler;
     BookHandler = nullptr;

@@ -202,9 +202,8 @@ void App_Bookmarks::Import()
         Win_Bookmarks::UnlockMain();
     }
 
-    ImportExportHandler* handler = MakeHandler(importChoice);
-    delete importHandler;
-    importHandler = handler;
+    // The new handler is made before the old one goes.
+    importHandler.reset(MakeHandler(importChoice));
 
     BookHandler->ClearRecords();
 
@@ -239,9 +238,7 @@ void App_Bookmarks::Export()
         Win_Bookmarks::UnlockMain();
     }
 
-    ImportExportHandler* handler = MakeHandler(exportChoice);
-    delete exportHandler;
-    exportHandler = handler;
+    exportHandler.reset(MakeHandler(exportChoice));
 
     // The walk climbs and descends the path it is given; the stored one stays.
     BPath destination(BookHandler->destinationPath.Path(), nullptr, false);

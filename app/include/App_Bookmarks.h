@@ -3,6 +3,7 @@
 // state, turns the window's buttons and the file panels' answers into wizard
 // steps and chosen locations, and runs each step (DoStep).
 
+#include <memory>
 #include <vector>
 
 #include <MApplication.h>
@@ -34,8 +35,8 @@ public:
 protected:
     BFilePanel* sourcePanel;
     BFilePanel* destinationPanel;
-    ImportExportHandler* importHandler;
-    ImportExportHandler* exportHandler;
+    std::unique_ptr<ImportExportHandler> importHandler;
+    std::unique_ptr<ImportExportHandler> exportHandler;
     BubbleHelper* bubbleHelper;
     status_t lastError;
     int32 step;

@@ -1,6 +1,5 @@
 #pragma once
 // One imported bookmark or folder: a plain record with fixed-size text fields.
-
 // Records are made only by the conversion state (BookmarkHandler::AddFolder,
 // AddBookmark), which owns them.
 
@@ -9,7 +8,6 @@
 
 #include <SupportDefs.h>
 
-struct BookmarkHandler;
 struct RecordExtras;
 
 struct Bookmark {
