@@ -11,7 +11,6 @@
 #include <Path.h>
 #include <TypeConstants.h>
 
-#include <Alerts.h>
 #include <Bookmark.h>
 #include <BookmarkHandler.h>
 #include <FieldText.h>
