@@ -4,16 +4,15 @@
 #include <cstring>
 
 #include <BookmarkHandler.h>
-#include <Browsers.h>
 #include <BubbleHelper.h>
 #include <Entry.h>
 #include <FilePanel.h>
 #include <ImportExportHandler.h>
-#include <MRadioGroup.h>
-#include <MediaButtons.h>
 #include <Message.h>
 #include <Path.h>
+#include <Stores.h>
 
+#include <AlertBoxes.h>
 #include <Alerts.h>
 #include <BookmarkItem.h>
 #include <Win_Bookmarks.h>
@@ -23,6 +22,12 @@
 const char* const APP_SIGNATURE = "application/x-vnd.quorrin-Gleanfold";
 const char* const APP_DESKTOP_ID = "com.quorrin.Gleanfold";
 
+namespace {
+// The conversion's alerts are shown in boxes for as long as the application lives.
+AlertBoxes sAlertBoxes;
+AlertSink* sAlertsBefore = nullptr;
+}  // namespace
+
 App_Bookmarks::App_Bookmarks()
     : MApplication(APP_SIGNATURE)
     , sourcePanel(nullptr)
@@ -30,28 +35,30 @@ App_Bookmarks::App_Bookmarks()
     , bubbleHelper(nullptr)
     , lastError(B_OK)
     , step(0)
-    , importChoice(2)
-    , exportChoice(0)
+    , importChoice(kFirstImportStore)
+    , exportChoice(kFirstExportStore)
     , currentBookmark(nullptr)
     , sourceChosen(false)
     , destinationChosen(false)
 {
     errorText[0] = '\0';
+    sAlertsBefore = set_alert_sink(&sAlertBoxes);
     Win_Main = new Win_Bookmarks();
     bubbleHelper = new BubbleHelper();
     BookHandler = new BookmarkHandler();
+    BookHandler->importBrowser = kFirstImportStore;
+    BookHandler->exportBrowser = kFirstExportStore;
 
     // The window is not shown yet, so its controls need no lock.
-    Win_Main->importFrom->SelectIndex(BookHandler->importBrowser);
-    Win_Main->exportTo->SelectIndex(BookHandler->exportBrowser);
+    Win_Main->SelectBrowsers(BookHandler->importBrowser, BookHandler->exportBrowser);
 
-    bubbleHelper->SetHelp(Win_Main->importFrom, "Browser to import from");
-    bubbleHelper->SetHelp(Win_Main->exportTo, "Browser to export to");
-    bubbleHelper->SetHelp(Win_Main->sourceButton, "Select Source");
-    bubbleHelper->SetHelp(Win_Main->destinationButton, "Select Destination");
-    bubbleHelper->SetHelp(Win_Main->backButton, helpText[0]);
-    bubbleHelper->SetHelp(Win_Main->forwardButton, helpText[2]);
-    bubbleHelper->SetHelp(Win_Main->quitButton, "Quit Application");
+    Win_Main->SetHelp(bubbleHelper, WizardControl::ImportFrom, "Browser to import from");
+    Win_Main->SetHelp(bubbleHelper, WizardControl::ExportTo, "Browser to export to");
+    Win_Main->SetHelp(bubbleHelper, WizardControl::SourceButton, "Select Source");
+    Win_Main->SetHelp(bubbleHelper, WizardControl::DestinationButton, "Select Destination");
+    Win_Main->SetHelp(bubbleHelper, WizardControl::Back, helpText[0]);
+    Win_Main->SetHelp(bubbleHelper, WizardControl::Forward, helpText[2]);
+    Win_Main->SetHelp(bubbleHelper, WizardControl::Quit, "Quit Application");
 
     Win_Main->Show();
 }
@@ -71,6 +78,7 @@ App_Bookmarks::~App_Bookmarks()
     delete BookHandler;
     BookHandler = nullptr;
     Win_Main = nullptr;
+    set_alert_sink(sAlertsBefore);
 }
 
 void App_Bookmarks::MessageReceived(BMessage* message)
@@ -115,14 +123,16 @@ void App_Bookmarks::MessageReceived(BMessage* message)
 
 void App_Bookmarks::OpenPanel(bool source)
 {
-    const int32 browser = source ? BookHandler->importBrowser : BookHandler->exportBrowser;
-    // Netscape and Opera keep their bookmarks in one file, the others in a folder tree.
-    const uint32 nodeKind
-        = browser == BROWSER_NETSCAPE || browser == BROWSER_OPERA ? B_FILE_NODE : B_DIRECTORY_NODE;
+    const Store* store
+        = find_store(source ? BookHandler->importBrowser : BookHandler->exportBrowser);
+    // A code no store has chooses a folder, as the folder-tree stores do.
+    const StorePanel wanted = store != nullptr
+        ? store_panel(*store, source)
+        : StorePanel { StorePanelKind::Folder, B_DIRECTORY_NODE, nullptr };
     BMessage choice(source ? MSG_SRC_REFS : MSG_DST_REFS);
-    const bool save = !source && browser == BROWSER_NETSCAPE;
+    const bool save = wanted.kind == StorePanelKind::SaveFile;
     BFilePanel* panel = new BFilePanel(save ? B_SAVE_PANEL : B_OPEN_PANEL, &be_app_messenger,
-        nullptr, nodeKind, false, &choice, nullptr, false, true);
+        nullptr, wanted.nodeFlavors, false, &choice, nullptr, false, true);
     // Both panels look alike; the title says which location is being chosen.
     panel->SetTitle(source ? "Gleanfold: Source" : "Gleanfold: Destination");
 
@@ -135,15 +145,16 @@ void App_Bookmarks::OpenPanel(bool source)
     if (location.InitCheck() != B_NO_INIT && location.Path() != nullptr)
         panel->SetPanelDirectory(location.Path());
     if (save)
-        PrepareSavePanel(panel, location);
+        PrepareSavePanel(panel, location, wanted.offeredName);
     panel->Show();
 }
 
-void App_Bookmarks::PrepareSavePanel(BFilePanel* panel, const BPath& location)
+void App_Bookmarks::PrepareSavePanel(
+    BFilePanel* panel, const BPath& location, const char* offeredName)
 {
-    // A bookmark file is the one destination that may not exist yet: the
-    // panel opens beside the chosen file, or offers the usual name.
-    panel->SetSaveText("bookmarks.html");
+    // A destination file may not exist yet: the panel opens beside the
+    // chosen file, or offers the store's usual name.
+    panel->SetSaveText(offeredName);
     if (location.InitCheck() == B_NO_INIT || location.Path() == nullptr)
         return;
     BEntry entry(location.Path());

@@ -3,23 +3,10 @@
 
 #include <Bookmark.h>
 #include <BookmarkHandler.h>
-#include <Browsers.h>
-#include <BubbleHelper.h>
-#include <Entry.h>
-#include <ExplorerHandler.h>
-#include <LayeredGroup.h>
-#include <MBorder.h>
-#include <MProgressBar.h>
-#include <MRadioGroup.h>
-#include <MStringView.h>
-#include <MTextControl.h>
-#include <MediaButtons.h>
-#include <NetPositiveHandler.h>
-#include <NetscapeHandler.h>
+#include <ImportExportHandler.h>
 #include <Path.h>
+#include <Stores.h>
 
-#include <BarberPole.h>
-#include <BookmarkCLV.h>
 #include <BookmarkItem.h>
 #include <Win_Bookmarks.h>
 
@@ -35,38 +22,6 @@ bool Unset(const BPath& path)
 const char* TextOf(const BPath& path)
 {
     return path.Path() != nullptr ? path.Path() : "";
-}
-
-// Through a link too: a link to nowhere is no store.
-bool Exists(const char* location)
-{
-    return BEntry(location, true).Exists();
-}
-
-// The folder-tree stores keep the busy bar spinning while they are read.
-bool SpinsDuringImport(int32 browser)
-{
-    return browser == BROWSER_NETPOSITIVE || browser == BROWSER_EXPLORER;
-}
-
-ImportExportHandler* MakeHandler(int32 browser)
-{
-    switch (browser) {
-    case BROWSER_NETPOSITIVE:
-        return new NetPositiveHandler();
-    case BROWSER_NETSCAPE:
-        return new NetscapeHandler();
-    case BROWSER_EXPLORER:
-        return new ExplorerHandler();
-    default:
-        return nullptr;  // Opera has a default location and nothing else
-    }
-}
-
-void SetLabel(MBorder* border, const char* text)
-{
-    border->SetLabel(text);
-    border->Invalidate();
 }
 
 }  // namespace
@@ -88,17 +43,16 @@ void App_Bookmarks::UpdateWindow(int32 step)
     if (!Win_Bookmarks::LockMain())
         return;
 
-    Win_Main->pages->ActivateLayer(step <= 2 ? step : 3);
+    Win_Main->ShowPage(step <= 2 ? step : 3);
 
     // Steps 3 and 4 share their tooltips: "Select Bookmarks to export" and "Finished.".
     const int32 back = step <= 3 ? step : step - 1;
     const int32 forward = step <= 3 ? step + 2 : step + 1;
-    bubbleHelper->SetHelp(Win_Main->backButton, helpText[back]);
-    bubbleHelper->SetHelp(Win_Main->forwardButton, helpText[forward]);
+    Win_Main->SetHelp(bubbleHelper, WizardControl::Back, helpText[back]);
+    Win_Main->SetHelp(bubbleHelper, WizardControl::Forward, helpText[forward]);
 
     if (step == 1) {
-        BookHandler->importBrowser = Win_Main->importFrom->SelectedIndex();
-        BookHandler->exportBrowser = Win_Main->exportTo->SelectedIndex();
+        Win_Main->GetChosenBrowsers(&BookHandler->importBrowser, &BookHandler->exportBrowser);
         importChoice = BookHandler->importBrowser;
         exportChoice = BookHandler->exportBrowser;
     }
@@ -106,21 +60,21 @@ void App_Bookmarks::UpdateWindow(int32 step)
     if (Unset(BookHandler->sourcePath))
         ApplySourceDefault();
     else
-        Win_Main->sourceControl->SetText(TextOf(BookHandler->sourcePath));
+        Win_Main->ShowSource(TextOf(BookHandler->sourcePath));
     if (Unset(BookHandler->destinationPath))
         ApplyDestinationDefault();
     else
-        Win_Main->destinationControl->SetText(TextOf(BookHandler->destinationPath));
+        Win_Main->ShowDestination(TextOf(BookHandler->destinationPath));
 
     if (step == 0) {
-        Win_Main->backButton->SetEnabled(false);
+        Win_Main->SetBackEnabled(false);
         // Choosing browsers is always possible, also after a visit to step 1.
-        Win_Main->forwardButton->SetEnabled(true);
+        Win_Main->SetForwardEnabled(true);
     } else if (step == 1) {
-        Win_Main->backButton->SetEnabled(true);
-        Win_Main->forwardButton->SetEnabled(sourceChosen && destinationChosen);
+        Win_Main->SetBackEnabled(true);
+        Win_Main->SetForwardEnabled(sourceChosen && destinationChosen);
     } else if (step == 4) {
-        Win_Main->forwardButton->SetEnabled(false);
+        Win_Main->SetForwardEnabled(false);
     }
 
     Win_Bookmarks::UnlockMain();
@@ -128,49 +82,31 @@ void App_Bookmarks::UpdateWindow(int32 step)
 
 void App_Bookmarks::ApplySourceDefault()
 {
-    switch (importChoice) {
-    case BROWSER_NETPOSITIVE:
-    case BROWSER_OPERA: {
-        const char* location = importChoice == BROWSER_NETPOSITIVE ? PATH_NETPOSITIVE : PATH_OPERA;
-        Win_Main->sourceControl->SetText(location);
-        // A default that is not there would only import from nowhere: it
-        // stays a hint until the user picks the store.
-        if (Exists(location)) {
-            BookHandler->sourcePath.SetTo(location, nullptr, false);
-            sourceChosen = true;
-        }
-        break;
-    }
-    case BROWSER_NETSCAPE:
-        Win_Main->sourceControl->SetText(PATH_NETSCAPE);
-        break;
-    case BROWSER_EXPLORER:
-        Win_Main->sourceControl->SetText(PATH_EXPLORER);
-        break;
-    default:
-        break;
+    const Store* store = find_store(importChoice);
+    if (store == nullptr)
+        return;
+    const StoreDefault location = store_default(*store);
+    Win_Main->ShowSource(location.location.c_str());
+    // A default that is not there would only import from nowhere: it stays a
+    // hint until the user picks the store.
+    if (location.exists) {
+        BookHandler->sourcePath.SetTo(location.location.c_str(), nullptr, false);
+        sourceChosen = true;
     }
 }
 
 void App_Bookmarks::ApplyDestinationDefault()
 {
-    switch (exportChoice) {
-    case BROWSER_NETPOSITIVE:
-        Win_Main->destinationControl->SetText(PATH_NETPOSITIVE);
-        // A real folder, but it only counts as chosen once picked in its panel;
-        // one that is not there is a hint only.
-        if (Exists(PATH_NETPOSITIVE))
-            BookHandler->destinationPath.SetTo(PATH_NETPOSITIVE, nullptr, false);
-        break;
-    case BROWSER_NETSCAPE:
-        Win_Main->destinationControl->SetText(PATH_NETSCAPE);
-        break;
-    case BROWSER_EXPLORER:
-        Win_Main->destinationControl->SetText(PATH_EXPLORER);
-        break;
-    default:
-        break;
-    }
+    // A store without a handler cannot be written: it offers no destination.
+    const Store* store = find_store(exportChoice);
+    if (store == nullptr || store->makeHandler == nullptr)
+        return;
+    const StoreDefault location = store_default(*store);
+    Win_Main->ShowDestination(location.location.c_str());
+    // A real place, but it only counts as chosen once picked in its panel;
+    // one that is not there is a hint only.
+    if (location.exists)
+        BookHandler->destinationPath.SetTo(location.location.c_str(), nullptr, false);
 }
 
 void App_Bookmarks::ClearSelectionList()
@@ -180,7 +116,7 @@ void App_Bookmarks::ClearSelectionList()
     // nothing; its rows then wait for the application's end.
     if (!Win_Bookmarks::LockMain())
         return;
-    Win_Main->bookmarkList->MakeEmpty();
+    Win_Main->EmptyList();
     for (BookmarkItem* row : listRows)
         delete row;
     listRows.clear();
@@ -189,21 +125,19 @@ void App_Bookmarks::ClearSelectionList()
 
 void App_Bookmarks::Import()
 {
-    const bool spins = SpinsDuringImport(importChoice);
+    const Store* store = find_store(importChoice);
+    const bool spins = store != nullptr && store->importActivity == StoreActivity::Spinning;
     ClearSelectionList();
     if (Win_Bookmarks::LockMain()) {
+        // Resuming the busy bar's thread needs no lock, but the window may be gone.
         if (spins)
-            Win_Main->activityLayers->ActivateLayer(0);
-        else if (importChoice == BROWSER_NETSCAPE || importChoice == BROWSER_OPERA)
-            Win_Main->activityLayers->ActivateLayer(1);
-        // Resuming its thread needs no lock, but the window may be gone.
-        if (spins)
-            Win_Main->busyBar->Start();
+            Win_Main->StartSpinning();
+        else if (store != nullptr)
+            Win_Main->ShowProgressBar();
         Win_Bookmarks::UnlockMain();
     }
 
-    // The new handler is made before the old one goes.
-    importHandler.reset(MakeHandler(importChoice));
+    importHandler = make_store_handler(importChoice);
 
     BookHandler->ClearRecords();
 
@@ -219,26 +153,24 @@ void App_Bookmarks::Import()
         BookmarkItem* row = new BookmarkItem(currentBookmark->url, currentBookmark->title,
             currentBookmark->isDir, currentBookmark->IsSelected(), currentBookmark->level);
         listRows.push_back(row);
-        Win_Main->bookmarkList->AddItem(row);
     }
     currentBookmark = nullptr;
-    if (spins) {
-        Win_Main->busyBar->Stop();
-        Win_Main->busyBar->Invalidate();
-    }
-    SetLabel(Win_Main->listBorder, "Ready.");
+    Win_Main->FillList(listRows);
+    if (spins)
+        Win_Main->StopSpinning();
+    Win_Main->SetActivityLabel("Ready.");
     Win_Bookmarks::UnlockMain();
 }
 
 void App_Bookmarks::Export()
 {
     if (Win_Bookmarks::LockMain()) {
-        Win_Main->activityLayers->ActivateLayer(1);
-        SetLabel(Win_Main->listBorder, "Exporting...");
+        Win_Main->ShowProgressBar();
+        Win_Main->SetActivityLabel("Exporting...");
         Win_Bookmarks::UnlockMain();
     }
 
-    exportHandler.reset(MakeHandler(exportChoice));
+    exportHandler = make_store_handler(exportChoice);
 
     // The walk climbs and descends the path it is given; the stored one stays.
     BPath destination(BookHandler->destinationPath.Path(), nullptr, false);
@@ -246,7 +178,7 @@ void App_Bookmarks::Export()
         exportHandler->Export(&destination);
 
     if (Win_Bookmarks::LockMain()) {
-        Win_Main->resultPath->SetText(TextOf(BookHandler->destinationPath));
+        Win_Main->ShowResult(TextOf(BookHandler->destinationPath));
         Win_Bookmarks::UnlockMain();
     }
     PostMessage(MSG_FWD);

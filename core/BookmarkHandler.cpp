@@ -1,16 +1,11 @@
 #include "BookmarkHandler.h"
 
 #include "Bookmark.h"
-#include "Browsers.h"
 
 BookmarkHandler* BookHandler = nullptr;
 
 BookmarkHandler::BookmarkHandler()
-    : bookmarks(20)
-    , importBrowser(BROWSER_EXPLORER)
-    , exportBrowser(BROWSER_NETPOSITIVE)
-    , urlCount(0)
-    , dirCount(0)
+    : bookmarks(20), importBrowser(-1), exportBrowser(-1), urlCount(0), dirCount(0)
 {
 }
 

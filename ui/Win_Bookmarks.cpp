@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include <Application.h>
+#include <BubbleHelper.h>
 #include <CLVContainerView.h>
 #include <ColumnListView.h>
 #include <Font.h>
@@ -19,15 +20,18 @@
 #include <MediaButtons.h>
 #include <Message.h>
 #include <Space.h>
+#include <Stores.h>
 #include <TextView.h>
 #include <VGroup.h>
 
 #include "BarberPole.h"
 #include "BookmarkCLV.h"
 #include "BookmarkColumns.h"
+#include "BookmarkItem.h"
 #include "Icons.h"
 #include "WindowExportProgress.h"
 #include "WizardMessages.h"
+#include "WizardViews.h"
 
 Win_Bookmarks* Win_Main = nullptr;
 
@@ -60,6 +64,7 @@ minimax TextLine()
 
 Win_Bookmarks::Win_Bookmarks()
     : MWindow(kFrame, "Gleanfold", B_TITLED_WINDOW, 0, B_CURRENT_WORKSPACE)
+    , views(std::make_unique<WizardViews>())
 {
     sMainMessenger = BMessenger(nullptr, this);
     sMainWindow = this;
@@ -68,40 +73,41 @@ Win_Bookmarks::Win_Bookmarks()
 
     BRect busyFrame = Bounds();
     busyFrame.bottom = busyFrame.top + 14;
-    busyBar = new BarberPole(busyFrame, "busybar", B_FOLLOW_NONE, B_WILL_DRAW | B_FRAME_EVENTS, 1);
-    busyBar->SetHighColor(220, 220, 220, 255);
-    busyBar->SetLowColor(0, 0, 255, 255);
-    busyBar->SetViewColor(ui_color(B_PANEL_BACKGROUND_COLOR));
+    views->busyBar
+        = new BarberPole(busyFrame, "busybar", B_FOLLOW_NONE, B_WILL_DRAW | B_FRAME_EVENTS, 1);
+    views->busyBar->SetHighColor(220, 220, 220, 255);
+    views->busyBar->SetLowColor(0, 0, 255, 255);
+    views->busyBar->SetViewColor(ui_color(B_PANEL_BACKGROUND_COLOR));
 
-    busyWrapper = new MBViewWrapper(busyBar, true, false, false);
-    progressBar = new MProgressBar(be_app, false);
+    views->busyWrapper = new MBViewWrapper(views->busyBar, true, false, false);
+    views->progressBar = new MProgressBar(be_app, false);
 
     MakeList();
     BuildLayout();
-    AddChild(topGroup);
+    AddChild(views->topGroup);
 
-    browserPage->SetFontSize(16);
-    locationPage->SetFontSize(16);
-    finishedLabel->SetFontSize(24);
-    resultCaption->SetFontSize(16);
-    resultPath->SetFontSize(14);
+    views->browserPage->SetFontSize(16);
+    views->locationPage->SetFontSize(16);
+    views->finishedLabel->SetFontSize(24);
+    views->resultCaption->SetFontSize(16);
+    views->resultPath->SetFontSize(14);
 
-    listWrapper->limits.weight = 18.0f;
-    listBorder->limits.weight = 2.0f;
+    views->listWrapper->limits.weight = 18.0f;
+    views->listBorder->limits.weight = 2.0f;
 
-    sourceButton->SetMessage(new BMessage(MSG_SRC_REQUEST));
-    destinationButton->SetMessage(new BMessage(MSG_DST_REQUEST));
+    views->sourceButton->SetMessage(new BMessage(MSG_SRC_REQUEST));
+    views->destinationButton->SetMessage(new BMessage(MSG_DST_REQUEST));
     // Both eject buttons look alike; their labels tell them apart for a screen reader.
-    sourceButton->SetLabel("Select Source");
-    destinationButton->SetLabel("Select Destination");
+    views->sourceButton->SetLabel("Select Source");
+    views->destinationButton->SetLabel("Select Destination");
 
-    backButton->SetEnabled(false);
+    views->backButton->SetEnabled(false);
 
     // The user may want to copy where the bookmarks went: Tab reaches the path.
-    resultPath->SetFlags(resultPath->Flags() | B_NAVIGABLE);
+    views->resultPath->SetFlags(views->resultPath->Flags() | B_NAVIGABLE);
 
-    static_cast<BTextView*>(sourceControl->ChildAt(0))->MakeEditable(false);
-    static_cast<BTextView*>(destinationControl->ChildAt(0))->MakeEditable(false);
+    static_cast<BTextView*>(views->sourceControl->ChildAt(0))->MakeEditable(false);
+    static_cast<BTextView*>(views->destinationControl->ChildAt(0))->MakeEditable(false);
 
     // Never smaller than the content needs, whatever the desktop's font.
     LayoutContent();
@@ -124,9 +130,9 @@ void Win_Bookmarks::OpenLargeEnoughForTheList()
     // window opens as large, in the same proportions, as it takes for the list
     // page to show this many whole rows at the desktop's font.
     constexpr float kRowsAtOpening = 12;
-    const float rowHeight = std::max(kMinimumRowHeight, bookmarkList->LineHeight());
+    const float rowHeight = std::max(kMinimumRowHeight, views->bookmarkList->LineHeight());
     font_height label;
-    bookmarkList->LabelFont()->GetHeight(&label);
+    views->bookmarkList->LabelFont()->GetHeight(&label);
     // The header, a horizontal scroll bar and the frame around the rows, as
     // the desktop's widgets draw them at most; half a row to spare.
     const float header = std::ceil(label.ascent + label.descent + label.leading) + 12;
@@ -137,8 +143,8 @@ void Win_Bookmarks::OpenLargeEnoughForTheList()
     const float aspect = kFrame.Width() / kFrame.Height();
     for (float height = start.Height() + 1; height < 4096; ++height) {
         const float width = std::max(start.Width() + 1, std::round(height * aspect));
-        topGroup->LayoutIn(BRect(0, 0, width - 1, height - 1));
-        if (listContainer->Frame().Height() + 1 >= wanted) {
+        views->topGroup->LayoutIn(BRect(0, 0, width - 1, height - 1));
+        if (views->listContainer->Frame().Height() + 1 >= wanted) {
             ResizeTo(width - 1, height - 1);
             break;
         }
@@ -153,58 +159,64 @@ void Win_Bookmarks::MakeList()
     listFrame.top += 10;
     listFrame.right -= 24;
     listFrame.bottom -= 24;
-    bookmarkList = new BookmarkCLV(listFrame, &listContainer, nullptr, 0,
+    views->bookmarkList = new BookmarkCLV(listFrame, &views->listContainer, nullptr, 0,
         B_WILL_DRAW | B_FRAME_EVENTS | B_NAVIGABLE, B_SINGLE_SELECTION_LIST, true, true, true, true,
         B_NO_BORDER, be_plain_font);
     // Made without a name; this one is what a screen reader announces for the list.
-    bookmarkList->SetName("Bookmarks");
+    views->bookmarkList->SetName("Bookmarks");
 
-    AddBookmarkColumns(bookmarkList);
+    AddBookmarkColumns(views->bookmarkList);
 }
 
 void Win_Bookmarks::BuildLayout()
 {
-    importFrom = new MRadioGroup("Netpositive", "Netscape", "Explorer", nullptr);
-    exportTo = new MRadioGroup("Netpositive", "Netscape", "Explorer", nullptr);
-    browserPage = new MBorder(3, 10, "Step 1 of 3: Please select your browsers",
+    std::vector<const char*> labels;
+    for (const Store* store : offered_stores())
+        labels.push_back(store->label);
+    views->importFrom = new MRadioGroup(labels);
+    views->exportTo = new MRadioGroup(labels);
+    views->browserPage = new MBorder(3, 10, "Step 1 of 3: Please select your browsers",
         new VGroup(Gap(0, 10),
             new HGroup(new MBorder(3, 15, "Import From",
-                           new VGroup(Gap(0, 20), importFrom, Gap(0, 20), nullptr)),
-                new MBorder(
-                    3, 15, "Export To", new VGroup(Gap(0, 20), exportTo, Gap(0, 20), nullptr)),
+                           new VGroup(Gap(0, 20), views->importFrom, Gap(0, 20), nullptr)),
+                new MBorder(3, 15, "Export To",
+                    new VGroup(Gap(0, 20), views->exportTo, Gap(0, 20), nullptr)),
                 nullptr),
             Gap(0, 10), nullptr));
 
-    sourceControl = new MTextControl("Source", "");
-    sourceButton = new MEject(be_app);
-    destinationControl = new MTextControl("Destination", "");
-    destinationButton = new MEject(be_app);
-    MTextControl::AlignLabels({ sourceControl, destinationControl });
-    locationPage = new MBorder(3, 10, "Step 2 of 3: Please select Source and Destination",
-        new VGroup(Filler(), new HGroup(sourceControl, sourceButton, nullptr), Gap(0, 30),
-            new HGroup(destinationControl, destinationButton, nullptr), Filler(), nullptr));
+    views->sourceControl = new MTextControl("Source", "");
+    views->sourceButton = new MEject(be_app);
+    views->destinationControl = new MTextControl("Destination", "");
+    views->destinationButton = new MEject(be_app);
+    MTextControl::AlignLabels({ views->sourceControl, views->destinationControl });
+    views->locationPage = new MBorder(3, 10, "Step 2 of 3: Please select Source and Destination",
+        new VGroup(Filler(), new HGroup(views->sourceControl, views->sourceButton, nullptr),
+            Gap(0, 30), new HGroup(views->destinationControl, views->destinationButton, nullptr),
+            Filler(), nullptr));
 
-    listWrapper = new MBViewWrapper(listContainer, true, false, false);
-    activityLayers = new LayeredGroup(busyWrapper, progressBar, nullptr);
-    listBorder = new MBorder(3, 10, "Importing...", activityLayers);
-    selectionPage = new MBorder(3, 10, "Step 3 of 3: Please select Bookmarks",
-        new VGroup(listWrapper, Gap(0, 20), listBorder, nullptr));
+    views->listWrapper = new MBViewWrapper(views->listContainer, true, false, false);
+    views->activityLayers = new LayeredGroup(views->busyWrapper, views->progressBar, nullptr);
+    views->listBorder = new MBorder(3, 10, "Importing...", views->activityLayers);
+    views->selectionPage = new MBorder(3, 10, "Step 3 of 3: Please select Bookmarks",
+        new VGroup(views->listWrapper, Gap(0, 20), views->listBorder, nullptr));
 
-    finishedLabel = new MStringView("Finished !", B_ALIGN_CENTER, TextLine());
-    resultCaption = new MStringView("You can find your Bookmarks in:", B_ALIGN_CENTER, TextLine());
-    resultPath = new MStringView("", B_ALIGN_CENTER, TextLine());
+    views->finishedLabel = new MStringView("Finished !", B_ALIGN_CENTER, TextLine());
+    views->resultCaption
+        = new MStringView("You can find your Bookmarks in:", B_ALIGN_CENTER, TextLine());
+    views->resultPath = new MStringView("", B_ALIGN_CENTER, TextLine());
     MBorder* finalPage = new MBorder(4, 10, "",
-        new VGroup(
-            Filler(), finishedLabel, Filler(), resultCaption, resultPath, Filler(), nullptr));
+        new VGroup(Filler(), views->finishedLabel, Filler(), views->resultCaption,
+            views->resultPath, Filler(), nullptr));
 
-    pages = new LayeredGroup(browserPage, locationPage, selectionPage, finalPage, nullptr);
+    views->pages = new LayeredGroup(
+        views->browserPage, views->locationPage, views->selectionPage, finalPage, nullptr);
 
-    quitButton = new MStop(be_app);
-    backButton = new MRew(be_app);
-    forwardButton = new MFFWD(be_app);
-    topGroup = new VGroup(Gap(0, 10), pages, Gap(0, 20),
-        new HGroup(Gap(140, 0), quitButton, Filler(), backButton, Gap(10, 20), forwardButton,
-            Filler(), nullptr),
+    views->quitButton = new MStop(be_app);
+    views->backButton = new MRew(be_app);
+    views->forwardButton = new MFFWD(be_app);
+    views->topGroup = new VGroup(Gap(0, 10), views->pages, Gap(0, 20),
+        new HGroup(Gap(140, 0), views->quitButton, Filler(), views->backButton, Gap(10, 20),
+            views->forwardButton, Filler(), nullptr),
         Gap(0, 20), nullptr);
 }
 
@@ -231,4 +243,146 @@ bool Win_Bookmarks::LockMain()
 void Win_Bookmarks::UnlockMain()
 {
     sMainWindow->Unlock();
+}
+
+WizardViews& wizard_views(Win_Bookmarks* window)
+{
+    return *window->views;
+}
+
+namespace {
+
+// A radio button's index is the place of its store among those offered.
+int32 IndexOf(int32 code)
+{
+    const std::vector<const Store*> offered = offered_stores();
+    for (size_t i = 0; i < offered.size(); i++) {
+        if (offered[i]->code == code)
+            return static_cast<int32>(i);
+    }
+    return -1;
+}
+
+int32 CodeAt(int32 index)
+{
+    const std::vector<const Store*> offered = offered_stores();
+    return index >= 0 && static_cast<size_t>(index) < offered.size() ? offered[index]->code : -1;
+}
+
+void SetLabel(MBorder* border, const char* text)
+{
+    border->SetLabel(text);
+    border->Invalidate();
+}
+
+}  // namespace
+
+void Win_Bookmarks::SelectBrowsers(int32 importCode, int32 exportCode)
+{
+    views->importFrom->SelectIndex(IndexOf(importCode));
+    views->exportTo->SelectIndex(IndexOf(exportCode));
+}
+
+void Win_Bookmarks::GetChosenBrowsers(int32* importCode, int32* exportCode) const
+{
+    *importCode = CodeAt(views->importFrom->SelectedIndex());
+    *exportCode = CodeAt(views->exportTo->SelectedIndex());
+}
+
+void Win_Bookmarks::SetHelp(BubbleHelper* helper, WizardControl control, const char* text)
+{
+    BView* view = nullptr;
+    switch (control) {
+    case WizardControl::ImportFrom:
+        view = views->importFrom;
+        break;
+    case WizardControl::ExportTo:
+        view = views->exportTo;
+        break;
+    case WizardControl::SourceButton:
+        view = views->sourceButton;
+        break;
+    case WizardControl::DestinationButton:
+        view = views->destinationButton;
+        break;
+    case WizardControl::Back:
+        view = views->backButton;
+        break;
+    case WizardControl::Forward:
+        view = views->forwardButton;
+        break;
+    case WizardControl::Quit:
+        view = views->quitButton;
+        break;
+    }
+    helper->SetHelp(view, text);
+}
+
+void Win_Bookmarks::ShowPage(int32 page)
+{
+    views->pages->ActivateLayer(page);
+}
+
+void Win_Bookmarks::SetBackEnabled(bool enabled)
+{
+    views->backButton->SetEnabled(enabled);
+}
+
+void Win_Bookmarks::SetForwardEnabled(bool enabled)
+{
+    views->forwardButton->SetEnabled(enabled);
+}
+
+void Win_Bookmarks::ShowSource(const char* text)
+{
+    views->sourceControl->SetText(text);
+}
+
+void Win_Bookmarks::ShowDestination(const char* text)
+{
+    views->destinationControl->SetText(text);
+}
+
+void Win_Bookmarks::StartSpinning()
+{
+    views->activityLayers->ActivateLayer(0);
+    views->busyBar->Start();
+}
+
+void Win_Bookmarks::StopSpinning()
+{
+    views->busyBar->Stop();
+    views->busyBar->Invalidate();
+}
+
+void Win_Bookmarks::ShowProgressBar()
+{
+    views->activityLayers->ActivateLayer(1);
+}
+
+void Win_Bookmarks::SetProgress(float value)
+{
+    views->progressBar->SetValue(value);
+    views->progressBar->Invalidate();
+}
+
+void Win_Bookmarks::SetActivityLabel(const char* text)
+{
+    SetLabel(views->listBorder, text);
+}
+
+void Win_Bookmarks::FillList(const std::vector<BookmarkItem*>& rows)
+{
+    for (BookmarkItem* row : rows)
+        views->bookmarkList->AddItem(row);
+}
+
+void Win_Bookmarks::EmptyList()
+{
+    views->bookmarkList->MakeEmpty();
+}
+
+void Win_Bookmarks::ShowResult(const char* path)
+{
+    views->resultPath->SetText(path);
 }

@@ -1,7 +1,5 @@
 #include "WindowExportProgress.h"
 
-#include <MProgressBar.h>
-
 #include "Win_Bookmarks.h"
 
 bool WindowExportProgress::Lock()
@@ -16,6 +14,5 @@ void WindowExportProgress::Unlock()
 
 void WindowExportProgress::SetProgress(float value)
 {
-    Win_Main->progressBar->SetValue(value);
-    Win_Main->progressBar->Invalidate();
+    Win_Main->SetProgress(value);
 }

@@ -53,8 +53,8 @@ private:
     std::vector<BookmarkItem*> listRows;
 
     void OpenPanel(bool source);
-    // The destination panel of a bookmark file: where it opens and the name it offers.
-    void PrepareSavePanel(BFilePanel* panel, const BPath& location);
+    // The save panel of a destination file: where it opens and the name it offers.
+    void PrepareSavePanel(BFilePanel* panel, const BPath& location, const char* offeredName);
     // The entry a panel's answer chose: an open panel's "refs", or a save
     // panel's "directory" and "name".
     static status_t ChosenRef(BMessage* message, entry_ref* ref);

@@ -19,18 +19,18 @@
 #include <App_Bookmarks.h>
 #include <BookmarkCLV.h>
 #include <BookmarkHandler.h>
-#include <Browsers.h>
 #include <FilePanel.h>
 #include <FolderWalks.h>
 #include <HeadlessWindowSystem.h>
 #include <MBorder.h>
-#include <MRadioGroup.h>
 #include <Message.h>
 #include <NetPositiveHandler.h>
 #include <Path.h>
+#include <Stores.h>
 #include <TaskPool.h>
 #include <Win_Bookmarks.h>
 #include <WizardFixture.h>
+#include <WizardViews.h>
 
 #include <BareStore.h>
 #include <BenchKit.h>
@@ -63,8 +63,8 @@ Shown ListShown()
     Shown shown = { "", -1 };
     if (!Win_Bookmarks::LockMain())
         Fail("the window is gone");
-    shown.label = Win_Main->listBorder->Label();
-    shown.rows = Win_Main->bookmarkList->FullListCountItems();
+    shown.label = wizard_views(Win_Main).listBorder->Label();
+    shown.rows = wizard_views(Win_Main).bookmarkList->FullListCountItems();
     Win_Bookmarks::UnlockMain();
     return shown;
 }
@@ -79,8 +79,7 @@ double WizardImport(HeadlessWindowSystem& system, const std::string& source,
     Handle(app, 0);
     if (!Win_Bookmarks::LockMain())
         Fail("no window");
-    Win_Main->importFrom->SelectIndex(BROWSER_NETPOSITIVE);
-    Win_Main->exportTo->SelectIndex(BROWSER_EXPLORER);
+    Win_Main->SelectBrowsers(BROWSER_NETPOSITIVE, BROWSER_EXPLORER);
     Win_Bookmarks::UnlockMain();
     Handle(app, MSG_FWD);
     std::string answer;

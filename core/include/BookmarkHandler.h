@@ -41,6 +41,8 @@ struct BookmarkHandler {
     void ClearRecords();
 
     BList bookmarks;  // Bookmark*, in pre-order of the source tree; owned
+    // The chosen stores by their browser codes, which the application gives
+    // and the engine never reads; -1 until the application sets them.
     int32 importBrowser;
     int32 exportBrowser;
     BPath sourcePath;  // B_NO_INIT until a default or the user's choice is set

@@ -3,14 +3,15 @@
 #include <filesystem>
 
 #include <BookmarkHandler.h>
-#include <Browsers.h>
 #include <Entry.h>
 #include <MTextControl.h>
 #include <Message.h>
 #include <StorageDefs.h>
+#include <Stores.h>
 #include <TextView.h>
 #include <UserHome.h>
 #include <Win_Bookmarks.h>
+#include <WizardViews.h>
 
 #include "WizardFixture.h"
 
@@ -23,7 +24,8 @@ class Commands : public WizardTest { };
 TEST_F(Commands, PanelsChooseFoldersOrFilesByBrowserSayWhatForAndOpenWhereTheLocationIs)
 {
     // The NetPositive default exists here, so step 1 sets it as the destination.
-    make_dir(PATH_NETPOSITIVE);
+    const std::string netPositive = DefaultLocation(BROWSER_NETPOSITIVE);
+    make_dir(netPositive);
     Start();
     Send(MSG_SRC_REQUEST);  // Explorer: a folder tree, nothing set yet
     Send(MSG_DST_REQUEST);  // NetPositive
@@ -46,7 +48,7 @@ TEST_F(Commands, PanelsChooseFoldersOrFilesByBrowserSayWhatForAndOpenWhereTheLoc
     EXPECT_FALSE(panels[2].directories);  // Netscape keeps one file
     EXPECT_EQ(panels[2].directory, user_home_folder());
     EXPECT_TRUE(panels[3].directories);
-    EXPECT_EQ(panels[3].directory, PATH_NETPOSITIVE);
+    EXPECT_EQ(panels[3].directory, netPositive);
     EXPECT_EQ(panels[5].directory, file);
     for (const FilePanelRequest& panel : panels)
         EXPECT_FALSE(panel.multiple);
@@ -121,7 +123,7 @@ TEST_F(Commands, TheQuitButtonAndTheCloseBoxEndTheApplication)
 {
     Start();
     Win_Bookmarks::LockMain();
-    BView* quit = Win_Main->quitButton;
+    BView* quit = wizard_views(Win_Main).quitButton;
     Win_Bookmarks::UnlockMain();
     HeadlessWindowSystem::Click(quit, BPoint(5, 5));
     EXPECT_TRUE(WaitForEnd());
@@ -138,10 +140,12 @@ TEST_F(Commands, TheLocationFieldsCannotBeTypedInto)
     Send(MSG_FWD);
     BTextView* field = nullptr;
     WithWindow([&](Win_Bookmarks* window) {
-        field = static_cast<BTextView*>(window->sourceControl->ChildAt(0));
+        field = static_cast<BTextView*>(wizard_views(window).sourceControl->ChildAt(0));
     });
     HeadlessWindowSystem::Type(field, "typed");
-    WithWindow([&](Win_Bookmarks*) { EXPECT_STREQ(field->Text(), PATH_EXPLORER); });
+    WithWindow([&](Win_Bookmarks*) {
+        EXPECT_EQ(std::string(field->Text()), DefaultLocation(BROWSER_EXPLORER));
+    });
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 // Whole conversions, driven only through the application's messages and
 // clicks in the selection list, compared entry by entry with what is expected.
 #include <BookmarkItem.h>
-#include <Browsers.h>
+#include <Stores.h>
 
 #include "WizardFixture.h"
 

@@ -6,8 +6,8 @@
 
 #include <BookmarkHandler.h>
 #include <BookmarkItem.h>
-#include <Browsers.h>
 #include <Path.h>
+#include <Stores.h>
 #include <netscape/NetscapeReader.h>
 
 #include "WizardFixture.h"

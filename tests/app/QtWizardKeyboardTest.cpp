@@ -23,6 +23,7 @@
 #include <UseQtWindowSystem.h>
 #include <Win_Bookmarks.h>
 #include <WizardMessages.h>
+#include <WizardViews.h>
 
 namespace {
 
@@ -41,22 +42,22 @@ protected:
     void SetUp() override
     {
         window = new Win_Bookmarks;
+        views = &wizard_views(window);
         window->Lock();
         rows.push_back(new BookmarkItem("http://home.example/", "Home page", false, true, 0));
         rows.push_back(new BookmarkItem("", "Work", true, true, 0));
         rows.push_back(new BookmarkItem("http://old.example/", "Old links", false, false, 0));
-        for (BookmarkItem* row : rows)
-            window->bookmarkList->AddItem(row);
+        window->FillList(rows);
         window->Unlock();
         window->Show();
-        ASSERT_TRUE(qt_wait_for([&] { return qt_rendered_view(window->importFrom).visible; }));
+        ASSERT_TRUE(qt_wait_for([&] { return qt_rendered_view(views->importFrom).visible; }));
         settle();
         ASSERT_TRUE(qt_activate_window(window));
     }
     void TearDown() override
     {
         ASSERT_TRUE(window->Lock());
-        window->bookmarkList->MakeEmpty();
+        window->EmptyList();
         window->Quit();
         qt_wait_for([] { return false; }, 50);
         for (BookmarkItem* row : rows)
@@ -67,11 +68,11 @@ protected:
     void ShowPage(int32 page)
     {
         window->Lock();
-        window->pages->ActivateLayer(page);
-        window->backButton->SetEnabled(page > 0);
-        window->forwardButton->SetEnabled(page < 3);
+        window->ShowPage(page);
+        window->SetBackEnabled(page > 0);
+        window->SetForwardEnabled(page < 3);
         if (page == 3)
-            window->resultPath->SetText(kLongPath.c_str());
+            window->ShowResult(kLongPath.c_str());
         window->Unlock();
         settle();
     }
@@ -98,6 +99,7 @@ protected:
     }
 
     Win_Bookmarks* window = nullptr;
+    WizardViews* views = nullptr;  // the window's own, reached as a test may
     std::vector<BookmarkItem*> rows;
 };
 
@@ -108,15 +110,13 @@ TEST_F(QtWizardKeys, TabAndShiftTabGoRoundTheShownEnabledControlsOfEachPageInOrd
         std::vector<BView*> order;
     };
     const std::vector<Page> pages = {
-        { 0, { window->importFrom, window->exportTo, window->quitButton, window->forwardButton } },
+        { 0, { views->importFrom, views->exportTo, views->quitButton, views->forwardButton } },
         { 1,
-            { window->sourceControl, window->sourceButton, window->destinationControl,
-                window->destinationButton, window->quitButton, window->backButton,
-                window->forwardButton } },
-        { 2,
-            { window->bookmarkList, window->quitButton, window->backButton,
-                window->forwardButton } },
-        { 3, { window->resultPath, window->quitButton, window->backButton } },
+            { views->sourceControl, views->sourceButton, views->destinationControl,
+                views->destinationButton, views->quitButton, views->backButton,
+                views->forwardButton } },
+        { 2, { views->bookmarkList, views->quitButton, views->backButton, views->forwardButton } },
+        { 3, { views->resultPath, views->quitButton, views->backButton } },
     };
     for (const Page& page : pages) {
         SCOPED_TRACE("page " + std::to_string(page.index + 1));
@@ -161,19 +161,19 @@ TEST_F(QtWizardKeys, EnterPressesTheFocusedButtonAsSpaceDoes)
     auto* recorder = new Recorder;
     recorder->Run();
     window->Lock();
-    window->forwardButton->SetTarget(recorder);
+    views->forwardButton->SetTarget(recorder);
     window->Unlock();
     ShowPage(0);
-    for (int i = 0; i < 8 && qt_focused_view(window).viewId != window->forwardButton->Id(); ++i)
+    for (int i = 0; i < 8 && qt_focused_view(window).viewId != views->forwardButton->Id(); ++i)
         Press(FocusKey::Tab, 1);
-    ASSERT_EQ(qt_focused_view(window).viewId, window->forwardButton->Id());
+    ASSERT_EQ(qt_focused_view(window).viewId, views->forwardButton->Id());
     qt_press_focus_key(window, FocusKey::Enter);
     EXPECT_TRUE(qt_wait_for([&] { return recorder->forwards == 1; }, 2000)) << recorder->forwards;
     qt_press_focus_key(window, FocusKey::Space);
     EXPECT_TRUE(qt_wait_for([&] { return recorder->forwards == 2; }, 2000)) << recorder->forwards;
     // A disabled button takes no Enter.
     window->Lock();
-    window->forwardButton->SetEnabled(false);
+    views->forwardButton->SetEnabled(false);
     window->Unlock();
     settle();
     qt_press_focus_key(window, FocusKey::Enter);
@@ -186,19 +186,19 @@ TEST_F(QtWizardKeys, EnterPressesTheFocusedButtonAsSpaceDoes)
 TEST_F(QtWizardKeys, TabIntoARadioGroupLandsOnItsCheckedButton)
 {
     window->Lock();
-    window->importFrom->SelectIndex(2);
-    window->exportTo->SelectIndex(1);
+    views->importFrom->SelectIndex(2);
+    views->exportTo->SelectIndex(1);
     window->Unlock();
     ShowPage(0);
-    for (int i = 0; i < 8 && qt_focused_view(window).viewId != window->quitButton->Id(); ++i)
+    for (int i = 0; i < 8 && qt_focused_view(window).viewId != views->quitButton->Id(); ++i)
         Press(FocusKey::Tab, 1);
-    ASSERT_EQ(qt_focused_view(window).viewId, window->quitButton->Id());
+    ASSERT_EQ(qt_focused_view(window).viewId, views->quitButton->Id());
     // Backwards from the quit button into "Export To", then "Import From".
     FocusedView focused = qt_press_focus_key(window, FocusKey::ShiftTab);
-    EXPECT_EQ(focused.viewId, window->exportTo->Id());
+    EXPECT_EQ(focused.viewId, views->exportTo->Id());
     EXPECT_EQ(focused.accessibleName, "Netscape");
     focused = qt_press_focus_key(window, FocusKey::ShiftTab);
-    EXPECT_EQ(focused.viewId, window->importFrom->Id());
+    EXPECT_EQ(focused.viewId, views->importFrom->Id());
     EXPECT_EQ(focused.accessibleName, "Explorer");
     // The arrows change the choice; Tab then follows it.
     focused = qt_press_focus_key(window, FocusKey::Up);
@@ -207,19 +207,19 @@ TEST_F(QtWizardKeys, TabIntoARadioGroupLandsOnItsCheckedButton)
     focused = qt_press_focus_key(window, FocusKey::ShiftTab);
     EXPECT_EQ(focused.accessibleName, "Netscape");
     window->Lock();
-    EXPECT_EQ(window->importFrom->SelectedIndex(), 1);
+    EXPECT_EQ(views->importFrom->SelectedIndex(), 1);
     window->Unlock();
 }
 
 TEST_F(QtWizardKeys, TabIntoTheListGivesItACurrentRowThatTheKeysMoveAtOnce)
 {
     ShowPage(2);
-    for (int i = 0; i < 8 && qt_focused_view(window).viewId != window->bookmarkList->Id(); ++i)
+    for (int i = 0; i < 8 && qt_focused_view(window).viewId != views->bookmarkList->Id(); ++i)
         Press(FocusKey::Tab, 1);
-    ASSERT_EQ(qt_focused_view(window).viewId, window->bookmarkList->Id());
+    ASSERT_EQ(qt_focused_view(window).viewId, views->bookmarkList->Id());
     auto selection = [&] {
         window->Lock();
-        const int32 row = window->bookmarkList->FullListCurrentSelection(0);
+        const int32 row = views->bookmarkList->FullListCurrentSelection(0);
         window->Unlock();
         return row;
     };
@@ -235,12 +235,12 @@ TEST_F(QtWizardKeys, FrameTitlesStandAtTheirContentsInsetAndTheLocationFieldsLin
         MBorder* border;
     };
     const std::vector<Framed> frames = {
-        { 0, window->browserPage },
-        { 0, dynamic_cast<MBorder*>(window->importFrom->Parent()->Parent()) },
-        { 0, dynamic_cast<MBorder*>(window->exportTo->Parent()->Parent()) },
-        { 1, window->locationPage },
-        { 2, window->selectionPage },
-        { 2, window->listBorder },
+        { 0, views->browserPage },
+        { 0, dynamic_cast<MBorder*>(views->importFrom->Parent()->Parent()) },
+        { 0, dynamic_cast<MBorder*>(views->exportTo->Parent()->Parent()) },
+        { 1, views->locationPage },
+        { 2, views->selectionPage },
+        { 2, views->listBorder },
     };
     for (const Framed& framed : frames) {
         ASSERT_NE(framed.border, nullptr);
@@ -258,8 +258,8 @@ TEST_F(QtWizardKeys, FrameTitlesStandAtTheirContentsInsetAndTheLocationFieldsLin
     }
 
     ShowPage(1);
-    const RenderedView source = qt_rendered_view(window->sourceControl);
-    const RenderedView destination = qt_rendered_view(window->destinationControl);
+    const RenderedView source = qt_rendered_view(views->sourceControl);
+    const RenderedView destination = qt_rendered_view(views->destinationControl);
     ASSERT_TRUE(source.fieldArea.IsValid() && destination.fieldArea.IsValid());
     EXPECT_EQ(source.fieldArea.left, destination.fieldArea.left);
     EXPECT_EQ(source.fieldArea.right, destination.fieldArea.right);
@@ -270,12 +270,12 @@ TEST_F(QtWizardKeys, AViewOfAHiddenPageGetsTheFocusOnlyOnceItsPageIsShown)
     ShowPage(1);
     const uint64 before = Press(FocusKey::Tab, 1).front();
     window->Lock();
-    window->importFrom->MakeFocus(true);
+    views->importFrom->MakeFocus(true);
     window->Unlock();
     settle();
     EXPECT_EQ(qt_focused_view(window).viewId, before);
     ShowPage(0);
-    EXPECT_EQ(qt_focused_view(window).viewId, window->importFrom->Id());
+    EXPECT_EQ(qt_focused_view(window).viewId, views->importFrom->Id());
 }
 
 TEST_F(QtWizardKeys, EveryFocusableObjectHasANameAndTheListItsCells)
@@ -291,16 +291,16 @@ TEST_F(QtWizardKeys, EveryFocusableObjectHasANameAndTheListItsCells)
         const char* name;
     };
     const std::vector<std::vector<Named>> pages = {
-        { { window->importFrom, "Grouping", "Import From" },
-            { window->exportTo, "Grouping", "Export To" }, { window->quitButton, "Button", "Quit" },
-            { window->forwardButton, "Button", "Forward" } },
-        { { window->sourceControl, "EditableText", "Source" },
-            { window->sourceButton, "Button", "Select Source" },
-            { window->destinationControl, "EditableText", "Destination" },
-            { window->destinationButton, "Button", "Select Destination" },
-            { window->backButton, "Button", "Back" } },
-        { { window->bookmarkList, "Tree", "Bookmarks" } },
-        { { window->resultPath, "StaticText", kLongPath.c_str() } },
+        { { views->importFrom, "Grouping", "Import From" },
+            { views->exportTo, "Grouping", "Export To" }, { views->quitButton, "Button", "Quit" },
+            { views->forwardButton, "Button", "Forward" } },
+        { { views->sourceControl, "EditableText", "Source" },
+            { views->sourceButton, "Button", "Select Source" },
+            { views->destinationControl, "EditableText", "Destination" },
+            { views->destinationButton, "Button", "Select Destination" },
+            { views->backButton, "Button", "Back" } },
+        { { views->bookmarkList, "Tree", "Bookmarks" } },
+        { { views->resultPath, "StaticText", kLongPath.c_str() } },
     };
     for (int32 page = 0; page < 4; ++page) {
         SCOPED_TRACE("page " + std::to_string(page + 1));
@@ -327,7 +327,7 @@ TEST_F(QtWizardKeys, EveryFocusableObjectHasANameAndTheListItsCells)
         if (page == 0) {
             std::vector<std::string> radios;
             for (const AccessibleObject& object : objects)
-                if (object.role == "RadioButton" && object.viewId == window->importFrom->Id())
+                if (object.role == "RadioButton" && object.viewId == views->importFrom->Id())
                     radios.push_back(object.name);
             EXPECT_EQ(radios, (std::vector<std::string> { "Netpositive", "Netscape", "Explorer" }));
         }
@@ -350,7 +350,7 @@ TEST_F(QtWizardKeys, TheListReadsEachRowsCheckAndKindAndFollowsTheCheck)
         const std::vector<AccessibleObject> objects = qt_accessible_objects(window);
         const auto list
             = std::find_if(objects.begin(), objects.end(), [&](const AccessibleObject& o) {
-                  return o.viewId == window->bookmarkList->Id() && o.role == "Tree";
+                  return o.viewId == views->bookmarkList->Id() && o.role == "Tree";
               });
         return list != objects.end() ? list->cells : std::vector<std::vector<std::string>> {};
     };
@@ -371,39 +371,39 @@ TEST_F(QtWizardKeys, TheListReadsEachRowsCheckAndKindAndFollowsTheCheck)
         { { "Selected", "Bookmark" }, { "Selected", "Folder" }, { "Not selected", "Bookmark" } });
 
     // A screen reader is told of a flipped check, and not of rows drawn anew unchanged.
-    qt_take_changed_row_reports(window->bookmarkList);
+    qt_take_changed_row_reports(views->bookmarkList);
     window->Lock();
-    window->bookmarkList->Invalidate();
+    views->bookmarkList->Invalidate();
     window->Unlock();
     settle();
-    EXPECT_EQ(qt_take_changed_row_reports(window->bookmarkList), 0);
+    EXPECT_EQ(qt_take_changed_row_reports(views->bookmarkList), 0);
 
     // Flipped the way a click in the check cell flips them, both ways.
     window->Lock();
     for (int32 index : { 1, 2 }) {
         rows[static_cast<size_t>(index)]->SetChecked(!rows[static_cast<size_t>(index)]->checked);
-        window->bookmarkList->InvalidateItem(index);
+        views->bookmarkList->InvalidateItem(index);
     }
     window->Unlock();
     settle();
     expect(
         { { "Selected", "Bookmark" }, { "Not selected", "Folder" }, { "Selected", "Bookmark" } });
-    EXPECT_EQ(qt_take_changed_row_reports(window->bookmarkList), 2);
+    EXPECT_EQ(qt_take_changed_row_reports(views->bookmarkList), 2);
 }
 
 TEST_F(QtWizardKeys, TheLongResultPathWrapsWhollyIntoViewAndCanBeCopied)
 {
     ShowPage(3);
-    ASSERT_TRUE(qt_wait_for([&] { return qt_rendered_view(window->resultPath).textFits; }, 2000));
-    const RenderedView path = qt_rendered_view(window->resultPath);
+    ASSERT_TRUE(qt_wait_for([&] { return qt_rendered_view(views->resultPath).textFits; }, 2000));
+    const RenderedView path = qt_rendered_view(views->resultPath);
     ASSERT_TRUE(path.visible);
     EXPECT_EQ(path.text, kLongPath);
     EXPECT_TRUE(path.textSelectable);
     // Text to read and copy, not a field: no caret, but Tab, Select All and Copy.
     EXPECT_FALSE(path.showsCaret);
-    for (int i = 0; i < 6 && qt_focused_view(window).viewId != window->resultPath->Id(); ++i)
+    for (int i = 0; i < 6 && qt_focused_view(window).viewId != views->resultPath->Id(); ++i)
         Press(FocusKey::Tab, 1);
-    ASSERT_EQ(qt_focused_view(window).viewId, window->resultPath->Id());
+    ASSERT_EQ(qt_focused_view(window).viewId, views->resultPath->Id());
     qt_press_focus_key(window, FocusKey::SelectAll);
     qt_press_focus_key(window, FocusKey::Copy);
     EXPECT_EQ(qt_clipboard_text(), kLongPath);
@@ -421,8 +421,8 @@ TEST_F(QtWizardKeys, TheLongResultPathWrapsWhollyIntoViewAndCanBeCopied)
     window->ResizeTo(minWidth, frame.Height());
     window->Unlock();
     settle();
-    ASSERT_TRUE(qt_wait_for([&] { return qt_rendered_view(window->resultPath).textFits; }, 2000));
-    EXPECT_GT(qt_rendered_view(window->resultPath).geometry.Height(), path.geometry.Height() - 1);
+    ASSERT_TRUE(qt_wait_for([&] { return qt_rendered_view(views->resultPath).textFits; }, 2000));
+    EXPECT_GT(qt_rendered_view(views->resultPath).geometry.Height(), path.geometry.Height() - 1);
 }
 
 }  // namespace

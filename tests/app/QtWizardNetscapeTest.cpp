@@ -16,15 +16,16 @@
 
 #include <BookmarkCLV.h>
 #include <BookmarkItem.h>
-#include <Browsers.h>
 #include <CLVContainerView.h>
 #include <LayeredGroup.h>
 #include <MBorder.h>
 #include <MRadioGroup.h>
 #include <MediaButtons.h>
 #include <OS.h>
+#include <Stores.h>
 #include <UseQtWindowSystem.h>
 #include <Win_Bookmarks.h>
+#include <WizardViews.h>
 #include <netscape/NetscapeReader.h>
 
 #include <App_Bookmarks.h>
@@ -40,7 +41,7 @@ namespace {
 bool ListReady()
 {
     return Page() == 2 && ReadWindow<std::string>([](Win_Bookmarks* w) {
-        return std::string(w->listBorder->Label());
+        return std::string(wizard_views(w).listBorder->Label());
     }) == "Ready.";
 }
 
@@ -48,8 +49,8 @@ std::vector<std::string> ShownTitles()
 {
     return ReadWindow<std::vector<std::string>>([](Win_Bookmarks* w) {
         std::vector<std::string> titles;
-        for (int32 i = 0; i < w->bookmarkList->CountItems(); i++)
-            titles.push_back(static_cast<BookmarkItem*>(w->bookmarkList->ItemAt(i))
+        for (int32 i = 0; i < wizard_views(w).bookmarkList->CountItems(); i++)
+            titles.push_back(static_cast<BookmarkItem*>(wizard_views(w).bookmarkList->ItemAt(i))
                                  ->GetColumnContentText(kTitleColumn));
         return titles;
     });
@@ -68,7 +69,7 @@ void RunWizard(const std::function<void(ObservedApp*)>& steps)
             snooze(800000);
             steps(app);
         }
-        Click(Win_Main->quitButton);
+        Click(wizard_views(Win_Main).quitButton);
         if (!WaitUntil([&] { return app->IsQuitting(); }, 3000)) {
             stuck = true;
             app->PostMessage(B_QUIT_REQUESTED);
@@ -109,21 +110,23 @@ TEST(QtWizardNetscape, AUserExportsFavoritesIntoABookmarkFileNamedInTheSaveDialo
 
     RunWizard([&](ObservedApp* app) {
         Win_Bookmarks* window = Win_Main;
-        ClickRadio(window->importFrom, BROWSER_EXPLORER);
-        ClickRadio(window->exportTo, BROWSER_NETSCAPE);
-        Click(window->forwardButton);
+        WizardViews& views = wizard_views(window);
+        ClickRadio(views.importFrom, BROWSER_EXPLORER);
+        ClickRadio(views.exportTo, BROWSER_NETSCAPE);
+        Click(views.forwardButton);
         ASSERT_TRUE(WaitUntil([] { return Page() == 1; }));
-        TypeIntoDialog(window->sourceButton, favorites);
+        TypeIntoDialog(views.sourceButton, favorites);
         ASSERT_TRUE(WaitUntil([&] { return app->Chosen(true); }));
         // The save dialog names a file that does not exist yet.
-        TypeIntoDialog(window->destinationButton, file);
+        TypeIntoDialog(views.destinationButton, file);
         ASSERT_TRUE(WaitUntil([&] { return app->Chosen(false); }));
         ASSERT_TRUE(WaitUntil([] {
-            return ReadWindow<bool>([](Win_Bookmarks* w) { return w->forwardButton->IsEnabled(); });
+            return ReadWindow<bool>(
+                [](Win_Bookmarks* w) { return wizard_views(w).forwardButton->IsEnabled(); });
         }));
-        ClickUntil(window->forwardButton, [] { return Page() == 2; });
+        ClickUntil(views.forwardButton, [] { return Page() == 2; });
         ASSERT_TRUE(WaitUntil(ListReady));
-        Click(window->forwardButton);
+        Click(views.forwardButton);
         ASSERT_TRUE(WaitUntil([&] { return Page() == 3 && app->Step() == 4; }));
     });
 
@@ -162,18 +165,20 @@ TEST(QtWizardNetscape, AUserImportsABookmarkFileIntoFavorites)
 
     RunWizard([&](ObservedApp* app) {
         Win_Bookmarks* window = Win_Main;
-        ClickRadio(window->importFrom, BROWSER_NETSCAPE);
-        ClickRadio(window->exportTo, BROWSER_EXPLORER);
-        Click(window->forwardButton);
+        WizardViews& views = wizard_views(window);
+        ClickRadio(views.importFrom, BROWSER_NETSCAPE);
+        ClickRadio(views.exportTo, BROWSER_EXPLORER);
+        Click(views.forwardButton);
         ASSERT_TRUE(WaitUntil([] { return Page() == 1; }));
-        TypeIntoDialog(window->sourceButton, file);
+        TypeIntoDialog(views.sourceButton, file);
         ASSERT_TRUE(WaitUntil([&] { return app->Chosen(true); }));
-        TypeIntoDialog(window->destinationButton, favorites);
+        TypeIntoDialog(views.destinationButton, favorites);
         ASSERT_TRUE(WaitUntil([&] { return app->Chosen(false); }));
         ASSERT_TRUE(WaitUntil([] {
-            return ReadWindow<bool>([](Win_Bookmarks* w) { return w->forwardButton->IsEnabled(); });
+            return ReadWindow<bool>(
+                [](Win_Bookmarks* w) { return wizard_views(w).forwardButton->IsEnabled(); });
         }));
-        ClickUntil(window->forwardButton, [] { return Page() == 2; });
+        ClickUntil(views.forwardButton, [] { return Page() == 2; });
         ASSERT_TRUE(WaitUntil(ListReady));
         EXPECT_EQ(ShownTitles(), (std::vector<std::string> { "Bookmarks bar", "Reading", "News" }));
 
@@ -182,11 +187,11 @@ TEST(QtWizardNetscape, AUserImportsABookmarkFileIntoFavorites)
         ASSERT_FALSE(id.empty());
         ASSERT_TRUE(Shell("xdotool windowsize --sync " + id + " 560 470"));
         snooze(500000);
-        const BRect list = ScreenRect(
-            ReadWindow<BView*>([](Win_Bookmarks* w) -> BView* { return w->listContainer; }));
-        const BRect first
-            = ReadWindow<BRect>([](Win_Bookmarks* w) { return w->bookmarkList->ItemFrame(0); });
-        const BRect listView = ScreenRect(window->bookmarkList);
+        const BRect list = ScreenRect(ReadWindow<BView*>(
+            [](Win_Bookmarks* w) -> BView* { return wizard_views(w).listContainer; }));
+        const BRect first = ReadWindow<BRect>(
+            [](Win_Bookmarks* w) { return wizard_views(w).bookmarkList->ItemFrame(0); });
+        const BRect listView = ScreenRect(views.bookmarkList);
         EXPECT_TRUE(Shell("xdotool mousemove "
             + std::to_string(static_cast<int>(list.left + list.Width() / 2)) + " "
             + std::to_string(static_cast<int>(listView.top + (first.top + first.bottom) / 2))
@@ -200,7 +205,7 @@ TEST(QtWizardNetscape, AUserImportsABookmarkFileIntoFavorites)
                 "Bookmarks bar", "Mail", "Team wiki", "Reading", "A paper on cafés", "News" }));
         SaveWindowPicture(shots + "/wizard-netscape-list.png");
 
-        Click(window->forwardButton);
+        Click(views.forwardButton);
         ASSERT_TRUE(WaitUntil([&] { return Page() == 3 && app->Step() == 4; }));
     });
 

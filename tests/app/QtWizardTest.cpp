@@ -20,7 +20,6 @@
 #include <BookmarkCLV.h>
 #include <BookmarkHandler.h>
 #include <BookmarkItem.h>
-#include <Browsers.h>
 #include <CLVContainerView.h>
 #include <ColumnListQtDriver.h>
 #include <Entry.h>
@@ -32,8 +31,10 @@
 #include <MediaButtons.h>
 #include <Message.h>
 #include <OS.h>
+#include <Stores.h>
 #include <UseQtWindowSystem.h>
 #include <Win_Bookmarks.h>
+#include <WizardViews.h>
 
 #include <App_Bookmarks.h>
 
@@ -190,58 +191,63 @@ TEST(QtWizard, AUserConvertsNetPositiveBookmarksToFavoritesByClicksAndTyping)
                 [&] { return ReadWindow<bool>([](Win_Bookmarks* w) { return !w->IsHidden(); }); }));
             snooze(800000);
             Win_Bookmarks* window = Win_Main;
+            WizardViews& views = wizard_views(window);
 
             // Page 1: the browsers.
-            ClickRadio(window->importFrom, BROWSER_NETPOSITIVE);
-            ClickRadio(window->exportTo, BROWSER_EXPLORER);
-            EXPECT_EQ(
-                ReadWindow<int32>([](Win_Bookmarks* w) { return w->importFrom->SelectedIndex(); }),
+            ClickRadio(views.importFrom, BROWSER_NETPOSITIVE);
+            ClickRadio(views.exportTo, BROWSER_EXPLORER);
+            EXPECT_EQ(ReadWindow<int32>([](Win_Bookmarks* w) {
+                return wizard_views(w).importFrom->SelectedIndex();
+            }),
                 BROWSER_NETPOSITIVE);
-            EXPECT_EQ(
-                ReadWindow<int32>([](Win_Bookmarks* w) { return w->exportTo->SelectedIndex(); }),
+            EXPECT_EQ(ReadWindow<int32>([](Win_Bookmarks* w) {
+                return wizard_views(w).exportTo->SelectedIndex();
+            }),
                 BROWSER_EXPLORER);
             // Tab reaches every enabled control of the page (the back button is disabled).
-            const std::vector<BView*> firstPage { window->importFrom, window->exportTo,
-                window->quitButton, window->forwardButton };
+            const std::vector<BView*> firstPage { views.importFrom, views.exportTo,
+                views.quitButton, views.forwardButton };
             EXPECT_EQ(user.TabThrough(firstPage, 6), firstPage);
             user.Screenshot("wizard-1-browsers.png");
-            Click(window->forwardButton);
+            Click(views.forwardButton);
             ASSERT_TRUE(WaitUntil([&] { return Page() == 1; }));
 
             // Page 2: the locations, typed into the file dialogs.
-            TypeIntoDialog(window->sourceButton, source);
+            TypeIntoDialog(views.sourceButton, source);
             ASSERT_TRUE(WaitUntil([&] { return app->SourcePath() == source; }))
                 << app->SourcePath();
-            TypeIntoDialog(window->destinationButton, destination);
+            TypeIntoDialog(views.destinationButton, destination);
             ASSERT_TRUE(WaitUntil([&] { return app->Chosen(false); }));
             ASSERT_TRUE(WaitUntil([&] {
                 return ReadWindow<bool>(
-                    [](Win_Bookmarks* w) { return w->forwardButton->IsEnabled(); });
+                    [](Win_Bookmarks* w) { return wizard_views(w).forwardButton->IsEnabled(); });
             }));
-            EXPECT_EQ(ReadWindow<std::string>(
-                          [](Win_Bookmarks* w) { return std::string(w->sourceControl->Text()); }),
+            EXPECT_EQ(ReadWindow<std::string>([](Win_Bookmarks* w) {
+                return std::string(wizard_views(w).sourceControl->Text());
+            }),
                 source);
-            const std::vector<BView*> secondPage { window->sourceControl, window->sourceButton,
-                window->destinationControl, window->destinationButton, window->quitButton,
-                window->backButton, window->forwardButton };
+            const std::vector<BView*> secondPage { views.sourceControl, views.sourceButton,
+                views.destinationControl, views.destinationButton, views.quitButton,
+                views.backButton, views.forwardButton };
             EXPECT_EQ(user.TabThrough(secondPage, 9), secondPage);
             user.Screenshot("wizard-2-locations.png");
-            Click(window->forwardButton);
+            Click(views.forwardButton);
 
             // Page 3: the list. Open "Work", uncheck "Mail" and the folder "Reading".
             ASSERT_TRUE(WaitUntil([&] {
                 return Page() == 2 && ReadWindow<std::string>([](Win_Bookmarks* w) {
-                    return std::string(w->listBorder->Label());
+                    return std::string(wizard_views(w).listBorder->Label());
                 }) == "Ready.";
             }));
-            BView* listArea
-                = ReadWindow<BView*>([](Win_Bookmarks* w) -> BView* { return w->listContainer; });
+            BView* listArea = ReadWindow<BView*>(
+                [](Win_Bookmarks* w) -> BView* { return wizard_views(w).listContainer; });
             auto shownTitles = [&] {
                 return ReadWindow<std::vector<std::string>>([](Win_Bookmarks* w) {
                     std::vector<std::string> titles;
-                    for (int32 i = 0; i < w->bookmarkList->CountItems(); i++)
-                        titles.push_back(static_cast<BookmarkItem*>(w->bookmarkList->ItemAt(i))
-                                             ->GetColumnContentText(kTitleColumn));
+                    for (int32 i = 0; i < wizard_views(w).bookmarkList->CountItems(); i++)
+                        titles.push_back(
+                            static_cast<BookmarkItem*>(wizard_views(w).bookmarkList->ItemAt(i))
+                                ->GetColumnContentText(kTitleColumn));
                     return titles;
                 });
             };
@@ -271,14 +277,15 @@ TEST(QtWizard, AUserConvertsNetPositiveBookmarksToFavoritesByClicksAndTyping)
                 user.FindColour(ScreenRect(listArea), kCrossRed[0], kCrossRed[1], kCrossRed[2])
                     .size(),
                 2u);
-            const std::vector<BView*> thirdPage { window->quitButton, window->backButton,
-                window->forwardButton };
+            const std::vector<BView*> thirdPage { views.quitButton, views.backButton,
+                views.forwardButton };
             EXPECT_EQ(user.TabThrough(thirdPage, 6), thirdPage);
             // Once clicked, the list is worked by keys: arrows move the selection,
             // Space works the selected row's check box.
             auto selection = [&] {
-                return ReadWindow<int32>(
-                    [](Win_Bookmarks* w) { return w->bookmarkList->FullListCurrentSelection(0); });
+                return ReadWindow<int32>([](Win_Bookmarks* w) {
+                    return wizard_views(w).bookmarkList->FullListCurrentSelection(0);
+                });
             };
             // A click on a title (the last row's, in name order "Home page"
             // below the crossed "Mail") gives the list the keys.
@@ -310,19 +317,19 @@ TEST(QtWizard, AUserConvertsNetPositiveBookmarksToFavoritesByClicksAndTyping)
             // Every control has a name that assistive technology reads.
             window->RunOnWindowThreadAndWait([&] {
                 // A radio group is announced by its frame, its buttons by their labels.
-                for (BView* view : std::vector<BView*> { window->importFrom->Parent()->Parent(),
-                         window->exportTo->Parent()->Parent(), window->sourceControl,
-                         window->destinationControl, window->sourceButton,
-                         window->destinationButton, window->quitButton, window->backButton,
-                         window->forwardButton, window->bookmarkList })
+                for (BView* view : std::vector<BView*> { views.importFrom->Parent()->Parent(),
+                         views.exportTo->Parent()->Parent(), views.sourceControl,
+                         views.destinationControl, views.sourceButton, views.destinationButton,
+                         views.quitButton, views.backButton, views.forwardButton,
+                         views.bookmarkList })
                     accessibleNames.push_back(qt_rendered_view(view).accessibleName);
             });
 
             // Page 4: the export runs and the final page says where it went.
-            Click(window->forwardButton);
+            Click(views.forwardButton);
             ASSERT_TRUE(WaitUntil([&] { return Page() == 3 && app->Step() == 4; }));
             user.Screenshot("wizard-4-finished.png");
-            Click(window->quitButton);
+            Click(views.quitButton);
         };
         drive();
         // Whatever failed, the application must end for the test to end.
@@ -389,11 +396,11 @@ TEST(QtWizard, TheSampleFavoritesTreeShowsOnTheListPageWithEveryFolderOpen)
             app->PostMessage(MSG_FWD);
             ASSERT_TRUE(WaitUntil([&] {
                 return Page() == 2 && ReadWindow<std::string>([](Win_Bookmarks* w) {
-                    return std::string(w->listBorder->Label());
+                    return std::string(wizard_views(w).listBorder->Label());
                 }) == "Ready.";
             }));
             Win_Main->RunOnWindowThreadAndWait([&] {
-                BookmarkCLV* list = Win_Main->bookmarkList;
+                BookmarkCLV* list = wizard_views(Win_Main).bookmarkList;
                 for (int32 i = 0; i < list->FullListCountItems(); i++) {
                     auto* row = static_cast<BookmarkItem*>(list->FullListItemAt(i));
                     if (row->IsSuperItem())
@@ -456,18 +463,18 @@ TEST(QtWizard, OpensLargeEnoughForTwelveRowsAndNoSmallerThanItsContentNeeds)
         // Let the desktop's font reach the layout.
         snooze(1000000);
         Win_Bookmarks* window = Win_Main;
+        WizardViews& views = wizard_views(window);
         window->RunOnWindowThreadAndWait([&] {
             frame = window->Frame();
             window->GetSizeLimits(&minWidth, &maxWidth, &minHeight, &maxHeight);
             accepted = qt_window_minimum(window);
-            for (BookmarkItem* row : rows)
-                window->bookmarkList->AddItem(row);
-            window->pages->ActivateLayer(2);
+            window->FillList(rows);
+            window->ShowPage(2);
         });
         snooze(500000);
         window->RunOnWindowThreadAndWait([&] {
-            wholeRows = qt_whole_rows_in_view(window->bookmarkList);
-            window->bookmarkList->MakeEmpty();
+            wholeRows = qt_whole_rows_in_view(views.bookmarkList);
+            window->EmptyList();
         });
         app->PostMessage(MSG_STP);
     });

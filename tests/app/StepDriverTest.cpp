@@ -4,7 +4,6 @@
 #include <BarberPole.h>
 #include <BookmarkCLV.h>
 #include <BookmarkHandler.h>
-#include <Browsers.h>
 #include <BubbleHelper.h>
 #include <LayeredGroup.h>
 #include <MBorder.h>
@@ -13,8 +12,10 @@
 #include <MTextControl.h>
 #include <MediaButtons.h>
 #include <OS.h>
+#include <Stores.h>
 #include <UserHome.h>
 #include <Win_Bookmarks.h>
+#include <WizardViews.h>
 
 #include "WizardFixture.h"
 
@@ -43,19 +44,20 @@ protected:
     {
         WindowState state;
         EXPECT_TRUE(WithWindow([&](Win_Bookmarks* window) {
+            const WizardViews& views = wizard_views(window);
             BubbleHelper* help = BubbleHelper::Current();
-            state.page = window->pages->ActiveLayer();
-            state.activity = window->activityLayers->ActiveLayer();
-            state.backHelp = help->HelpFor(window->backButton);
-            state.forwardHelp = help->HelpFor(window->forwardButton);
-            state.backEnabled = window->backButton->IsEnabled();
-            state.forwardEnabled = window->forwardButton->IsEnabled();
-            state.source = window->sourceControl->Text();
-            state.destination = window->destinationControl->Text();
-            state.status = window->listBorder->Label();
-            state.result = window->resultPath->Text();
-            state.rows = window->bookmarkList->FullListCountItems();
-            state.spinning = window->busyBar->IsRunning();
+            state.page = views.pages->ActiveLayer();
+            state.activity = views.activityLayers->ActiveLayer();
+            state.backHelp = help->HelpFor(views.backButton);
+            state.forwardHelp = help->HelpFor(views.forwardButton);
+            state.backEnabled = views.backButton->IsEnabled();
+            state.forwardEnabled = views.forwardButton->IsEnabled();
+            state.source = views.sourceControl->Text();
+            state.destination = views.destinationControl->Text();
+            state.status = views.listBorder->Label();
+            state.result = views.resultPath->Text();
+            state.rows = views.bookmarkList->FullListCountItems();
+            state.spinning = views.busyBar->IsRunning();
         }));
         return state;
     }
@@ -100,11 +102,11 @@ TEST_F(StepDriver, EachStepShowsItsPageAndTooltipsAndTheExportEndsOnTheFinalPage
     check({ 0, 0, "Cannot go back", "Select Bookmark-Locations" });
     WithWindow([](Win_Bookmarks* window) {
         BubbleHelper* help = BubbleHelper::Current();
-        EXPECT_EQ(help->HelpFor(window->importFrom), "Browser to import from");
-        EXPECT_EQ(help->HelpFor(window->exportTo), "Browser to export to");
-        EXPECT_EQ(help->HelpFor(window->sourceButton), "Select Source");
-        EXPECT_EQ(help->HelpFor(window->destinationButton), "Select Destination");
-        EXPECT_EQ(help->HelpFor(window->quitButton), "Quit Application");
+        EXPECT_EQ(help->HelpFor(wizard_views(window).importFrom), "Browser to import from");
+        EXPECT_EQ(help->HelpFor(wizard_views(window).exportTo), "Browser to export to");
+        EXPECT_EQ(help->HelpFor(wizard_views(window).sourceButton), "Select Source");
+        EXPECT_EQ(help->HelpFor(wizard_views(window).destinationButton), "Select Destination");
+        EXPECT_EQ(help->HelpFor(wizard_views(window).quitButton), "Quit Application");
     });
     Send(MSG_RWD);
     check({ 0, 0, "Cannot go back", "Select Bookmark-Locations" });
@@ -140,32 +142,31 @@ TEST_F(StepDriver, DefaultLocationsDependOnTheBrowsersTakenAtStepOneAndCountOnly
     struct Case {
         int32 importBrowser, exportBrowser;
         bool defaultExists;  // the NetPositive folder in the home folder
-        const char* source;
-        const char* destination;
+        std::string source;
+        std::string destination;
         bool sourceSet, destinationSet;
     };
+    const std::string netPositive = DefaultLocation(BROWSER_NETPOSITIVE);
+    const std::string explorer = DefaultLocation(BROWSER_EXPLORER);
+    const std::string netscape = DefaultLocation(BROWSER_NETSCAPE);
     const Case cases[] = {
-        { BROWSER_EXPLORER, BROWSER_NETPOSITIVE, true, PATH_EXPLORER, PATH_NETPOSITIVE, false,
-            true },
-        { BROWSER_NETPOSITIVE, BROWSER_EXPLORER, true, PATH_NETPOSITIVE, PATH_EXPLORER, true,
-            false },
-        { BROWSER_NETSCAPE, BROWSER_NETSCAPE, true, PATH_NETSCAPE, PATH_NETSCAPE, false, false },
+        { BROWSER_EXPLORER, BROWSER_NETPOSITIVE, true, explorer, netPositive, false, true },
+        { BROWSER_NETPOSITIVE, BROWSER_EXPLORER, true, netPositive, explorer, true, false },
+        { BROWSER_NETSCAPE, BROWSER_NETSCAPE, true, netscape, netscape, false, false },
         // Not there: shown as a hint, like the Explorer and Netscape ones.
-        { BROWSER_EXPLORER, BROWSER_NETPOSITIVE, false, PATH_EXPLORER, PATH_NETPOSITIVE, false,
-            false },
-        { BROWSER_NETPOSITIVE, BROWSER_EXPLORER, false, PATH_NETPOSITIVE, PATH_EXPLORER, false,
-            false },
+        { BROWSER_EXPLORER, BROWSER_NETPOSITIVE, false, explorer, netPositive, false, false },
+        { BROWSER_NETPOSITIVE, BROWSER_EXPLORER, false, netPositive, explorer, false, false },
     };
     // The defaults lie in the user's home folder, shown in full.
-    EXPECT_EQ(std::string(PATH_NETPOSITIVE),
-        std::string(user_home_folder()) + "/config/settings/NetPositive/Bookmarks");
+    EXPECT_EQ(
+        netPositive, std::string(user_home_folder()) + "/config/settings/NetPositive/Bookmarks");
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message()
             << "import " << c.importBrowser << ", export " << c.exportBrowser
             << (c.defaultExists ? ", default there" : ", no default"));
         std::filesystem::remove_all(user_home_folder());
         if (c.defaultExists)
-            make_dir(PATH_NETPOSITIVE);
+            make_dir(netPositive);
         Start();
         ChooseBrowsers(c.importBrowser, c.exportBrowser);
         Send(MSG_FWD);
@@ -210,7 +211,8 @@ TEST_F(StepDriver, ANetPositiveSourceDefaultThatIsNotThereWaitsForTheUsersChoice
 
 TEST_F(StepDriver, ForwardNeedsBothLocationsAtStepOneAndIsAlwaysOpenAtStepZero)
 {
-    make_dir(PATH_NETPOSITIVE);
+    const std::string netPositive = DefaultLocation(BROWSER_NETPOSITIVE);
+    make_dir(netPositive);
     Start();
     EXPECT_TRUE(State().forwardEnabled);
     EXPECT_FALSE(State().backEnabled);
@@ -220,8 +222,8 @@ TEST_F(StepDriver, ForwardNeedsBothLocationsAtStepOneAndIsAlwaysOpenAtStepZero)
 
     // A disabled button sends nothing.
     Win_Bookmarks::LockMain();
-    BView* forward = Win_Main->forwardButton;
-    BView* back = Win_Main->backButton;
+    BView* forward = wizard_views(Win_Main).forwardButton;
+    BView* back = wizard_views(Win_Main).backButton;
     Win_Bookmarks::UnlockMain();
     ClickButton(forward);
     EXPECT_EQ(app->Step(), 1);
@@ -249,7 +251,7 @@ TEST_F(StepDriver, ForwardNeedsBothLocationsAtStepOneAndIsAlwaysOpenAtStepZero)
     EXPECT_EQ(State().source, source);
     EXPECT_TRUE(app->SourceChosen());
     // The NetPositive default set on the first visit stays; it was never chosen.
-    EXPECT_EQ(State().destination, PATH_NETPOSITIVE);
+    EXPECT_EQ(State().destination, netPositive);
     EXPECT_FALSE(app->DestinationChosen());
     EXPECT_FALSE(State().forwardEnabled);
 
@@ -263,13 +265,14 @@ TEST_F(StepDriver, ForwardNeedsBothLocationsAtStepOneAndIsAlwaysOpenAtStepZero)
 
 TEST_F(StepDriver, ANetPositiveSourceDefaultCountsAsChosen)
 {
-    make_dir(PATH_NETPOSITIVE);
+    const std::string netPositive = DefaultLocation(BROWSER_NETPOSITIVE);
+    make_dir(netPositive);
     Start();
     ChooseBrowsers(BROWSER_NETPOSITIVE, BROWSER_NETPOSITIVE);
     Send(MSG_FWD);
     EXPECT_TRUE(app->SourceChosen());
-    EXPECT_STREQ(BookHandler->sourcePath.Path(), PATH_NETPOSITIVE);
-    EXPECT_STREQ(BookHandler->destinationPath.Path(), PATH_NETPOSITIVE);
+    EXPECT_STREQ(BookHandler->sourcePath.Path(), netPositive.c_str());
+    EXPECT_STREQ(BookHandler->destinationPath.Path(), netPositive.c_str());
     EXPECT_FALSE(State().forwardEnabled);
     const std::string destination = At("destination");
     make_dir(destination);
@@ -318,14 +321,15 @@ TEST_F(StepDriver, ANetscapeImportShowsTheProgressLayerAndNeverSpins)
 
 TEST_F(StepDriver, ABrowserCodeWithoutAHandlerImportsAndExportsNothingButFinishes)
 {
-    make_dir(std::filesystem::path(PATH_OPERA).parent_path());
-    write_favorite(PATH_OPERA, "http://opera.example/");
+    const std::string opera = DefaultLocation(BROWSER_OPERA);
+    make_dir(std::filesystem::path(opera).parent_path());
+    write_favorite(opera, "http://opera.example/");
     Start();
     const std::string destination = At("out");
     make_dir(destination);
     app->ForceChoices(BROWSER_OPERA, BROWSER_OPERA);
     Send(MSG_RWD);  // a window update at step 0 applies the defaults
-    EXPECT_EQ(State().source, PATH_OPERA);
+    EXPECT_EQ(State().source, opera);
     EXPECT_TRUE(app->SourceChosen());
     EXPECT_EQ(State().destination, "");
 

@@ -6,8 +6,9 @@
 #include <BookmarkCLV.h>
 #include <BookmarkHandler.h>
 #include <BookmarkItem.h>
-#include <Browsers.h>
+#include <Stores.h>
 #include <Win_Bookmarks.h>
+#include <WizardViews.h>
 
 #include "WizardFixture.h"
 
@@ -129,8 +130,8 @@ TEST_F(SelectionList, TheListTakesItsFirstRowWhenTabbedIntoAndAClickPicksItsOwn)
     auto focusAndSelection = [&] {
         std::pair<bool, int32> state { false, -2 };
         WithWindow([&](Win_Bookmarks* w) {
-            state = { w->CurrentFocus() == w->bookmarkList,
-                w->bookmarkList->FullListCurrentSelection(0) };
+            state = { w->CurrentFocus() == wizard_views(w).bookmarkList,
+                wizard_views(w).bookmarkList->FullListCurrentSelection(0) };
         });
         return state;
     };
@@ -169,7 +170,7 @@ TEST_F(SelectionList, AClickWhileTheNextImportRunsReachesNoRecord)
     BookmarkCLV* list = nullptr;
     BPoint checkCell;
     WithWindow([&](Win_Bookmarks* window) {
-        list = window->bookmarkList;
+        list = wizard_views(window).bookmarkList;
         const BRect cell = list->FullListItemAt(list->FullListCurrentSelection(0))
                                ->ItemColumnFrame(kCheckColumn, list);
         checkCell = BPoint((cell.left + cell.right) / 2, (cell.top + cell.bottom) / 2);
@@ -182,7 +183,7 @@ TEST_F(SelectionList, AClickWhileTheNextImportRunsReachesNoRecord)
     system->SetAlertScript([&](const AlertRequest& request) {
         HeadlessWindowSystem::Click(list, checkCell);
         WithWindow([&](Win_Bookmarks* window) {
-            rowsDuringImport = window->bookmarkList->FullListCountItems();
+            rowsDuringImport = wizard_views(window).bookmarkList->FullListCountItems();
         });
         recordsDuringImport = BookHandler->CountRecords();
         return static_cast<int32>(request.buttons.size()) - 1;

@@ -8,6 +8,7 @@
 #include <MGroup.h>
 #include <VGroup.h>
 #include <Win_Bookmarks.h>
+#include <WizardViews.h>
 
 #include <utility>
 #include <vector>
@@ -33,6 +34,7 @@ protected:
     {
         use_headless_window_system();
         window = new Win_Bookmarks;
+        views = &wizard_views(window);
         ASSERT_TRUE(window->Lock());
     }
     void TearDown() override { window->Quit(); }  // deletes the views
@@ -65,6 +67,7 @@ protected:
     }
 
     Win_Bookmarks* window = nullptr;
+    WizardViews* views = nullptr;  // the window's own, reached as a test may
 };
 
 }  // namespace
@@ -72,13 +75,13 @@ protected:
 TEST_F(WindowLayout, FixedGapsKeepTheirSizeAtEveryWindowSize)
 {
     // From the top: a gap, the pages, a gap, the button row, a gap.
-    BView* topGap = GapAt(window->topGroup, 0);
-    BView* bottomGap = GapAt(window->topGroup, 2);
-    BView* lastGap = GapAt(window->topGroup, 4);
-    MView* buttonRow = window->topGroup->ElementAt(3);
+    BView* topGap = GapAt(views->topGroup, 0);
+    BView* bottomGap = GapAt(views->topGroup, 2);
+    BView* lastGap = GapAt(views->topGroup, 4);
+    MView* buttonRow = views->topGroup->ElementAt(3);
     BView* buttonGap = GapAt(buttonRow, 0);       // before the quit button
     BView* betweenButtons = GapAt(buttonRow, 4);  // between back and forward
-    BView* listGap = GapAt(window->selectionPage->Child(), 1);
+    BView* listGap = GapAt(views->selectionPage->Child(), 1);
     ASSERT_FALSE(HasFailure());
 
     for (const auto& [width, height] : Sizes()) {
@@ -90,7 +93,7 @@ TEST_F(WindowLayout, FixedGapsKeepTheirSizeAtEveryWindowSize)
         EXPECT_EQ(Width(*buttonGap), 140) << width << "x" << height;
         EXPECT_EQ(Width(*betweenButtons), 10) << width << "x" << height;
         // The gaps stack without overlap: the pages start right below the first one.
-        EXPECT_EQ(window->pages->Frame().top, 10);
+        EXPECT_EQ(views->pages->Frame().top, 10);
         EXPECT_EQ(lastGap->Frame().bottom, height - 1);
     }
 }
@@ -99,15 +102,13 @@ TEST_F(WindowLayout, ListPageSharesSpareHeightEighteenToTwo)
 {
     for (float height : { 420.0f, 600.0f, 1000.0f }) {
         LayOut(500, height);
-        const float listSpare
-            = Height(*window->listWrapper) - window->listWrapper->limits.minHeight;
-        const float borderSpare
-            = Height(*window->listBorder) - window->listBorder->limits.minHeight;
+        const float listSpare = Height(*views->listWrapper) - views->listWrapper->limits.minHeight;
+        const float borderSpare = Height(*views->listBorder) - views->listBorder->limits.minHeight;
         ASSERT_GT(borderSpare, 0) << height;
         // Whole pixels: the split may be off by the rounding of one boundary.
         EXPECT_NEAR(listSpare / (listSpare + borderSpare), 0.9, 1.0 / (listSpare + borderSpare))
             << height;
         // The wrapped list fills its wrapper.
-        EXPECT_EQ(Height(*window->listContainer), Height(*window->listWrapper));
+        EXPECT_EQ(Height(*views->listContainer), Height(*views->listWrapper));
     }
 }

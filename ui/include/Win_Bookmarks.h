@@ -1,27 +1,29 @@
 #pragma once
 // The wizard's one window: four pages stacked in one place above a row of
-// buttons. The window only builds its views and passes quit requests on; the
-// step driver, the export walk and the selection list change its contents
-// through the members below, holding the window's lock.
+// buttons. The window builds its views and passes quit requests on; the step
+// driver, the application and the export walk change what it shows through
+// the calls below, holding the window's lock.
+
+#include <memory>
+#include <vector>
 
 #include <MWindow.h>
 #include <Messenger.h>
 
-class BarberPole;
-class BookmarkCLV;
-class CLVContainerView;
-class LayeredGroup;
-class MBViewWrapper;
-class MBorder;
-class MEject;
-class MFFWD;
-class MProgressBar;
-class MRadioGroup;
-class MRew;
-class MStop;
-class MStringView;
-class MTextControl;
-class VGroup;
+class BookmarkItem;
+class BubbleHelper;
+struct WizardViews;
+
+// The controls that carry a tooltip.
+enum class WizardControl {
+    ImportFrom,
+    ExportTo,
+    SourceButton,
+    DestinationButton,
+    Back,
+    Forward,
+    Quit,
+};
 
 class Win_Bookmarks : public MWindow {
 public:
@@ -38,33 +40,43 @@ public:
     // Only while LockMain() holds the lock.
     static void UnlockMain();
 
-    LayeredGroup* pages;
-    LayeredGroup* activityLayers;
-    MRadioGroup* importFrom;
-    MRadioGroup* exportTo;
-    MTextControl* sourceControl;
-    MTextControl* destinationControl;
-    MStringView* finishedLabel;
-    MStringView* resultCaption;
-    MStringView* resultPath;
-    VGroup* topGroup;
-    MBViewWrapper* listWrapper;
-    MBorder* browserPage;
-    MBorder* locationPage;
-    MBorder* selectionPage;
-    MBorder* listBorder;
-    MEject* sourceButton;
-    MEject* destinationButton;
-    MStop* quitButton;
-    MFFWD* forwardButton;
-    MRew* backButton;
-    BookmarkCLV* bookmarkList;
-    BarberPole* busyBar;
-    MBViewWrapper* busyWrapper;
-    MProgressBar* progressBar;
-    CLVContainerView* listContainer;
+    // Every call below is made holding the window's lock, or before the
+    // window is first shown.
+
+    // The browsers the radio groups show chosen, by their codes; a code they
+    // do not offer leaves its group as it is.
+    void SelectBrowsers(int32 importCode, int32 exportCode);
+    void GetChosenBrowsers(int32* importCode, int32* exportCode) const;
+    void SetHelp(BubbleHelper* helper, WizardControl control, const char* text);
+
+    // Page 0 chooses the browsers, 1 the locations, 2 the bookmarks, 3 tells the result.
+    void ShowPage(int32 page);
+    void SetBackEnabled(bool enabled);
+    void SetForwardEnabled(bool enabled);
+    // What each location field shows: a chosen path, a default or a hint.
+    void ShowSource(const char* text);
+    void ShowDestination(const char* text);
+
+    // Below the list: the busy bar, spinning until stopped, or the progress bar.
+    void StartSpinning();
+    void StopSpinning();
+    void ShowProgressBar();
+    void SetProgress(float value);
+    // The label around them: what is being done.
+    void SetActivityLabel(const char* text);
+
+    // The list shows these rows, which it does not own, in order.
+    void FillList(const std::vector<BookmarkItem*>& rows);
+    // The list forgets every row it shows.
+    void EmptyList();
+    // Where the final page says the bookmarks went.
+    void ShowResult(const char* path);
 
 private:
+    friend WizardViews& wizard_views(Win_Bookmarks* window);
+
+    std::unique_ptr<WizardViews> views;
+
     void MakeList();
     void BuildLayout();
     void OpenLargeEnoughForTheList();

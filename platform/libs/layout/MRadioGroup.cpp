@@ -4,6 +4,11 @@
 #include <cmath>
 
 MRadioGroup::MRadioGroup(std::initializer_list<const char*> labels)
+    : MRadioGroup(std::vector<const char*>(labels))
+{
+}
+
+MRadioGroup::MRadioGroup(const std::vector<const char*>& labels)
     : BView(BRect(0, 0, 0, 0), "MRadioGroup", B_FOLLOW_NONE, B_WILL_DRAW | B_NAVIGABLE)
 {
     for (const char* label : labels) {

@@ -22,6 +22,7 @@
 #include <MediaButtons.h>
 #include <UseQtWindowSystem.h>
 #include <Win_Bookmarks.h>
+#include <WizardViews.h>
 
 namespace {
 
@@ -63,9 +64,10 @@ int main(int argc, char** argv)
     BookHandler = new BookmarkHandler();
     std::vector<BookmarkItem*> items;
     auto* window = new Win_Bookmarks;
+    WizardViews& views = wizard_views(window);
     window->Lock();
-    window->importFrom->SelectIndex(2);
-    window->exportTo->SelectIndex(0);
+    views.importFrom->SelectIndex(2);
+    views.exportTo->SelectIndex(0);
     for (const Row& row : kRows) {
         if (row.folder)
             BookHandler->AddFolder(row.title, row.level);
@@ -73,26 +75,26 @@ int main(int argc, char** argv)
             BookHandler->AddBookmark(row.url, row.title, row.level);
         BookHandler->RecordAt(BookHandler->CountRecords() - 1)->SetSelected(row.checked);
         items.push_back(new BookmarkItem(row.url, row.title, row.folder, row.checked, row.level));
-        window->bookmarkList->AddItem(items.back());
     }
-    window->bookmarkList->Expand(items[1]);
-    window->pages->ActivateLayer(page);
-    window->backButton->SetEnabled(page > 0);
-    window->forwardButton->SetEnabled(page < 3);
+    window->FillList(items);
+    views.bookmarkList->Expand(items[1]);
+    window->ShowPage(page);
+    window->SetBackEnabled(page > 0);
+    window->SetForwardEnabled(page < 3);
     if (page == 3)
-        window->resultPath->SetText(kResultPath);
+        window->ShowResult(kResultPath);
     window->Unlock();
     window->Show();
     qt_wait_for([] { return false; }, 800);
     if (page == 2)
-        qt_wait_for_list_paint(window->bookmarkList);
+        qt_wait_for_list_paint(views.bookmarkList);
 
     // Where the list's rows area is on the screen, and each shown cell's frame
     // in the list (a folder's expander where the list draws it).
-    const BPoint origin = qt_viewport_origin_on_screen(window->bookmarkList);
+    const BPoint origin = qt_viewport_origin_on_screen(views.bookmarkList);
     std::printf("viewport %.0f %.0f\n", origin.x, origin.y);
     window->Lock();
-    BookmarkCLV* list = window->bookmarkList;
+    BookmarkCLV* list = views.bookmarkList;
     for (int32 shown = 0; shown < list->CountItems(); ++shown) {
         const CLVListItem* item = list->ItemAt(shown);
         const int32 index = list->FullListIndexOf(item);
@@ -110,7 +112,7 @@ int main(int argc, char** argv)
 
     qt_wait_for(InputClosed, 60000);
     window->Lock();
-    window->bookmarkList->MakeEmpty();
+    window->EmptyList();
     window->Quit();
     qt_wait_for([] { return false; }, 50);
     for (BookmarkItem* item : items)

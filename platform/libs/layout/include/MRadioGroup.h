@@ -20,6 +20,8 @@ public:
     {
     }
     explicit MRadioGroup(std::initializer_list<const char*> labels);
+    // Labels known only at run time.
+    explicit MRadioGroup(const std::vector<const char*>& labels);
 
     // Selects the button of that index (out of range: nothing changes).
     virtual void SelectIndex(int32 index);

@@ -13,6 +13,7 @@
 #include <UseQtWindowSystem.h>
 #include <VGroup.h>
 #include <Win_Bookmarks.h>
+#include <WizardViews.h>
 
 #include <thread>
 
@@ -27,9 +28,10 @@ protected:
     void SetUp() override
     {
         window = new Win_Bookmarks;
+        views = &wizard_views(window);
         window->Show();
         // The peers measure their widgets and the window lays itself out again.
-        ASSERT_TRUE(qt_wait_for([&] { return qt_rendered_view(window->importFrom).found; }));
+        ASSERT_TRUE(qt_wait_for([&] { return qt_rendered_view(views->importFrom).found; }));
         qt_wait_for([] { return false; }, 100);
     }
 
@@ -55,6 +57,7 @@ protected:
     }
 
     Win_Bookmarks* window = nullptr;
+    WizardViews* views = nullptr;  // the window's own, reached as a test may
 };
 
 }  // namespace
@@ -62,29 +65,29 @@ protected:
 TEST_F(QtLayout, WidgetsGetTheFramesTheLayoutGivesAndTheWindowItsContentsMinimum)
 {
     window->Lock();
-    const minimax limits = window->topGroup->LayoutLimits();
+    const minimax limits = views->topGroup->LayoutLimits();
     window->Unlock();
     const BPoint minimum = qt_window_minimum(window);
     EXPECT_EQ(minimum.x, limits.minWidth);
     EXPECT_EQ(minimum.y, limits.minHeight);
-    ExpectAgreement(window->importFrom, "Import From radio buttons");
-    ExpectAgreement(window->exportTo, "Export To radio buttons");
-    ExpectAgreement(window->pages->LayerAt(0)->ElementView(), "first page's frame");
-    ExpectAgreement(window->pages, "pages");
+    ExpectAgreement(views->importFrom, "Import From radio buttons");
+    ExpectAgreement(views->exportTo, "Export To radio buttons");
+    ExpectAgreement(views->pages->LayerAt(0)->ElementView(), "first page's frame");
+    ExpectAgreement(views->pages, "pages");
 
     // A larger window: the layout follows and Qt shows what the layout says.
     window->Lock();
     window->ResizeBy(120, 80);
     window->Unlock();
     qt_wait_for([] { return false; }, 100);
-    ExpectAgreement(window->pages, "pages, larger window");
+    ExpectAgreement(views->pages, "pages, larger window");
     window->Lock();
-    window->pages->ActivateLayer(2);
+    views->pages->ActivateLayer(2);
     window->Unlock();
-    ASSERT_TRUE(qt_wait_for([&] { return qt_rendered_view(window->listBorder).visible; }));
-    ExpectAgreement(window->listBorder, "activity frame");
-    ExpectAgreement(window->progressBar, "progress bar");
-    ExpectAgreement(window->listWrapper, "list wrapper");
+    ASSERT_TRUE(qt_wait_for([&] { return qt_rendered_view(views->listBorder).visible; }));
+    ExpectAgreement(views->listBorder, "activity frame");
+    ExpectAgreement(views->progressBar, "progress bar");
+    ExpectAgreement(views->listWrapper, "list wrapper");
 }
 
 TEST_F(QtLayout, OnlyTheActiveLayerIsShown)
@@ -92,14 +95,14 @@ TEST_F(QtLayout, OnlyTheActiveLayerIsShown)
     auto visibleLayers = [&] {
         std::vector<int32> shown;
         for (int32 i = 0; i < 4; ++i)
-            if (qt_rendered_view(window->pages->LayerAt(i)->ElementView()).visible)
+            if (qt_rendered_view(views->pages->LayerAt(i)->ElementView()).visible)
                 shown.push_back(i);
         return shown;
     };
     EXPECT_EQ(visibleLayers(), std::vector<int32> { 0 });
     for (int32 layer : { 1, 3, 2 }) {
         window->Lock();
-        window->pages->ActivateLayer(layer);
+        views->pages->ActivateLayer(layer);
         window->Unlock();
         EXPECT_TRUE(qt_wait_for([&] { return visibleLayers() == std::vector<int32> { layer }; }))
             << "layer " << layer;
@@ -108,22 +111,22 @@ TEST_F(QtLayout, OnlyTheActiveLayerIsShown)
 
 TEST_F(QtLayout, ControlsAreStandardWidgetsThatTalkBackToTheirElements)
 {
-    ASSERT_TRUE(qt_click_radio_button(window->exportTo, 2));
+    ASSERT_TRUE(qt_click_radio_button(views->exportTo, 2));
     // Answered from the element's own state, from any thread, at once.
     int32 seen = -1;
-    std::thread([&] { seen = window->exportTo->SelectedIndex(); }).join();
+    std::thread([&] { seen = views->exportTo->SelectedIndex(); }).join();
     EXPECT_EQ(seen, 2);
 
-    BView* stop = window->quitButton;
-    BView* back = window->backButton;
+    BView* stop = views->quitButton;
+    BView* back = views->backButton;
     for (const auto& [view, name] : { std::pair { stop, "Quit" }, { back, "Back" } }) {
         const RenderedView button = qt_rendered_view(view);
         EXPECT_EQ(button.kind, "QToolButton");
         EXPECT_EQ(button.accessibleName, name);
         EXPECT_TRUE(button.hasIcon) << name;
     }
-    EXPECT_EQ(qt_rendered_view(window->importFrom->Parent()->Parent()).kind, "QGroupBox");
-    EXPECT_EQ(qt_rendered_view(window->progressBar).kind, "QProgressBar");
+    EXPECT_EQ(qt_rendered_view(views->importFrom->Parent()->Parent()).kind, "QGroupBox");
+    EXPECT_EQ(qt_rendered_view(views->progressBar).kind, "QProgressBar");
 
     // A tooltip set from another thread, without the lock, reaches the widget.
     BubbleHelper help;

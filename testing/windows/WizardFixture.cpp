@@ -1,5 +1,5 @@
 #include "WizardFixture.h"
-#include "TestScratch.h"
+#include <TestScratch.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -10,13 +10,14 @@
 #include <BookmarkItem.h>
 #include <FilePanel.h>
 #include <Icons.h>
-#include <MRadioGroup.h>
 #include <Message.h>
 #include <Node.h>
 #include <OS.h>
+#include <Stores.h>
 #include <TypeConstants.h>
 #include <UserHome.h>
 #include <Win_Bookmarks.h>
+#include <WizardViews.h>
 
 namespace fs = std::filesystem;
 
@@ -189,10 +190,8 @@ void WizardTest::ChooseDestination(const std::string& path)
 
 void WizardTest::ChooseBrowsers(int32 importBrowser, int32 exportBrowser)
 {
-    ASSERT_TRUE(WithWindow([&](Win_Bookmarks* window) {
-        window->importFrom->SelectIndex(importBrowser);
-        window->exportTo->SelectIndex(exportBrowser);
-    }));
+    ASSERT_TRUE(WithWindow(
+        [&](Win_Bookmarks* window) { window->SelectBrowsers(importBrowser, exportBrowser); }));
 }
 
 void WizardTest::ImportFrom(int32 importBrowser, const std::string& source, int32 exportBrowser,
@@ -210,8 +209,9 @@ int32 WizardTest::RowOf(const std::string& title)
 {
     int32 found = -1;
     WithWindow([&](Win_Bookmarks* window) {
-        for (int32 i = 0; i < window->bookmarkList->FullListCountItems(); i++) {
-            auto* row = static_cast<BookmarkItem*>(window->bookmarkList->FullListItemAt(i));
+        for (int32 i = 0; i < wizard_views(window).bookmarkList->FullListCountItems(); i++) {
+            auto* row
+                = static_cast<BookmarkItem*>(wizard_views(window).bookmarkList->FullListItemAt(i));
             if (title == row->GetColumnContentText(kTitleColumn))
                 found = i;
         }
@@ -223,8 +223,9 @@ std::vector<RowState> WizardTest::Rows()
 {
     std::vector<RowState> rows;
     WithWindow([&](Win_Bookmarks* window) {
-        for (int32 i = 0; i < window->bookmarkList->FullListCountItems(); i++) {
-            auto* row = static_cast<BookmarkItem*>(window->bookmarkList->FullListItemAt(i));
+        for (int32 i = 0; i < wizard_views(window).bookmarkList->FullListCountItems(); i++) {
+            auto* row
+                = static_cast<BookmarkItem*>(wizard_views(window).bookmarkList->FullListItemAt(i));
             const Bookmark* record = BookHandler->RecordAt(i);
             rows.push_back({ row->GetColumnContentText(kTitleColumn), row->checked,
                 record != nullptr && record->IsSelected(),
@@ -241,7 +242,7 @@ void WizardTest::ClickExpander(const std::string& title)
     BookmarkCLV* list = nullptr;
     BRect frame;
     WithWindow([&](Win_Bookmarks* window) {
-        list = window->bookmarkList;
+        list = wizard_views(window).bookmarkList;
         frame = list->ExpanderFrame(index);
     });
     ASSERT_TRUE(frame.IsValid()) << title << " shows no expander";
@@ -257,7 +258,7 @@ void WizardTest::ClickCell(const std::string& title, int32 column)
     for (;;) {
         std::string collapsed;
         WithWindow([&](Win_Bookmarks* window) {
-            BookmarkCLV* list = window->bookmarkList;
+            BookmarkCLV* list = wizard_views(window).bookmarkList;
             uint32 level = list->FullListItemAt(index)->OutlineLevel();
             for (int32 j = index - 1; j >= 0 && level > 0; j--) {
                 CLVListItem* above = list->FullListItemAt(j);
@@ -276,7 +277,7 @@ void WizardTest::ClickCell(const std::string& title, int32 column)
     BookmarkCLV* list = nullptr;
     BRect cell;
     WithWindow([&](Win_Bookmarks* window) {
-        list = window->bookmarkList;
+        list = wizard_views(window).bookmarkList;
         cell = list->FullListItemAt(index)->ItemColumnFrame(column, list);
     });
     ASSERT_TRUE(cell.IsValid()) << title << " is not shown";
@@ -287,7 +288,7 @@ void WizardTest::ClickCell(const std::string& title, int32 column)
 void WizardTest::PressKey(const char* bytes)
 {
     BookmarkCLV* list = nullptr;
-    WithWindow([&](Win_Bookmarks* window) { list = window->bookmarkList; });
+    WithWindow([&](Win_Bookmarks* window) { list = wizard_views(window).bookmarkList; });
     HeadlessWindowSystem::Type(list, bytes);
 }
 
@@ -313,6 +314,12 @@ std::string UrlLine(const std::string& path)
 }
 
 }  // namespace
+
+std::string DefaultLocation(int32 browser)
+{
+    const Store* store = find_store(browser);
+    return store != nullptr ? store_candidate(*store, 0) : std::string();
+}
 
 std::vector<std::string> DescribeTree(const std::string& root)
 {

@@ -18,9 +18,9 @@
 #include <HeadlessWindowSystem.h>
 #include <Win_Bookmarks.h>
 
-#include "ScratchTree.h"
 #include "ScriptedAlerts.h"
-#include "TestFiles.h"
+#include <ScratchTree.h>
+#include <TestFiles.h>
 
 class BView;
 class BookmarkItem;
@@ -106,6 +106,10 @@ protected:
 };
 
 // Scratch stores ---------------------------------------------------------------
+
+// The first default location of a store in the table of stores: the place
+// the wizard looks for first, or the hint it shows.
+std::string DefaultLocation(int32 browser);
 
 // Every entry below root, sorted, one line each: "D path" for a folder,
 // "F path | what it holds" for a file (a Favorites file's URL line, or a

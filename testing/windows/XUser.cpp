@@ -1,5 +1,5 @@
 #include "XUser.h"
-#include "TestScratch.h"
+#include <TestScratch.h>
 
 #include <array>
 #include <cstdio>
@@ -12,6 +12,7 @@
 #include <LayeredGroup.h>
 #include <MRadioGroup.h>
 #include <OS.h>
+#include <WizardViews.h>
 
 namespace gftest {
 
@@ -106,7 +107,8 @@ BRect ScreenRect(BView* view)
 
 int32 Page()
 {
-    return ReadWindow<int32>([](Win_Bookmarks* window) { return window->pages->ActiveLayer(); });
+    return ReadWindow<int32>(
+        [](Win_Bookmarks* window) { return wizard_views(window).pages->ActiveLayer(); });
 }
 
 void ClickAt(int x, int y)
