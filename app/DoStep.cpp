@@ -139,22 +139,17 @@ void App_Bookmarks::Import()
 
     importHandler = make_store_handler(importChoice);
 
-    BList& records = BookHandler->bookmarks;
-    for (int32 i = 0; i < records.CountItems(); i++) {
-        currentBookmark = static_cast<Bookmark*>(records.ItemAt(i));
-        delete currentBookmark;
-    }
-    currentBookmark = nullptr;
-    records.MakeEmpty();
+    BookHandler->ClearRecords();
 
     if (importHandler != nullptr)
         importHandler->Import(&BookHandler->sourcePath);
 
     if (!Win_Bookmarks::LockMain())
         return;
-    listRows.reserve(records.CountItems());
-    for (int32 i = 0; i < records.CountItems(); i++) {
-        currentBookmark = static_cast<Bookmark*>(records.ItemAt(i));
+    const int32 count = BookHandler->CountRecords();
+    listRows.reserve(count);
+    for (int32 i = 0; i < count; i++) {
+        currentBookmark = BookHandler->RecordAt(i);
         BookmarkItem* row = new BookmarkItem(currentBookmark->url, currentBookmark->title,
             currentBookmark->isDir, currentBookmark->IsSelected(), currentBookmark->level);
         listRows.push_back(row);

@@ -1,16 +1,17 @@
 #include "Bookmark.h"
 
+#include "BookmarkHandler.h"
 #include "FieldText.h"
 
-Bookmark::Bookmark(const char* url_, const char* title_, const char* extra1_, const char* extra2_,
-    const char* extra3_, const char* extra4_, const char* extra5_, bool isDir_, uint32 level_)
+Bookmark::Bookmark(std::string_view url_, std::string_view title_, const RecordExtras& extras,
+    bool isDir_, uint32 level_)
     : isDir(isDir_), selected(true), level(level_)
 {
     set_field_text(url, url_);
     set_field_text(title, title_);
-    set_field_text(extra1, extra1_);
-    set_field_text(extra2, extra2_);
-    set_field_text(extra3, extra3_);
-    set_field_text(extra4, extra4_);
-    set_field_text(extra5, extra5_);
+    set_field_text(extra1, extras.extra1);
+    set_field_text(extra2, extras.extra2);
+    set_field_text(extra3, extras.extra3);
+    set_field_text(extra4, extras.extra4);
+    set_field_text(extra5, extras.extra5);
 }

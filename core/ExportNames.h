@@ -1,5 +1,5 @@
 #pragma once
-// What both forms of the export walk share: a record's entry name and the
+// What the export walk needs beside its handler: a record's entry name and the
 // progress bar.
 
 #include <cstddef>

@@ -29,17 +29,6 @@ namespace {
 // Room for a full path and the fixed text around it; snprintf cuts the rest.
 using AlertText = char[1024 + PATH_MAX];
 
-ImportWalkEntry currentEntry = { nullptr, nullptr };
-
-// Sets the entry in hand for the handler for one call, and clears it after.
-class HandingOver {
-public:
-    HandingOver(const BDirectory* folder, const char* name) { currentEntry = { folder, name }; }
-    ~HandingOver() { currentEntry = { nullptr, nullptr }; }
-    HandingOver(const HandingOver&) = delete;
-    HandingOver& operator=(const HandingOver&) = delete;
-};
-
 // With workers: the entries of a folder read in one piece, on one worker; few
 // enough that a folder of any size costs little memory, enough that handing
 // the piece over costs little beside reading it.
@@ -134,7 +123,7 @@ class Walk {
 public:
     explicit Walk(ImportExportHandler* handler) : fHandler(handler)
     {
-        if (int32 threads = import_walk_threads(); threads > 0)
+        if (int32 threads = walk_threads(); threads > 0)
             fPool.emplace(threads);
     }
 
@@ -278,19 +267,15 @@ Walk::Step Walk::HandleNext(Frame& frame)
 
     if (!S_ISLNK(status.st_mode)) {
         if (S_ISREG(status.st_mode)) {
-            HandingOver handing(frame.folder.get(), name);
             const bool taken = next.read != nullptr
                 ? fHandler->TakeBookmark(&fWorking, frame.level, *next.read)
-                : fHandler->ImportBookmark(&fWorking, false, frame.level);
+                : fHandler->ImportBookmark(frame.folder.get(), name, &fWorking, false, frame.level);
             return taken ? Step::Handled : Step::Failed;
         }
         if (!S_ISDIR(status.st_mode))
             return Step::Handled;
-        {
-            HandingOver handing(frame.folder.get(), name);
-            if (!fHandler->ImportBookmark(&fWorking, true, frame.level))
-                return Step::Failed;
-        }
+        if (!fHandler->ImportBookmark(frame.folder.get(), name, &fWorking, true, frame.level))
+            return Step::Failed;
         FolderRead read = fPool ? TakeSubfolder(frame, next)
                                 : Opened(std::make_unique<BDirectory>(frame.folder.get(), name));
         Enter(std::move(read), fWorking.Path(), frame.level, false);
@@ -336,16 +321,13 @@ Walk::Step Walk::HandleNext(Frame& frame)
         return Step::Handled;
     }
     const char* leaf = fWorking.Leaf();
+    const BDirectory* holder = targetFolder.InitCheck() == B_OK ? &targetFolder : nullptr;
     if (S_ISREG(status.st_mode)) {
-        HandingOver handing(targetFolder.InitCheck() == B_OK ? &targetFolder : nullptr, leaf);
-        return fHandler->ImportBookmark(&fWorking, false, frame.level) ? Step::Handled
-                                                                       : Step::Failed;
+        return fHandler->ImportBookmark(holder, leaf, &fWorking, false, frame.level) ? Step::Handled
+                                                                                     : Step::Failed;
     }
-    {
-        HandingOver handing(targetFolder.InitCheck() == B_OK ? &targetFolder : nullptr, leaf);
-        if (!fHandler->ImportBookmark(&fWorking, true, frame.level))
-            return Step::Failed;
-    }
+    if (!fHandler->ImportBookmark(holder, leaf, &fWorking, true, frame.level))
+        return Step::Failed;
     Enter(Opened(std::move(target)), fWorking.Path(), frame.level, true);
     return Step::Handled;
 }
@@ -502,9 +484,4 @@ bool ImportDir(BPath* path, ImportExportHandler* handler)
 {
     Walk walk(handler);
     return walk.Run(path);
-}
-
-ImportWalkEntry import_walk_entry()
-{
-    return currentEntry;
 }

@@ -8,9 +8,7 @@
 #include <Path.h>
 
 #include "Alerts.h"
-#include "BookmarkHandler.h"
 #include "DirList.h"
-#include "FolderWalks.h"
 
 ImportExportHandler::ImportExportHandler()
 {
@@ -34,7 +32,7 @@ std::unique_ptr<ExportFolderNames> ImportExportHandler::NewFolderNames() const
 void ImportExportHandler::NameExportEntry(BPath*) const { }
 
 ExportOutcome ImportExportHandler::MakeFolder(
-    BDirectory*, status_t parentFailure, BPath*, std::unique_ptr<BDirectory>*)
+    BDirectory*, status_t parentFailure, BPath*, const Bookmark&, std::unique_ptr<BDirectory>*)
 {
     return Outcome(ExportOutcome::Tell::Alert, "%s", strerror(parentFailure));
 }
@@ -74,13 +72,7 @@ bool ImportExportHandler::TakeBookmark(BPath*, uint32, BookmarkRead&)
     return true;
 }
 
-bool ImportExportHandler::ImportBookmark(BPath*, bool, uint32)
-{
-    printf("Abstract Method BookmarkHandler invoked!\n");
-    return true;
-}
-
-bool ImportExportHandler::ExportBookmark(BPath*, bool, Bookmark*)
+bool ImportExportHandler::ImportBookmark(const BDirectory*, const char*, BPath*, bool, uint32)
 {
     printf("Abstract Method BookmarkHandler invoked!\n");
     return true;
@@ -96,36 +88,6 @@ bool ImportExportHandler::Export(BPath*)
 {
     printf("Error: abstact method Bookmarkhandler->Export invoked!\n");
     return false;
-}
-
-bool ImportExportHandler::ImportFolderTree(BPath* path)
-{
-    directoryList->Empty();
-    const bool result = ImportDir(path, this);
-    if (!result) {
-        ThrowError(FormatMessage("Error importing Bookmarks!\nGot %d URLs and %d dirs.",
-            static_cast<int>(BookHandler->urlCount), static_cast<int>(BookHandler->dirCount)));
-    }
-    return result;
-}
-
-bool ImportExportHandler::ExportFolderTree(BPath* path)
-{
-    // Opened once: a destination that is not there, is no folder or may not
-    // be written is told once, and nothing is written.
-    BDirectory destination(path->Path());
-    const status_t status
-        = destination.InitCheck() != B_OK ? destination.InitCheck() : destination.CheckWritable();
-    if (status != B_OK) {
-        ThrowError(FormatMessage(
-            "Could not open the destination \"%s\":\n%s", path->Path(), strerror(status)));
-        return false;
-    }
-    if (!ExportDir(path, this, destination)) {
-        ThrowError("Error exporting Bookmarks !");
-        return false;
-    }
-    return true;
 }
 
 const char* ImportExportHandler::FormatMessage(const char* format, ...)

@@ -24,8 +24,3 @@ void set_walk_threads(int32 threads)
 {
     chosenThreads.store(threads < 0 ? -1 : threads);
 }
-
-int32 import_walk_threads()
-{
-    return walk_threads();
-}

@@ -2,17 +2,15 @@
 
 #include <cstdio>
 #include <cstring>
-#include <sys/stat.h>
 
 #include <Directory.h>
 #include <File.h>
 #include <Path.h>
 
 #include <Alerts.h>
+#include <Bookmark.h>
 #include <BookmarkHandler.h>
 #include <FieldText.h>
-#include <FolderWalks.h>
-#include <strmod.h>
 
 namespace {
 
@@ -56,22 +54,6 @@ std::string ExplorerFolderName(const std::string& base, uint32 index)
     return index == 0 ? base : base + " (" + std::to_string(index + 1) + ")";
 }
 
-// Where `name` goes in the folder that the walk's path ends in.
-std::string Beside(const BPath* path, const std::string& name)
-{
-    BPath parent;
-    path->GetParent(&parent);
-    return std::string(parent.Path()) + (std::strcmp(parent.Path(), "/") == 0 ? "" : "/") + name;
-}
-
-}  // namespace
-
-ExplorerHandler::ExplorerHandler() = default;
-
-ExplorerHandler::~ExplorerHandler() = default;
-
-namespace {
-
 // The first bytes of a Favorites file, or why it could not be opened.
 struct ContentRead : BookmarkRead {
     status_t openStatus = B_OK;
@@ -98,19 +80,9 @@ bool TakeUrl(const char* content, size_t byteCount, char* url, size_t urlSize)
 
 }  // namespace
 
-bool ExplorerHandler::ImportBookmark(BPath* path, bool isDir, uint32 level)
+ExplorerHandler::ExplorerHandler()
+    : FolderTreeHandler(ExplorerName, ExplorerFolderName, UrlAsWritten)
 {
-    if (!isDir) {
-        // Through the folder the walk holds open: no link followed, no FIFO waited on.
-        const ImportWalkEntry entry = import_walk_entry();
-        const std::unique_ptr<BookmarkRead> read
-            = ReadBookmark(entry.folder, entry.name, path->Path());
-        return TakeBookmark(path, level, *read);
-    }
-
-    BookHandler->bookmarks.AddItem(new Bookmark("", path->Leaf(), "", "", "", "", "", true, level));
-    BookHandler->dirCount++;
-    return true;
 }
 
 std::unique_ptr<BookmarkRead> ExplorerHandler::ReadBookmark(
@@ -154,30 +126,8 @@ bool ExplorerHandler::TakeBookmark(BPath* path, uint32 level, BookmarkRead& read
     if (!TakeUrl(file.content, static_cast<size_t>(file.byteCount), url, sizeof(url)))
         return true;
 
-    BookHandler->bookmarks.AddItem(
-        new Bookmark(url, titleText, " ", " ", " ", " ", " ", false, level));
-    BookHandler->urlCount++;
+    BookHandler->AddBookmark(url, titleText, level, { " ", " ", " ", " ", " " });
     return true;
-}
-
-bool ExplorerHandler::ExportBookmark(BPath* path, bool isDir, Bookmark* bookmark)
-{
-    NameExportEntry(path);
-    const ExportWalkTarget target = export_walk_target();
-    if (isDir) {
-        std::unique_ptr<BDirectory> made;
-        Tell(MakeFolder(target.folder, target.failure, path, &made));
-        BDirectory* folder = made.release();
-        export_walk_enter(folder, folder != nullptr ? B_OK : B_ENTRY_NOT_FOUND);
-    } else {
-        Tell(WriteBookmark(target.folder, target.failure, *path, *bookmark, target.names));
-    }
-    return true;
-}
-
-std::unique_ptr<ExportFolderNames> ExplorerHandler::NewFolderNames() const
-{
-    return std::make_unique<FreeNames>(ExplorerName);
 }
 
 void ExplorerHandler::NameExportEntry(BPath* path) const
@@ -194,73 +144,33 @@ void ExplorerHandler::NameExportEntry(BPath* path) const
     }
 }
 
-ExportOutcome ExplorerHandler::MakeFolder(
-    BDirectory* parent, status_t parentFailure, BPath* path, std::unique_ptr<BDirectory>* made)
+status_t ExplorerHandler::WriteContent(BFile* file, const Bookmark& bookmark) const
 {
-    const status_t status = parent != nullptr
-        ? MakeFolderUnderFreeName(parent, path, ExplorerFolderName, made)
-        : parentFailure;
-    if (status == B_OK)
-        return {};
-    return Outcome(ExportOutcome::Tell::Alert, "Error creating directory \"%s\":\n%s", path->Path(),
-        strerror(status));
+    const std::string content = "[InternetShortcut]\t\nURL=" + UrlAsWritten(bookmark.url) + "\t\n";
+    const ssize_t byteCount = file->Write(content.data(), content.size());
+    if (byteCount < static_cast<ssize_t>(content.size()))
+        return byteCount < 0 ? static_cast<status_t>(-byteCount) : B_ERROR;
+    return B_OK;
 }
 
-ExportOutcome ExplorerHandler::WriteBookmark(BDirectory* folder, status_t folderFailure,
-    const BPath& path, const Bookmark& bookmark, ExportFolderNames* names) const
+ExportOutcome ExplorerHandler::WriteFailed(
+    WriteFailure failure, const char* path, status_t status) const
 {
-    if (folder == nullptr) {
-        return Outcome(ExportOutcome::Tell::Alert, "An error occoured exporting %s.url:\n%s",
-            path.Path(), strerror(folderFailure));
+    switch (failure) {
+    case WriteFailure::NoFolder:
+        return Outcome(ExportOutcome::Tell::Alert, "An error occoured exporting %s.url:\n%s", path,
+            strerror(status));
+    case WriteFailure::NotWritten:
+        return Outcome(ExportOutcome::Tell::Alert, "Error writing Favorit %s", path);
+    case WriteFailure::NotCreated:
+        break;
     }
-    const std::string url = UrlAsWritten(bookmark.url);
-    const std::string content = "[InternetShortcut]\t\nURL=" + url + "\t\n";
-
-    // Written whole without a name, then named: under its name there is never
-    // a Favorites file with only part of its content.
-    BFile file;
-    bool made = false;
-    bool writeFailed = false;
-    const FreeNames::Placement placement = static_cast<FreeNames*>(names)->Place(
-        path.Leaf(), url,
-        [&](const std::string& candidate) -> status_t {
-            if (!made) {
-                // A name that is taken counts before a folder that refuses new files.
-                if (status_t status = file.SetToUnnamed(folder); status != B_OK) {
-                    struct stat taken;
-                    return folder->GetStatFor(candidate.c_str(), &taken) == B_OK ? B_FILE_EXISTS
-                                                                                 : status;
-                }
-                const ssize_t byteCount = file.Write(content.data(), content.size());
-                if (byteCount < static_cast<ssize_t>(content.size())) {
-                    writeFailed = true;
-                    return byteCount < 0 ? static_cast<status_t>(-byteCount) : B_ERROR;
-                }
-                made = true;
-            }
-            return file.Publish(candidate.c_str());
-        },
-        [&](const std::string& candidate, std::string* existing) {
-            return ReadExistingUrl(folder, candidate, existing);
-        });
-    if (writeFailed) {
-        return Outcome(ExportOutcome::Tell::Alert, "Error writing Favorit %s",
-            Beside(&path, placement.path).c_str());
-    }
-    if (placement.status != B_OK) {
-        return Outcome(ExportOutcome::Tell::Alert, "An error occoured exporting %s:\n%s",
-            Beside(&path, placement.path).c_str(), strerror(placement.status));
-    }
-    if (placement.sameBookmark) {
-        return Outcome(ExportOutcome::Tell::Trace,
-            "Updating bookmarks not yet supported.\nSkipping %s.",
-            Beside(&path, placement.path).c_str());
-    }
-    return {};
+    return Outcome(
+        ExportOutcome::Tell::Alert, "An error occoured exporting %s:\n%s", path, strerror(status));
 }
 
 bool ExplorerHandler::ReadExistingUrl(
-    const BDirectory* folder, const std::string& name, std::string* url)
+    const BDirectory* folder, const std::string& name, std::string* url) const
 {
     // Opened without following a link or waiting on a FIFO; only a plain file is a Favorite.
     BFile existing(folder, name.c_str(), B_READ_ONLY);
@@ -281,14 +191,4 @@ bool ExplorerHandler::ReadExistingUrl(
         end++;
     url->assign(data, key + kUrlKeyLength, end - key - kUrlKeyLength);
     return true;
-}
-
-bool ExplorerHandler::Import(BPath* path)
-{
-    return ImportFolderTree(path);
-}
-
-bool ExplorerHandler::Export(BPath* path)
-{
-    return ExportFolderTree(path);
 }

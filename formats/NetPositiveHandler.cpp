@@ -11,11 +11,9 @@
 #include <Path.h>
 #include <TypeConstants.h>
 
-#include <Alerts.h>
 #include <Bookmark.h>
 #include <BookmarkHandler.h>
 #include <FieldText.h>
-#include <FolderWalks.h>
 
 namespace {
 
@@ -63,21 +61,6 @@ bool ReadText(BNode* node, const char* name, size_t limit, std::string* text)
     return true;
 }
 
-// Gives the entry that the export walk's path ends in its actual name.
-void Rename(BPath* path, const std::string& name)
-{
-    path->GetParent(path);
-    path->Append(name.c_str(), false);
-}
-
-}  // namespace
-
-NetPositiveHandler::NetPositiveHandler() = default;
-
-NetPositiveHandler::~NetPositiveHandler() = default;
-
-namespace {
-
 // The two attributes of a NetPositive bookmark file, as far as they are there.
 struct AttributesRead : BookmarkRead {
     bool hasUrl = false;
@@ -88,18 +71,9 @@ struct AttributesRead : BookmarkRead {
 
 }  // namespace
 
-bool NetPositiveHandler::ImportBookmark(BPath* path, bool isDir, uint32 level)
+NetPositiveHandler::NetPositiveHandler()
+    : FolderTreeHandler(NetPositiveName, NetPositiveName, UrlAsWritten)
 {
-    if (isDir) {
-        Bookmark* bookmark = new Bookmark("", path->Leaf(), "", "", "", "", "", true, level);
-        BookHandler->bookmarks.AddItem(bookmark);
-        BookHandler->dirCount++;
-        return true;
-    }
-    // Through the folder the walk holds open, and never through a link swapped in meanwhile.
-    const ImportWalkEntry entry = import_walk_entry();
-    const std::unique_ptr<BookmarkRead> read = ReadBookmark(entry.folder, entry.name, path->Path());
-    return TakeBookmark(path, level, *read);
 }
 
 std::unique_ptr<BookmarkRead> NetPositiveHandler::ReadBookmark(
@@ -121,118 +95,44 @@ std::unique_ptr<BookmarkRead> NetPositiveHandler::ReadBookmark(
 bool NetPositiveHandler::TakeBookmark(BPath* path, uint32 level, BookmarkRead& read)
 {
     const AttributesRead& attributes = static_cast<const AttributesRead&>(read);
-    Bookmark* bookmark = new Bookmark("", path->Leaf(), "", "", "", "", "", false, level);
-    if (attributes.hasUrl)
-        set_field_text(bookmark->url, kMaxValue + 1, attributes.url.c_str());
+    // An attribute value holds no more than kMaxValue bytes, cut as any field is.
+    const std::string_view url = attributes.hasUrl
+        ? std::string_view(attributes.url).substr(0, field_cut_length(attributes.url, kMaxValue))
+        : std::string_view();
     // The attribute's own value, or the file's name only when there is none.
-    if (attributes.hasTitle)
-        set_field_text(bookmark->title, attributes.title.c_str());
-
-    BookHandler->bookmarks.AddItem(bookmark);
-    BookHandler->urlCount++;
-    printf("Adding Net+-Bookmark in %s:\nUrl=%s\ntitle=%s", path->Path(), bookmark->url,
-        bookmark->title);
+    const std::string_view title
+        = attributes.hasTitle ? std::string_view(attributes.title) : std::string_view(path->Leaf());
+    const Bookmark& bookmark = BookHandler->AddBookmark(url, title, level);
+    printf("Adding Net+-Bookmark in %s:\nUrl=%s\ntitle=%s", path->Path(), bookmark.url,
+        bookmark.title);
     return true;
 }
 
-bool NetPositiveHandler::ExportBookmark(BPath* path, bool isDir, Bookmark* bookmark)
+ExportOutcome NetPositiveHandler::WriteFailed(
+    WriteFailure failure, const char* path, status_t status) const
 {
-    const ExportWalkTarget target = export_walk_target();
-    if (isDir) {
-        std::unique_ptr<BDirectory> made;
-        Tell(MakeFolder(target.folder, target.failure, path, &made));
-        BDirectory* folder = made.release();
-        export_walk_enter(folder, folder != nullptr ? B_OK : B_ENTRY_NOT_FOUND);
-    } else {
-        Tell(WriteBookmark(target.folder, target.failure, *path, *bookmark, target.names));
+    if (failure == WriteFailure::NotWritten) {
+        return Outcome(ExportOutcome::Tell::Alert, "Bookmark \"%s\" could not be written:\n%s",
+            path, strerror(status));
     }
-    return true;
-}
-
-std::unique_ptr<ExportFolderNames> NetPositiveHandler::NewFolderNames() const
-{
-    return std::make_unique<FreeNames>(NetPositiveName);
-}
-
-ExportOutcome NetPositiveHandler::MakeFolder(
-    BDirectory* parent, status_t parentFailure, BPath* path, std::unique_ptr<BDirectory>* made)
-{
-    const status_t status = parent != nullptr
-        ? MakeFolderUnderFreeName(parent, path, NetPositiveName, made)
-        : parentFailure;
-    if (status == B_OK)
-        return {};
-    return Outcome(ExportOutcome::Tell::Alert, "Error creating directory \"%s\":\n%s", path->Path(),
+    return Outcome(ExportOutcome::Tell::Alert, "Bookmark \"%s\" could not be created:\n%s", path,
         strerror(status));
 }
 
-ExportOutcome NetPositiveHandler::WriteBookmark(BDirectory* folder, status_t folderFailure,
-    const BPath& path, const Bookmark& bookmark, ExportFolderNames* names) const
+ExportOutcome NetPositiveHandler::KeepSameBookmark(BFile* file, BDirectory* folder,
+    const std::string& name, const char* shown, const Bookmark& bookmark) const
 {
-    if (folder == nullptr) {
-        return Outcome(ExportOutcome::Tell::Alert, "Bookmark \"%s\" could not be created:\n%s",
-            path.Path(), strerror(folderFailure));
-    }
-
-    // The bookmark is made whole without a name, then named: under its name
-    // there is never a file with only some of its attributes.
-    BFile file;
-    bool made = false;
-    status_t writeFailure = B_OK;
-    const FreeNames::Placement placement = static_cast<FreeNames*>(names)->Place(
-        path.Leaf(), UrlAsWritten(bookmark.url),
-        [&](const std::string& candidate) -> status_t {
-            if (!made) {
-                // A name that is taken counts before a folder that refuses new files.
-                if (status_t status = file.SetToUnnamed(folder); status != B_OK) {
-                    struct stat taken;
-                    return folder->GetStatFor(candidate.c_str(), &taken) == B_OK ? B_FILE_EXISTS
-                                                                                 : status;
-                }
-                writeFailure = WriteAttributes(&file, bookmark);
-                if (writeFailure != B_OK)
-                    return writeFailure;
-                made = true;
-            }
-            return file.Publish(candidate.c_str());
-        },
-        [&](const std::string& candidate, std::string* url) {
-            return ReadExistingUrl(folder, candidate, url);
-        });
-    // The path for an alert, with the name that was tried last.
-    auto shown = [&] {
-        BPath named(path);
-        Rename(&named, placement.path);
-        return std::string(named.Path());
-    };
-
-    if (writeFailure != B_OK) {
-        return Outcome(ExportOutcome::Tell::Alert, "Bookmark \"%s\" could not be written:\n%s",
-            shown().c_str(), strerror(writeFailure));
-    }
-    status_t status = placement.status;
-    // The same bookmark is there already: its own file has its attributes
-    // rewritten, reached through the folder without following a link.
-    if (status == B_OK && placement.sameBookmark) {
-        status = file.SetTo(folder, placement.path.c_str(), B_READ_WRITE);
-        if (status == B_OK) {
-            const status_t failure = WriteAttributes(&file, bookmark);
-            if (failure != B_OK) {
-                return Outcome(ExportOutcome::Tell::Alert,
-                    "Bookmark \"%s\" could not be written:\n%s", shown().c_str(),
-                    strerror(failure));
-            }
-            return {};
-        }
-    }
-    if (status != B_OK) {
-        return Outcome(ExportOutcome::Tell::Alert, "Bookmark \"%s\" could not be created:\n%s",
-            shown().c_str(), strerror(status));
-    }
+    // Its own file has its attributes rewritten, reached through the folder
+    // without following a link.
+    const status_t status = file->SetTo(folder, name.c_str(), B_READ_WRITE);
+    if (status != B_OK)
+        return WriteFailed(WriteFailure::NotCreated, shown, status);
+    if (const status_t failure = WriteContent(file, bookmark); failure != B_OK)
+        return WriteFailed(WriteFailure::NotWritten, shown, failure);
     return {};
 }
 
-status_t NetPositiveHandler::WriteAttributes(BFile* file, const Bookmark& bookmark)
+status_t NetPositiveHandler::WriteContent(BFile* file, const Bookmark& bookmark) const
 {
     struct Attribute {
         const char* name;
@@ -263,7 +163,7 @@ status_t NetPositiveHandler::WriteAttributes(BFile* file, const Bookmark& bookma
 }
 
 bool NetPositiveHandler::ReadExistingUrl(
-    const BDirectory* folder, const std::string& name, std::string* url)
+    const BDirectory* folder, const std::string& name, std::string* url) const
 {
     // Opened without following a link, and a bookmark only if it is a plain file.
     BNode existing(folder, name.c_str());
@@ -276,14 +176,4 @@ bool NetPositiveHandler::ReadExistingUrl(
     if (node->GetAttrInfo("META:url", &info) != B_OK)
         return false;
     return ReadText(node, "META:url", static_cast<size_t>(info.size), url);
-}
-
-bool NetPositiveHandler::Import(BPath* path)
-{
-    return ImportFolderTree(path);
-}
-
-bool NetPositiveHandler::Export(BPath* path)
-{
-    return ExportFolderTree(path);
 }

@@ -45,30 +45,41 @@ NetscapeHandler::~NetscapeHandler()
     delete file;
 }
 
-bool NetscapeHandler::ImportBookmark(BPath* path, bool, uint32)
+bool NetscapeHandler::ImportBookmark(const BDirectory*, const char*, BPath* path, bool, uint32)
 {
     printf("Adding Netscape-Bookmark %s\n", path->Path());
     return true;
 }
 
-bool NetscapeHandler::ExportBookmark(BPath* path, bool, Bookmark* bookmark)
+ExportOutcome NetscapeHandler::MakeFolder(
+    BDirectory*, status_t, BPath* path, const Bookmark& record, std::unique_ptr<BDirectory>*)
+{
+    return Place(*path, record);
+}
+
+ExportOutcome NetscapeHandler::WriteBookmark(
+    BDirectory*, status_t, const BPath& path, const Bookmark& bookmark, ExportFolderNames*) const
+{
+    return Place(path, bookmark);
+}
+
+ExportOutcome NetscapeHandler::Place(const BPath& path, const Bookmark& record) const
 {
     // Only Export opens the file that records are merged into.
     if (merge == nullptr) {
-        ThrowError(FormatMessage(
-            "An error occoured exporting %s:\nno bookmark file is open for it.", path->Path()));
-        return false;
+        return Outcome(ExportOutcome::Tell::Alert,
+            "An error occoured exporting %s:\nno bookmark file is open for it.", path.Path());
     }
     // The walk has appended one name per open folder and the entry's own name
     // to the destination, so the slashes after it give the entry's folder.
-    const std::string_view where = path->Path();
+    const std::string_view where = path.Path();
     uint32 names = 0;
     for (size_t at = exportRoot.size(); at < where.size(); at++) {
         if (where[at] == '/')
             names++;
     }
-    merge->Place(names > 0 ? names - 1 : 0, *bookmark);
-    return true;
+    merge->Place(names > 0 ? names - 1 : 0, record);
+    return {};
 }
 
 bool NetscapeHandler::Import(BPath* path)
@@ -163,16 +174,16 @@ void NetscapeHandler::AddRecord(const NetscapeEntry& entry, std::vector<std::str
         where += folder + "/";
     printf("Adding Netscape-Bookmark %s%s\n", where.c_str(), entry.title.c_str());
 
-    const bool isDir = entry.kind == NetscapeEntry::kFolder;
-    BookHandler->bookmarks.AddItem(new Bookmark(entry.url.c_str(), entry.title.c_str(),
-        entry.description.c_str(), CountOf(entry, "ADD_DATE").c_str(),
-        CountOf(entry, "LAST_VISIT").c_str(), CountOf(entry, "LAST_MODIFIED").c_str(),
-        isDir ? "" : entry.Attribute("SHORTCUTURL").c_str(), isDir, entry.level));
-    if (isDir) {
-        BookHandler->dirCount++;
+    const std::string added = CountOf(entry, "ADD_DATE");
+    const std::string visited = CountOf(entry, "LAST_VISIT");
+    const std::string modified = CountOf(entry, "LAST_MODIFIED");
+    if (entry.kind == NetscapeEntry::kFolder) {
+        BookHandler->AddFolder(
+            entry.title, entry.level, { entry.description, added, visited, modified, {} });
         folders->push_back(entry.title);
     } else {
-        BookHandler->urlCount++;
+        BookHandler->AddBookmark(entry.url, entry.title, entry.level,
+            { entry.description, added, visited, modified, entry.Attribute("SHORTCUTURL") });
     }
 }
 

@@ -29,23 +29,24 @@ void EngineTest::RequireUserAttributes() const
 std::vector<Bookmark*> EngineTest::Records() const
 {
     std::vector<Bookmark*> records;
-    for (int32 i = 0; i < BookHandler->bookmarks.CountItems(); i++)
-        records.push_back(static_cast<Bookmark*>(BookHandler->bookmarks.ItemAt(i)));
+    for (int32 i = 0; i < BookHandler->CountRecords(); i++)
+        records.push_back(BookHandler->RecordAt(i));
     return records;
 }
 
 Bookmark* EngineTest::Add(const char* title, const char* url, bool isDir, uint32 level)
 {
-    Bookmark* record = new Bookmark(url, title, "", "", "", "", "", isDir, level);
-    BookHandler->bookmarks.AddItem(record);
-    return record;
+    // Made as an import makes them, counted too; the last one added is this one.
+    if (isDir)
+        BookHandler->AddFolder(title, level);
+    else
+        BookHandler->AddBookmark(url, title, level);
+    return BookHandler->RecordAt(BookHandler->CountRecords() - 1);
 }
 
 void EngineTest::ClearRecords()
 {
-    for (Bookmark* record : Records())
-        delete record;
-    BookHandler->bookmarks.MakeEmpty();
+    BookHandler->ClearRecords();
 }
 
 }  // namespace gftest

@@ -13,7 +13,7 @@ Bookmark* RecordAt(int32 index)
 {
     if (BookHandler == nullptr)
         return nullptr;
-    return static_cast<Bookmark*>(BookHandler->bookmarks.ItemAt(index));
+    return BookHandler->RecordAt(index);
 }
 
 }  // namespace

@@ -54,7 +54,7 @@ double Convert(const std::string& source, const std::string& destination, int32*
     }
     std::fflush(stdout);
     double seconds = Seconds(start);
-    *records = BookHandler->bookmarks.CountItems();
+    *records = BookHandler->CountRecords();
     return seconds;
 }
 

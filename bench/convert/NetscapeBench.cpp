@@ -90,9 +90,9 @@ double ImportFile(const std::string& file, int32 expected)
     handler.Import(&path);
     std::fflush(stdout);
     const double seconds = Seconds(start);
-    if (BookHandler->bookmarks.CountItems() != expected)
-        Fail("the import gave " + std::to_string(BookHandler->bookmarks.CountItems())
-            + " records, not " + std::to_string(expected));
+    if (BookHandler->CountRecords() != expected)
+        Fail("the import gave " + std::to_string(BookHandler->CountRecords()) + " records, not "
+            + std::to_string(expected));
     return seconds;
 }
 

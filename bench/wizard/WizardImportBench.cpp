@@ -122,7 +122,7 @@ double HandlerImport(const std::string& source, int32 expectedRecords, int32 thr
     std::fflush(stdout);
     const double seconds = Seconds(start);
     set_walk_threads(-1);
-    const int32 records = BookHandler->bookmarks.CountItems();
+    const int32 records = BookHandler->CountRecords();
     delete BookHandler;
     BookHandler = nullptr;
     if (records != expectedRecords)

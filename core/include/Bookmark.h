@@ -1,14 +1,16 @@
 #pragma once
 // One imported bookmark or folder: a plain record with fixed-size text fields.
+// Records are made only by the conversion state (BookmarkHandler::AddFolder,
+// AddBookmark), which owns them.
 
 #include <atomic>
+#include <string_view>
 
 #include <SupportDefs.h>
 
-struct Bookmark {
-    Bookmark(const char* url, const char* title, const char* extra1, const char* extra2,
-        const char* extra3, const char* extra4, const char* extra5, bool isDir, uint32 level);
+struct RecordExtras;
 
+struct Bookmark {
     Bookmark(const Bookmark&) = delete;
     Bookmark& operator=(const Bookmark&) = delete;
 
@@ -27,4 +29,9 @@ struct Bookmark {
     bool isDir;
     std::atomic<bool> selected;
     uint32 level;
+
+private:
+    friend struct BookmarkHandler;
+    Bookmark(std::string_view url, std::string_view title, const RecordExtras& extras, bool isDir,
+        uint32 level);
 };

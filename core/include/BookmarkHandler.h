@@ -2,9 +2,23 @@
 // The one conversion state: the records of the last import, the two browsers
 // and locations the user chose, and two counters of what the imports appended.
 
+#include <string_view>
+
 #include <List.h>
 #include <Path.h>
 #include <SupportDefs.h>
+
+struct Bookmark;
+
+// The texts of a record beside its URL and title, as a bookmark file keeps
+// them: the description, three dates as counts of seconds and the keyword.
+struct RecordExtras {
+    std::string_view extra1;
+    std::string_view extra2;
+    std::string_view extra3;
+    std::string_view extra4;
+    std::string_view extra5;
+};
 
 struct BookmarkHandler {
     BookmarkHandler();
@@ -13,6 +27,18 @@ struct BookmarkHandler {
 
     BookmarkHandler(const BookmarkHandler&) = delete;
     BookmarkHandler& operator=(const BookmarkHandler&) = delete;
+
+    // Append a record, its texts cut to the record's fields, and count it in
+    // dirCount or urlCount. The texts are copied: the caller's may go at once.
+    const Bookmark& AddFolder(
+        std::string_view title, uint32 level, const RecordExtras& extras = {});
+    const Bookmark& AddBookmark(std::string_view url, std::string_view title, uint32 level,
+        const RecordExtras& extras = {});
+    int32 CountRecords() const;
+    // The record at `index` in the list's order, or null outside it.
+    Bookmark* RecordAt(int32 index) const;
+    // Destroys every record; the counters go on counting.
+    void ClearRecords();
 
     BList bookmarks;  // Bookmark*, in pre-order of the source tree; owned
     // The chosen stores by their browser codes, which the application gives

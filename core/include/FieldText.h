@@ -6,16 +6,20 @@
 
 #include <cstddef>
 #include <cstring>
+#include <string_view>
 
-// How many of the bytes of `text` (zero-terminated) a cut to at most `max`
-// bytes keeps: where the cut would fall inside a well-formed UTF-8
-// character, it falls in front of that character instead.
-inline size_t field_cut_length(const char* text, size_t max)
+// How many of the bytes of `text` a cut to at most `max` bytes keeps: where
+// the cut would fall inside a well-formed UTF-8 character, it falls in front
+// of that character instead. A NUL ends the text as the view's end does.
+inline size_t field_cut_length(std::string_view text, size_t max)
 {
-    const size_t length = text != nullptr ? strnlen(text, max + 1) : 0;
-    if (length <= max)
-        return length;
-    auto byte = [text](size_t at) { return static_cast<unsigned char>(text[at]); };
+    if (const size_t nul = text.substr(0, max + 1).find('\0'); nul != std::string_view::npos)
+        text = text.substr(0, nul);
+    if (text.size() <= max)
+        return text.size();
+    auto byte = [text](size_t at) {
+        return at < text.size() ? static_cast<unsigned char>(text[at]) : 0u;
+    };
     // text[max] is the first byte cut off; if it continues a character, find its lead.
     size_t start = max;
     while (start > 0 && max - start < 3 && (byte(start) & 0xC0) == 0x80)
@@ -37,12 +41,33 @@ inline size_t field_cut_length(const char* text, size_t max)
     return start;
 }
 
-inline void set_field_text(char* field, size_t width, const char* text)
+// The same for a zero-terminated text; the look goes no further than the
+// longest character beyond the cut.
+inline size_t field_cut_length(const char* text, size_t max)
+{
+    return text != nullptr ? field_cut_length(std::string_view(text, strnlen(text, max + 4)), max)
+                           : 0;
+}
+
+inline void set_field_text(char* field, size_t width, std::string_view text)
 {
     const size_t length = field_cut_length(text, width - 1);
     if (length > 0)
-        std::memcpy(field, text, length);
+        std::memcpy(field, text.data(), length);
     std::memset(field + length, 0, width - length);
+}
+
+inline void set_field_text(char* field, size_t width, const char* text)
+{
+    set_field_text(field, width,
+        text != nullptr ? std::string_view(text, strnlen(text, width + 3)) : std::string_view());
+}
+
+template <size_t Width>
+inline void set_field_text(char (&field)[Width], std::string_view text)
+{
+    static_assert(Width > 0);
+    set_field_text(field, Width, text);
 }
 
 template <size_t Width>

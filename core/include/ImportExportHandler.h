@@ -40,9 +40,12 @@ public:
     ImportExportHandler(const ImportExportHandler&) = delete;
     ImportExportHandler& operator=(const ImportExportHandler&) = delete;
 
-    // Called by the import walk for every folder and file; false ends the
-    // current folder's walk as a failure.
-    virtual bool ImportBookmark(BPath* path, bool isDir, uint32 level);
+    // Called by the import walk for every folder and file the walk does not
+    // read ahead: the entry `name` in the open `folder` (for an entry reached
+    // through links, its final target's folder; both null when it is known
+    // by `path` alone). False ends the current folder's walk as a failure.
+    virtual bool ImportBookmark(
+        const BDirectory* folder, const char* name, BPath* path, bool isDir, uint32 level);
     // A file's import in two halves, so that the import walk can read files
     // ahead on worker threads. ReadBookmark only reads the file `name` in
     // `folder` (or at `path` when folder is null) and shows nothing; it may
@@ -53,22 +56,25 @@ public:
     virtual std::unique_ptr<BookmarkRead> ReadBookmark(
         const BDirectory* folder, const char* name, const char* path) const;
     virtual bool TakeBookmark(BPath* path, uint32 level, BookmarkRead& read);
-    // Called by the export walk for every selected record; the result is not examined.
-    virtual bool ExportBookmark(BPath* path, bool isDir, Bookmark* bookmark);
     virtual bool Import(BPath* path);
     virtual bool Export(BPath* path);
 
-    // A folder-tree export in halves, so that the export walk can write the
-    // bookmarks of different folders on worker threads. Null from a handler
-    // that exports only through ExportBookmark.
+    // The export in halves, which the export walk calls for every selected
+    // record: MakeFolder for a folder, WriteBookmark for a bookmark. A memory
+    // of the names in one folder lets the walk write the bookmarks of
+    // different folders on worker threads; null from a handler that wants
+    // every record handed over on the walking thread.
     virtual std::unique_ptr<ExportFolderNames> NewFolderNames() const;
     // Gives the entry that `path` ends in the name the store can hold.
     virtual void NameExportEntry(BPath* path) const;
-    // Makes the folder `path` ends in inside `parent` (null when that is
-    // missing, for `parentFailure`); on success *made is it and path's leaf
-    // the name it took. Shows nothing; runs in the walk's order.
-    virtual ExportOutcome MakeFolder(
-        BDirectory* parent, status_t parentFailure, BPath* path, std::unique_ptr<BDirectory>* made);
+    // Makes the folder of `record` that `path` ends in inside `parent` (null
+    // when that is missing, for `parentFailure`); on success *made is it and
+    // path's leaf the name it took, and the walk writes the folder's entries
+    // there. A folder that was there already may hold hidden files of a
+    // killed export, which the handler removes (BDirectory::RemoveUnpublished).
+    // Shows nothing; runs in the walk's order, on the walking thread.
+    virtual ExportOutcome MakeFolder(BDirectory* parent, status_t parentFailure, BPath* path,
+        const Bookmark& record, std::unique_ptr<BDirectory>* made);
     // Writes the bookmark at `path` into `folder` (null when that is
     // missing, for `folderFailure`). Shows nothing and may run on any thread,
     // one at a time for each folder's `names`.
@@ -81,11 +87,6 @@ public:
     char message[1024 + PATH_MAX];
 
 protected:
-    // Import and Export of a store kept as a folder tree: the two walks, with
-    // the failure alerts both folder-tree stores show.
-    bool ImportFolderTree(BPath* path);
-    bool ExportFolderTree(BPath* path);
-
     // Formats into `message`, cut to fit; returns `message`.
     const char* FormatMessage(const char* format, ...) __attribute__((format(printf, 2, 3)));
     // The same for an outcome made on any thread: cut as `message` would cut it.

@@ -4,37 +4,30 @@
 
 #include <string>
 
-#include <Bookmark.h>
-#include <ImportExportHandler.h>
-
-#include "FreeNames.h"
+#include "FolderTreeHandler.h"
 
 class BDirectory;
 class BFile;
 
-class ExplorerHandler : public ImportExportHandler {
+class ExplorerHandler : public FolderTreeHandler {
 public:
     ExplorerHandler();
-    ~ExplorerHandler() override;
 
-    bool ImportBookmark(BPath* path, bool isDir, uint32 level) override;
+    // Reads the first kilobyte of a ".url" file; the record takes the URL
+    // after its first "URL=" and the file's name less ".url" as the title.
     std::unique_ptr<BookmarkRead> ReadBookmark(
         const BDirectory* folder, const char* name, const char* path) const override;
     bool TakeBookmark(BPath* path, uint32 level, BookmarkRead& read) override;
-    bool ExportBookmark(BPath* path, bool isDir, Bookmark* bookmark) override;
-    bool Import(BPath* path) override;
-    bool Export(BPath* path) override;
-
-    std::unique_ptr<ExportFolderNames> NewFolderNames() const override;
+    // Windows allows no '*' in a name: it becomes '+'.
     void NameExportEntry(BPath* path) const override;
-    ExportOutcome MakeFolder(BDirectory* parent, status_t parentFailure, BPath* path,
-        std::unique_ptr<BDirectory>* made) override;
-    ExportOutcome WriteBookmark(BDirectory* folder, status_t folderFailure, const BPath& path,
-        const Bookmark& bookmark, ExportFolderNames* names) const override;
 
-private:
-    // True when the entry `name` in folder is a Favorites file; the exact value
-    // of its "URL=" line goes to *url.
-    static bool ReadExistingUrl(
-        const BDirectory* folder, const std::string& name, std::string* url);
+protected:
+    // "[InternetShortcut]" and the "URL=" line, each ended by a tab and a newline.
+    status_t WriteContent(BFile* file, const Bookmark& bookmark) const override;
+    // A Favorites file's URL is the exact value of its "URL=" line.
+    bool ReadExistingUrl(
+        const BDirectory* folder, const std::string& name, std::string* url) const override;
+    // The alerts say "Favorit", as Explorer's own did.
+    ExportOutcome WriteFailed(
+        WriteFailure failure, const char* path, status_t status) const override;
 };

@@ -4,37 +4,31 @@
 
 #include <string>
 
-#include <ImportExportHandler.h>
-
-#include "FreeNames.h"
+#include "FolderTreeHandler.h"
 
 class BDirectory;
 class BFile;
-class BNode;
 
-class NetPositiveHandler : public ImportExportHandler {
+class NetPositiveHandler : public FolderTreeHandler {
 public:
     NetPositiveHandler();
-    ~NetPositiveHandler() override;
 
-    bool ImportBookmark(BPath* path, bool isDir, uint32 level) override;
+    // Reads the "META:url" and "META:title" attributes; a file without a
+    // title attribute is titled by its name.
     std::unique_ptr<BookmarkRead> ReadBookmark(
         const BDirectory* folder, const char* name, const char* path) const override;
     bool TakeBookmark(BPath* path, uint32 level, BookmarkRead& read) override;
-    bool ExportBookmark(BPath* path, bool isDir, Bookmark* bookmark) override;
-    bool Import(BPath* path) override;
-    bool Export(BPath* path) override;
 
-    std::unique_ptr<ExportFolderNames> NewFolderNames() const override;
-    ExportOutcome MakeFolder(BDirectory* parent, status_t parentFailure, BPath* path,
-        std::unique_ptr<BDirectory>* made) override;
-    ExportOutcome WriteBookmark(BDirectory* folder, status_t folderFailure, const BPath& path,
-        const Bookmark& bookmark, ExportFolderNames* names) const override;
-
-private:
-    // Writes the four attributes on the open `file`; the first error, or B_OK.
-    static status_t WriteAttributes(BFile* file, const Bookmark& bookmark);
-    // True when the entry `name` in folder is a bookmark file; its whole "META:url" goes to *url.
-    static bool ReadExistingUrl(
-        const BDirectory* folder, const std::string& name, std::string* url);
+protected:
+    // The four attributes (type, preferred application, URL, title), written
+    // through the open file; the first error, or B_OK.
+    status_t WriteContent(BFile* file, const Bookmark& bookmark) const override;
+    // Its own file has its attributes written again.
+    ExportOutcome KeepSameBookmark(BFile* file, BDirectory* folder, const std::string& name,
+        const char* shown, const Bookmark& bookmark) const override;
+    // A bookmark file's URL is its whole "META:url".
+    bool ReadExistingUrl(
+        const BDirectory* folder, const std::string& name, std::string* url) const override;
+    ExportOutcome WriteFailed(
+        WriteFailure failure, const char* path, status_t status) const override;
 };

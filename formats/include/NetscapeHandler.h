@@ -19,8 +19,14 @@ public:
     NetscapeHandler();
     ~NetscapeHandler() override;
 
-    bool ImportBookmark(BPath* path, bool isDir, uint32 level) override;
-    bool ExportBookmark(BPath* path, bool isDir, Bookmark* bookmark) override;
+    bool ImportBookmark(
+        const BDirectory* folder, const char* name, BPath* path, bool isDir, uint32 level) override;
+    // The export walk hands every selected record to the merged file; no
+    // memory of names, so it does so on its own thread, in record order.
+    ExportOutcome MakeFolder(BDirectory* parent, status_t parentFailure, BPath* path,
+        const Bookmark& record, std::unique_ptr<BDirectory>* made) override;
+    ExportOutcome WriteBookmark(BDirectory* folder, status_t folderFailure, const BPath& path,
+        const Bookmark& bookmark, ExportFolderNames* names) const override;
     bool Import(BPath* path) override;
     bool Export(BPath* path) override;
     // Turns the file's bytes read by Import into records; false, with none
@@ -46,6 +52,9 @@ private:
     void AddRecord(const NetscapeEntry& entry, std::vector<std::string>* folders);
     // False after an alert naming the file when its text nests deeper than kMaxNesting.
     bool NestedWithinLimit(const std::string& text, const std::string& path);
+    // Places the record that the walk's path ends in into the merged file;
+    // outside an export there is none, which the outcome tells.
+    ExportOutcome Place(const BPath& path, const Bookmark& record) const;
     // The existing file at path as entries (none when there is no file); false
     // after an alert when it cannot be read or is no bookmark file.
     bool ReadExisting(const std::string& path, std::vector<NetscapeEntry>* entries);

@@ -226,7 +226,7 @@ std::vector<RowState> WizardTest::Rows()
         for (int32 i = 0; i < wizard_views(window).bookmarkList->FullListCountItems(); i++) {
             auto* row
                 = static_cast<BookmarkItem*>(wizard_views(window).bookmarkList->FullListItemAt(i));
-            auto* record = static_cast<Bookmark*>(BookHandler->bookmarks.ItemAt(i));
+            const Bookmark* record = BookHandler->RecordAt(i);
             rows.push_back({ row->GetColumnContentText(kTitleColumn), row->checked,
                 record != nullptr && record->IsSelected(),
                 row->GetColumnContentBitmap(kCheckColumn) == CheckOn_MICN });

@@ -289,14 +289,14 @@ TEST_F(StepDriver, ASecondImportReplacesTheFirstAndAChosenSourceAtStepTwoImports
     write_favorite(second + "/Only.url", "http://only.example/");
     ImportFrom(BROWSER_EXPLORER, first, BROWSER_NETPOSITIVE, At());
     EXPECT_EQ(State().rows, 3);
-    EXPECT_EQ(BookHandler->bookmarks.CountItems(), 3);
+    EXPECT_EQ(BookHandler->CountRecords(), 3);
 
     ChooseSource(second);
     EXPECT_EQ(app->Step(), 2);
     std::vector<RowState> rows = Rows();
     ASSERT_EQ(rows.size(), 1u);
     EXPECT_EQ(rows[0].title, "Only");
-    EXPECT_EQ(BookHandler->bookmarks.CountItems(), 1);
+    EXPECT_EQ(BookHandler->CountRecords(), 1);
     EXPECT_EQ(State().status, "Ready.");
     EXPECT_FALSE(State().spinning);
 
@@ -375,7 +375,7 @@ TEST_F(StepDriver, ClosingTheWindowDuringAnImportLetsItFinishAndQuitsTheApplicat
     ASSERT_TRUE(WaitForEnd()) << "the application did not quit";
     EXPECT_TRUE(closedDuringImport);
     // The whole tree was read: Search, News, Daily and the looping link's folder.
-    EXPECT_EQ(BookHandler->bookmarks.CountItems(), 4);
+    EXPECT_EQ(BookHandler->CountRecords(), 4);
     EXPECT_EQ(app->Step(), 2);
 }
 

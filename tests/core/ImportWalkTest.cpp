@@ -63,6 +63,9 @@ TEST_F(ImportWalk, VisitsFoldersInPreOrderInNameOrder)
     EXPECT_TRUE(Walk(s));
     EXPECT_EQ(out.Take(), "");
     EXPECT_EQ(handler.calls, expected);
+    EXPECT_EQ(handler.withoutFolder, std::vector<std::string> {})
+        << "every entry comes with the open folder that holds it";
+    EXPECT_EQ(handler.namesApart, std::vector<std::string> {});
     EXPECT_TRUE(fAlerts.seen.empty());
     EXPECT_EQ(directoryList->depth, 0u);
     EXPECT_EQ(directoryList->CountItems(), 3) << "S, G and E were entered";
@@ -140,6 +143,9 @@ TEST_F(ImportWalk, LinkToAFileImportsTheTarget)
 
     EXPECT_TRUE(Walk(s));
     EXPECT_EQ(handler.calls, (std::vector<WalkCall> { Call(At("outside"), false, 0) }));
+    EXPECT_EQ(handler.withoutFolder, std::vector<std::string> {})
+        << "the target comes with its own folder, by its own name";
+    EXPECT_EQ(handler.namesApart, std::vector<std::string> {});
 }
 
 TEST_F(ImportWalk, FailingSubfolderEndsOnlyThatSubfolder)

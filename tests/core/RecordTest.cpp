@@ -29,13 +29,14 @@ TEST(Bookmark, CutsKeepWholeUtf8Characters)
         { a52 + "\xa9\xa9", a52 + "\xa9" },                  // stray continuation bytes
         { a50 + "\xf8\x80\x80\x80", a50 + "\xf8\x80\x80" },  // no such lead
     };
+    BookmarkHandler state;
     for (const auto& c : cases) {
-        Bookmark record("", c.title.c_str(), "", "", "", "", "", false, 0);
+        const Bookmark& record = state.AddBookmark("", c.title, 0);
         EXPECT_EQ(std::string(record.title), c.kept) << c.title;
     }
     // The URL field's cut follows the same rule.
     const std::string u509(509, 'u');
-    Bookmark record((u509 + "\xc3\xa9").c_str(), "", "", "", "", "", "", false, 0);
+    const Bookmark& record = state.AddBookmark(u509 + "\xc3\xa9", "", 0);
     EXPECT_EQ(std::string(record.url), u509);
 }
 
@@ -75,15 +76,22 @@ TEST(Bookmark, EachTextLandsInItsOwnFieldCutToItsWidth)
             for (size_t other = 0; other < std::size(fields); other++)
                 texts[other] = "field " + std::to_string(other);
             texts[f] = std::string(length, static_cast<char>('a' + f));
-            const Bookmark record(texts[0].c_str(), texts[1].c_str(), texts[2].c_str(),
-                texts[3].c_str(), texts[4].c_str(), texts[5].c_str(), texts[6].c_str(), true, 7);
+            BookmarkHandler state;
+            const RecordExtras extras { texts[2], texts[3], texts[4], texts[5], texts[6] };
+            const Bookmark& record = state.AddBookmark(texts[0], texts[1], 7, extras);
+            // A folder has every text but the URL.
+            const Bookmark& folder = state.AddFolder(texts[1], 7, extras);
             for (size_t other = 0; other < std::size(fields); other++) {
                 const std::string expected
                     = other == f ? texts[f].substr(0, fields[f].kept) : texts[other];
                 EXPECT_EQ(fields[other].read(record), expected) << fields[other].name;
+                EXPECT_EQ(fields[other].read(folder), other == 0 ? "" : expected)
+                    << "folder's " << fields[other].name;
             }
-            EXPECT_TRUE(record.isDir);
+            EXPECT_FALSE(record.isDir);
             EXPECT_EQ(record.level, 7u);
+            EXPECT_TRUE(folder.isDir);
+            EXPECT_EQ(folder.level, 7u);
         }
     }
 }
@@ -91,7 +99,9 @@ TEST(Bookmark, EachTextLandsInItsOwnFieldCutToItsWidth)
 // Every row of the list starts ticked: a new record is selected.
 TEST(Bookmark, ANewRecordIsSelectedUntilUnchecked)
 {
-    Bookmark record("http://a/", "a", "", "", "", "", "", false, 0);
+    BookmarkHandler state;
+    state.AddBookmark("http://a/", "a", 0);
+    Bookmark& record = *state.RecordAt(0);
     EXPECT_TRUE(record.IsSelected());
     EXPECT_FALSE(record.isDir);
     record.SetSelected(false);
@@ -105,11 +115,62 @@ TEST(Bookmark, ANewRecordIsSelectedUntilUnchecked)
 TEST(BookmarkHandler, AFreshConversionHoldsNoRecordsCountsOrLocations)
 {
     BookmarkHandler state;
-    EXPECT_EQ(state.bookmarks.CountItems(), 0);
+    EXPECT_EQ(state.CountRecords(), 0);
     EXPECT_EQ(state.urlCount, 0);
     EXPECT_EQ(state.dirCount, 0);
     EXPECT_EQ(state.sourcePath.InitCheck(), B_NO_INIT);
     EXPECT_EQ(state.destinationPath.InitCheck(), B_NO_INIT);
+}
+
+// The records are read back in the order they were added, the counters count
+// each kind, and clearing the records leaves the counters counting on. A text
+// ends at its view's end or at a NUL, whichever comes first.
+TEST(BookmarkHandler, AddsCountsAndReadsBackRecordsInOrder)
+{
+    BookmarkHandler state;
+    const std::string url = "http://a/and-more";
+    state.AddFolder("F", 0);
+    state.AddBookmark(std::string_view(url).substr(0, 9), std::string_view("a\0hidden", 8), 1,
+        { "desc", "1700000000", {}, {}, std::string_view("kwxyz", 2) });
+    state.AddFolder(std::string_view("G and more", 1), 1);
+    ASSERT_EQ(state.CountRecords(), 3);
+    EXPECT_EQ(state.dirCount, 2);
+    EXPECT_EQ(state.urlCount, 1);
+    EXPECT_EQ(state.RecordAt(-1), nullptr);
+    EXPECT_EQ(state.RecordAt(3), nullptr);
+
+    const struct {
+        const char* url;
+        const char* title;
+        const char* extra1;
+        const char* extra2;
+        const char* extra5;
+        bool isDir;
+        uint32 level;
+    } expected[] = {
+        { "", "F", "", "", "", true, 0 },
+        { "http://a/", "a", "desc", "1700000000", "kw", false, 1 },
+        { "", "G", "", "", "", true, 1 },
+    };
+    for (int32 i = 0; i < 3; i++) {
+        SCOPED_TRACE(i);
+        const Bookmark* record = state.RecordAt(i);
+        ASSERT_NE(record, nullptr);
+        EXPECT_STREQ(record->url, expected[i].url);
+        EXPECT_STREQ(record->title, expected[i].title);
+        EXPECT_STREQ(record->extra1, expected[i].extra1);
+        EXPECT_STREQ(record->extra2, expected[i].extra2);
+        EXPECT_STREQ(record->extra3, "");
+        EXPECT_STREQ(record->extra5, expected[i].extra5);
+        EXPECT_EQ(record->isDir, expected[i].isDir);
+        EXPECT_EQ(record->level, expected[i].level);
+    }
+
+    state.ClearRecords();
+    EXPECT_EQ(state.CountRecords(), 0);
+    state.AddBookmark("http://b/", "b", 0);
+    EXPECT_EQ(state.urlCount, 2) << "the counters count across imports";
+    EXPECT_EQ(state.dirCount, 2);
 }
 
 class BaseHandler : public EngineTest { };
@@ -126,13 +187,11 @@ TEST_F(BaseHandler, ReplacesTheDirectoryListAndOwnsNoStore)
     directoryList->AddItem(new DirListItem("/y", 0));
     BPath path("/D");
     CapturedStdout out;
-    EXPECT_TRUE(second.ImportBookmark(&path, false, 0));
-    EXPECT_TRUE(second.ExportBookmark(&path, false, nullptr));
+    EXPECT_TRUE(second.ImportBookmark(nullptr, nullptr, &path, false, 0));
     EXPECT_TRUE(second.Import(&path));
     EXPECT_EQ(directoryList->CountItems(), 0);
     EXPECT_FALSE(second.Export(&path));
     EXPECT_EQ(out.Take(),
-        "Abstract Method BookmarkHandler invoked!\n"
         "Abstract Method BookmarkHandler invoked!\n"
         "Error: abstact method Bookmarkhandler->Export invoked!\n");
 }

@@ -70,11 +70,11 @@ Lines Alerts(Store to, const std::string& d, int f, int x, int g, int y, int top
 template <class Handler>
 class Meddled : public Handler {
 public:
-    // Just after a folder is made; both forms of the walk have the handler make it here.
+    // Just after a folder is made, which the walk has the handler do on the walking thread.
     ExportOutcome MakeFolder(BDirectory* parent, status_t parentFailure, BPath* path,
-        std::unique_ptr<BDirectory>* made) override
+        const Bookmark& record, std::unique_ptr<BDirectory>* made) override
     {
-        ExportOutcome outcome = Handler::MakeFolder(parent, parentFailure, path, made);
+        ExportOutcome outcome = Handler::MakeFolder(parent, parentFailure, path, record, made);
         if (hook)
             hook(path->Path());
         return outcome;

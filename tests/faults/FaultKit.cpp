@@ -292,8 +292,8 @@ bool export_store(Store store, const std::string& destination)
 std::vector<std::string> record_lines()
 {
     std::vector<std::string> lines;
-    for (int32 i = 0; i < BookHandler->bookmarks.CountItems(); i++) {
-        const Bookmark* record = static_cast<const Bookmark*>(BookHandler->bookmarks.ItemAt(i));
+    for (int32 i = 0; i < BookHandler->CountRecords(); i++) {
+        const Bookmark* record = BookHandler->RecordAt(i);
         lines.push_back(std::to_string(record->level) + " " + record->title
             + (record->isDir ? "/" : " [" + std::string(record->url) + "]"));
     }

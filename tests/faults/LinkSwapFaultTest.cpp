@@ -27,11 +27,12 @@ namespace {
 // the walk of it.
 class SwappingHandler : public NetPositiveHandler {
 public:
-    bool ImportBookmark(BPath* path, bool isDir, uint32 level) override
+    bool ImportBookmark(
+        const BDirectory* folder, const char* name, BPath* path, bool isDir, uint32 level) override
     {
         if (isDir && hook)
             hook(path->Path());
-        return NetPositiveHandler::ImportBookmark(path, isDir, level);
+        return NetPositiveHandler::ImportBookmark(folder, name, path, isDir, level);
     }
     std::function<void(const std::string& path)> hook;
 };

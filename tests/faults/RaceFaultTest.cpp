@@ -32,11 +32,12 @@ namespace {
 template <class Handler>
 class Meddled : public Handler {
 public:
-    bool ImportBookmark(BPath* path, bool isDir, uint32 level) override
+    bool ImportBookmark(
+        const BDirectory* folder, const char* name, BPath* path, bool isDir, uint32 level) override
     {
         if (hook)
             hook(path->Path());
-        return Handler::ImportBookmark(path, isDir, level);
+        return Handler::ImportBookmark(folder, name, path, isDir, level);
     }
 
     std::unique_ptr<BookmarkRead> ReadBookmark(

@@ -36,11 +36,11 @@ template <class Handler>
 class Faulty : public Handler {
 public:
     ExportOutcome MakeFolder(BDirectory* parent, status_t parentFailure, BPath* path,
-        std::unique_ptr<BDirectory>* made) override
+        const Bookmark& record, std::unique_ptr<BDirectory>* made) override
     {
         if (std::strncmp(path->Leaf(), "bad", 3) == 0)
-            return Handler::MakeFolder(nullptr, B_PERMISSION_DENIED, path, made);
-        return Handler::MakeFolder(parent, parentFailure, path, made);
+            return Handler::MakeFolder(nullptr, B_PERMISSION_DENIED, path, record, made);
+        return Handler::MakeFolder(parent, parentFailure, path, record, made);
     }
 
     ExportOutcome WriteBookmark(BDirectory* folder, status_t folderFailure, const BPath& path,
@@ -68,8 +68,8 @@ struct Seen {
 Lines ordered_records()
 {
     Lines lines;
-    for (int32 i = 0; i < BookHandler->bookmarks.CountItems(); i++) {
-        const auto* record = static_cast<const Bookmark*>(BookHandler->bookmarks.ItemAt(i));
+    for (int32 i = 0; i < BookHandler->CountRecords(); i++) {
+        const auto* record = BookHandler->RecordAt(i);
         lines.push_back(std::to_string(record->level) + " " + record->title
             + (record->isDir ? "/" : " [" + std::string(record->url) + "]"));
     }
@@ -157,8 +157,8 @@ protected:
         }
         seen.records = ordered_records();
         seen.importAlerts = ordered_alerts(fAlerts.seen);
-        for (int32 i = 0; i < BookHandler->bookmarks.CountItems(); i++) {
-            auto* record = static_cast<::Bookmark*>(BookHandler->bookmarks.ItemAt(i));
+        for (int32 i = 0; i < BookHandler->CountRecords(); i++) {
+            auto* record = BookHandler->RecordAt(i);
             if (std::count(shape.unselected.begin(), shape.unselected.end(), record->title))
                 record->SetSelected(false);
         }

@@ -68,7 +68,8 @@ protected:
                 return record;
         }
         ADD_FAILURE() << "no record titled " << title;
-        static const Bookmark none("", "", "", "", "", "", "", false, 99);
+        static BookmarkHandler state;
+        static const Bookmark& none = state.AddBookmark("", "", 99);
         return &none;
     }
 };

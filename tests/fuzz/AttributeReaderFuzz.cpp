@@ -101,7 +101,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     {
         NetPositiveHandler handler;
         BPath entry(path.c_str());
-        goOn = handler.ImportBookmark(&entry, false, kLevel);
+        goOn = handler.ImportBookmark(nullptr, nullptr, &entry, false, kLevel);
     }
 
     const std::string url = Expected("", urlStored, urlRaw, kUrlRead);
@@ -109,11 +109,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     FUZZ_CHECK(goOn, "the attribute reader stopped the walk");
     FUZZ_CHECK(Alerts().empty(), "unexpected alert: %s", Alerts()[0].text.c_str());
-    const BList& records = BookHandler->bookmarks;
-    FUZZ_CHECK(records.CountItems() == 1, "%d records for one file", (int)records.CountItems());
+    const int32 count = BookHandler->CountRecords();
+    FUZZ_CHECK(count == 1, "%d records for one file", (int)count);
     FUZZ_CHECK(BookHandler->urlCount == 1 && BookHandler->dirCount == 0, "counters %d/%d",
         (int)BookHandler->urlCount, (int)BookHandler->dirCount);
-    const Bookmark* record = static_cast<const Bookmark*>(records.ItemAt(0));
+    const Bookmark* record = BookHandler->RecordAt(0);
     FUZZ_CHECK(strnlen(record->url, sizeof(record->url)) < sizeof(record->url),
         "url field not terminated");
     FUZZ_CHECK(strnlen(record->title, sizeof(record->title)) < sizeof(record->title),

@@ -267,10 +267,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     for (size_t i = 0; i < input.records.size(); i++) {
         const Input::Record& r = input.records[i];
         const std::string url = r.isDir ? "" : UrlOf(i);
-        auto* record
-            = new Bookmark(url.c_str(), r.title.c_str(), "", "", "", "", "", r.isDir, r.level);
+        if (r.isDir)
+            BookHandler->AddFolder(r.title, r.level);
+        else
+            BookHandler->AddBookmark(url, r.title, r.level);
+        Bookmark* record = BookHandler->RecordAt(static_cast<int32>(i));
         record->SetSelected(r.selected);
-        BookHandler->bookmarks.AddItem(record);
         if (!r.isDir)
             byUrl[url] = record;
     }
@@ -279,8 +281,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     std::set<std::string> planted;
     for (size_t i = 0; i < 3 && i < input.records.size(); i++) {
         const unsigned kind = (input.plants >> (2 * i)) & 3;
-        const Bookmark* record
-            = static_cast<const Bookmark*>(BookHandler->bookmarks.ItemAt(static_cast<int32>(i)));
+        const Bookmark* record = BookHandler->RecordAt(static_cast<int32>(i));
         const std::string name
             = NameOf(record, input.explorer) + (input.explorer && !record->isDir ? ".url" : "");
         const std::string path = destination + "/" + name;
@@ -333,7 +334,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         plantedAfter.insert(EntryState(destination + "/" + name));
     FUZZ_CHECK(plantedAfter == plantedBefore, "a planted entry changed");
     for (size_t i = 0; i < input.records.size(); i++) {
-        const Bookmark* record = static_cast<const Bookmark*>(BookHandler->bookmarks.ItemAt(i));
+        const Bookmark* record = BookHandler->RecordAt(i);
         FUZZ_CHECK(record->IsSelected() == input.records[i].selected
                 && record->level == input.records[i].level,
             "record %zu changed", i);
@@ -347,7 +348,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     std::vector<std::string> open;
     std::set<std::string> claimed;
     for (size_t i = 0; i < input.records.size(); i++) {
-        const Bookmark* record = static_cast<const Bookmark*>(BookHandler->bookmarks.ItemAt(i));
+        const Bookmark* record = BookHandler->RecordAt(i);
         while (open.size() > record->level)
             open.pop_back();
         if (!record->IsSelected())

@@ -55,9 +55,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     {
         ExplorerHandler handler;
         BPath entry(path.c_str());
-        goOn = handler.ImportBookmark(&entry, false, kLevel);
+        goOn = handler.ImportBookmark(nullptr, nullptr, &entry, false, kLevel);
     }
-    const BList& records = BookHandler->bookmarks;
+    const int32 count = BookHandler->CountRecords();
     FUZZ_CHECK(TakeOutput().empty(), "the Favorites reader printed something");
 
     if (size == 0) {
@@ -67,7 +67,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             Alerts()[0].kind == AlertKind::Error, "alert title %s", alert_title(Alerts()[0].kind));
         FUZZ_CHECK(Alerts()[0].text == "Error reading Favorit \"" + path + "\".", "alert text %s",
             Alerts()[0].text.c_str());
-        FUZZ_CHECK(records.CountItems() == 0, "an empty file added a record");
+        FUZZ_CHECK(count == 0, "an empty file added a record");
         return 0;
     }
 
@@ -75,15 +75,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     FUZZ_CHECK(Alerts().empty(), "unexpected alert: %s", Alerts()[0].text.c_str());
     std::string url;
     if (!ExpectedUrl(data, size, &url)) {
-        FUZZ_CHECK(records.CountItems() == 0, "a file without \"URL=\" became a record");
+        FUZZ_CHECK(count == 0, "a file without \"URL=\" became a record");
         FUZZ_CHECK(BookHandler->urlCount == 0, "urlCount moved without a record");
         return 0;
     }
 
-    FUZZ_CHECK(records.CountItems() == 1, "%d records for one file", (int)records.CountItems());
+    FUZZ_CHECK(count == 1, "%d records for one file", (int)count);
     FUZZ_CHECK(BookHandler->urlCount == 1 && BookHandler->dirCount == 0, "counters %d/%d",
         (int)BookHandler->urlCount, (int)BookHandler->dirCount);
-    const Bookmark* record = static_cast<const Bookmark*>(records.ItemAt(0));
+    const Bookmark* record = BookHandler->RecordAt(0);
     FUZZ_CHECK(strnlen(record->url, sizeof(record->url)) < sizeof(record->url),
         "url field not terminated");
     FUZZ_CHECK(url == record->url, "url \"%s\", expected \"%s\"", record->url, url.c_str());

@@ -96,10 +96,7 @@ void ResetRecords()
 {
     if (BookHandler == nullptr)
         BookHandler = new BookmarkHandler();
-    BList& records = BookHandler->bookmarks;
-    for (int32 i = 0; i < records.CountItems(); i++)
-        delete static_cast<Bookmark*>(records.ItemAt(i));
-    records.MakeEmpty();
+    BookHandler->ClearRecords();
     BookHandler->urlCount = 0;
     BookHandler->dirCount = 0;
 }

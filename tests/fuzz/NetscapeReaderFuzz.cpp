@@ -57,7 +57,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         BPath source(path.c_str());
         imported = handler.Import(&source);
     }
-    const BList& records = BookHandler->bookmarks;
+    const int32 count = BookHandler->CountRecords();
     const std::string output = TakeOutput();
 
     if (!imported) {
@@ -69,16 +69,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         FUZZ_CHECK(Alerts()[0].text == path + " is not a Netscape bookmark file."
                 || Alerts()[0].text.compare(0, nested.size(), nested) == 0,
             "alert text %s", Alerts()[0].text.c_str());
-        FUZZ_CHECK(
-            records.CountItems() == 0, "a refused file left %d records", (int)records.CountItems());
+        FUZZ_CHECK(count == 0, "a refused file left %d records", (int)count);
         FUZZ_CHECK(output.empty(), "a refused file printed %s", output.c_str());
         return 0;
     }
 
     FUZZ_CHECK(Alerts().empty(), "unexpected alert: %s", Alerts()[0].text.c_str());
     int32 folders = 0;
-    for (int32 i = 0; i < records.CountItems(); i++) {
-        const Bookmark* record = static_cast<const Bookmark*>(records.ItemAt(i));
+    for (int32 i = 0; i < count; i++) {
+        const Bookmark* record = BookHandler->RecordAt(i);
         FUZZ_CHECK(Terminated(record->url) && Terminated(record->title)
                 && Terminated(record->extra1) && Terminated(record->extra2)
                 && Terminated(record->extra3) && Terminated(record->extra4)
@@ -91,7 +90,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             FUZZ_CHECK(
                 record->level == 0, "the first record is at level %u", (unsigned)record->level);
         } else {
-            const Bookmark* previous = static_cast<const Bookmark*>(records.ItemAt(i - 1));
+            const Bookmark* previous = BookHandler->RecordAt(i - 1);
             const uint32 deepest = previous->isDir ? previous->level + 1 : previous->level;
             FUZZ_CHECK(record->level <= deepest, "record %d at level %u after level %u", (int)i,
                 (unsigned)record->level, (unsigned)previous->level);
@@ -104,12 +103,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             FUZZ_CHECK(std::strspn(count, "0123456789") == std::strlen(count),
                 "a date that is no count: %s", count);
     }
-    FUZZ_CHECK(
-        BookHandler->dirCount == folders && BookHandler->urlCount == records.CountItems() - folders,
+    FUZZ_CHECK(BookHandler->dirCount == folders && BookHandler->urlCount == count - folders,
         "counters %d/%d for %d records", (int)BookHandler->urlCount, (int)BookHandler->dirCount,
-        (int)records.CountItems());
-    FUZZ_CHECK(CountLines(output, "Adding Netscape-Bookmark ")
-            >= static_cast<size_t>(records.CountItems()),
+        (int)count);
+    FUZZ_CHECK(CountLines(output, "Adding Netscape-Bookmark ") >= static_cast<size_t>(count),
         "fewer trace lines than records");
     return 0;
 }

@@ -185,7 +185,7 @@ TEST_F(SelectionList, AClickWhileTheNextImportRunsReachesNoRecord)
         WithWindow([&](Win_Bookmarks* window) {
             rowsDuringImport = wizard_views(window).bookmarkList->FullListCountItems();
         });
-        recordsDuringImport = BookHandler->bookmarks.CountItems();
+        recordsDuringImport = BookHandler->CountRecords();
         return static_cast<int32>(request.buttons.size()) - 1;
     });
     ChooseSource(source);

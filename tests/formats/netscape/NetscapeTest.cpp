@@ -233,10 +233,10 @@ TEST_F(Netscape, AFileTreeNestedFarDeeperThanTheStackHoldsIsMergedAndWritten)
     std::string existing = "<!DOCTYPE NETSCAPE-Bookmark-file-1>\n<DL><p>";
     for (size_t level = 0; level < kDepth; level++)
         existing += "<DT><H3>a</H3><DL><p>";
-    const Bookmark records[] = {
-        Bookmark("", "a", "", "", "", "", "", true, 0),
-        Bookmark("http://inside/", "Inside", "", "", "", "", "", false, 1),
-        Bookmark("http://new/", "New", "", "", "", "", "", false, 0),
+    const Bookmark* records[] = {
+        &BookHandler->AddFolder("a", 0),
+        &BookHandler->AddBookmark("http://inside/", "Inside", 1),
+        &BookHandler->AddBookmark("http://new/", "New", 0),
     };
     const uint32 depths[] = { 0, 1, 0 };
     std::string text;
@@ -246,7 +246,7 @@ TEST_F(Netscape, AFileTreeNestedFarDeeperThanTheStackHoldsIsMergedAndWritten)
             return;
         NetscapeMerge merge(BuildNetscapeTree(read));
         for (size_t i = 0; i < std::size(records); i++)
-            merge.Place(depths[i], records[i]);
+            merge.Place(depths[i], *records[i]);
         text = WriteNetscapeFile(merge.Root());
     });
     ASSERT_FALSE(text.empty());
@@ -464,9 +464,9 @@ TEST_F(Netscape, ImportBookmarkOnlyTraces)
     NetscapeHandler handler;
     BPath path("/some/where");
     CapturedStdout out;
-    EXPECT_TRUE(handler.ImportBookmark(&path, false, 0));
+    EXPECT_TRUE(handler.ImportBookmark(nullptr, nullptr, &path, false, 0));
     EXPECT_EQ(out.Take(), "Adding Netscape-Bookmark /some/where\n");
-    EXPECT_EQ(BookHandler->bookmarks.CountItems(), 0);
+    EXPECT_EQ(BookHandler->CountRecords(), 0);
 }
 
 }  // namespace

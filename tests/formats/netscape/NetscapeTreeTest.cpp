@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <Bookmark.h>
+#include <BookmarkHandler.h>
 #include <netscape/NetscapeReader.h>
 #include <netscape/NetscapeTree.h>
 
@@ -13,9 +14,16 @@ namespace {
 
 using Lines = std::vector<std::string>;
 
-Bookmark Record(const char* title, const char* url, bool isDir)
+// Records as an import makes them; they live as long as the test program.
+BookmarkHandler& State()
 {
-    return Bookmark(url, title, "", "", "", "", "", isDir, 0);
+    static BookmarkHandler state;
+    return state;
+}
+
+const Bookmark& Record(const char* title, const char* url, bool isDir)
+{
+    return isDir ? State().AddFolder(title, 0) : State().AddBookmark(url, title, 0);
 }
 
 NetscapeNode TreeOf(const std::string& text)
@@ -44,18 +52,18 @@ TEST(NetscapeTree, MergeKeepsTheFileAndAddsWhatIsNew)
                "<DT><A HREF=\"http://wiki/\" ICON=\"data:x\" TAGS=\"t\">Old wiki title</A>"
                "<HR></DL><p>"
                "<DT><A HREF=\"http://kept/\">Kept</A></DL>"));
-    const Bookmark records[] = {
-        Record("Work", "", true),
-        Record("Old wiki title", "http://wiki/", false),  // the same bookmark: written once
-        Record("Mail", "http://mail/", false),
-        Record("Mail again", "http://mail/", false),  // the same URL only: a bookmark of its own
-        Record("Sub", "", true), Record("Deep", "http://deep/", false),
-        Record("Kept", "http://other/", false),  // same title, other URL: a bookmark of its own
-        Record("Work", "", true),                // a second folder of that title merges too
+    const Bookmark* records[] = {
+        &Record("Work", "", true),
+        &Record("Old wiki title", "http://wiki/", false),  // the same bookmark: written once
+        &Record("Mail", "http://mail/", false),
+        &Record("Mail again", "http://mail/", false),  // the same URL only: a bookmark of its own
+        &Record("Sub", "", true), &Record("Deep", "http://deep/", false),
+        &Record("Kept", "http://other/", false),  // same title, other URL: a bookmark of its own
+        &Record("Work", "", true),                // a second folder of that title merges too
     };
     const uint32 depths[] = { 0, 1, 1, 1, 1, 2, 0, 0 };
     for (size_t i = 0; i < std::size(records); i++)
-        merge.Place(depths[i], records[i]);
+        merge.Place(depths[i], *records[i]);
 
     const std::vector<NetscapeEntry> merged = FlattenNetscapeTree(merge.Root());
     EXPECT_EQ(Outline(merged),
@@ -80,8 +88,8 @@ TEST(NetscapeTree, AFolderOrUrlLongerThanTheRecordHoldsStillMatchesItsCutRecord)
     const std::string longUrl = "http://x/" + std::string(600, 'u');
     NetscapeMerge merge(TreeOf("<!DOCTYPE NETSCAPE-Bookmark-file-1><DL><DT><H3>" + longTitle
         + "</H3><DL><DT><A HREF=\"" + longUrl + "\">L</A></DL></DL>"));
-    const Bookmark folder("", longTitle.c_str(), "", "", "", "", "", true, 0);
-    const Bookmark link(longUrl.c_str(), "L", "", "", "", "", "", false, 1);
+    const Bookmark& folder = State().AddFolder(longTitle, 0);
+    const Bookmark& link = State().AddBookmark(longUrl, "L", 1);
     merge.Place(0, folder);
     merge.Place(1, link);
     ASSERT_EQ(merge.Root().children.size(), 1u);
@@ -90,13 +98,14 @@ TEST(NetscapeTree, AFolderOrUrlLongerThanTheRecordHoldsStillMatchesItsCutRecord)
 
 TEST(NetscapeTree, ARecordsExtrasAreWrittenOnlyWhenItCarriesThem)
 {
-    const Bookmark explorer("http://e/", "E", " ", " ", " ", " ", " ", false, 0);
+    const Bookmark& explorer
+        = State().AddBookmark("http://e/", "E", 0, { " ", " ", " ", " ", " " });
     const NetscapeEntry plain = EntryForRecord(explorer);
     EXPECT_TRUE(plain.attributes.empty());
     EXPECT_EQ(plain.description, "");
 
-    const Bookmark full(
-        "http://f/", "Caf\xE9", "Desc", "1700000000", "1700000001", "x1700", "kw", false, 0);
+    const Bookmark& full = State().AddBookmark(
+        "http://f/", "Caf\xE9", 0, { "Desc", "1700000000", "1700000001", "x1700", "kw" });
     const NetscapeEntry entry = EntryForRecord(full);
     EXPECT_EQ(entry.title, "Caf\xC3\xA9");
     EXPECT_EQ(entry.description, "Desc");

@@ -69,9 +69,11 @@ int main(int argc, char** argv)
     views.importFrom->SelectIndex(2);
     views.exportTo->SelectIndex(0);
     for (const Row& row : kRows) {
-        auto* record = new Bookmark(row.url, row.title, "", "", "", "", "", row.folder, row.level);
-        record->SetSelected(row.checked);
-        BookHandler->bookmarks.AddItem(record);
+        if (row.folder)
+            BookHandler->AddFolder(row.title, row.level);
+        else
+            BookHandler->AddBookmark(row.url, row.title, row.level);
+        BookHandler->RecordAt(BookHandler->CountRecords() - 1)->SetSelected(row.checked);
         items.push_back(new BookmarkItem(row.url, row.title, row.folder, row.checked, row.level));
     }
     window->FillList(items);

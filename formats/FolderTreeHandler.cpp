@@ -1,0 +1,141 @@
+#include "FolderTreeHandler.h"
+
+#include <cstring>
+#include <sys/stat.h>
+
+#include <Directory.h>
+#include <File.h>
+#include <Path.h>
+
+#include <Alerts.h>
+#include <Bookmark.h>
+#include <BookmarkHandler.h>
+#include <DirList.h>
+#include <FolderWalks.h>
+
+namespace {
+
+// Where `name` goes in the folder that `path` ends in.
+std::string Beside(const BPath& path, const std::string& name)
+{
+    BPath parent;
+    path.GetParent(&parent);
+    return std::string(parent.Path()) + (std::strcmp(parent.Path(), "/") == 0 ? "" : "/") + name;
+}
+
+}  // namespace
+
+FolderTreeHandler::FolderTreeHandler(
+    FreeNames::NameFor bookmarkName, FreeNames::NameFor folderName, UrlFor urlAsWritten)
+    : fBookmarkName(bookmarkName), fFolderName(folderName), fUrlAsWritten(urlAsWritten)
+{
+}
+
+bool FolderTreeHandler::ImportBookmark(
+    const BDirectory* folder, const char* name, BPath* path, bool isDir, uint32 level)
+{
+    if (isDir) {
+        BookHandler->AddFolder(path->Leaf(), level);
+        return true;
+    }
+    // Through the folder the walk holds open: no link followed, none swapped
+    // in meanwhile, no FIFO waited on.
+    const std::unique_ptr<BookmarkRead> read = ReadBookmark(folder, name, path->Path());
+    return TakeBookmark(path, level, *read);
+}
+
+bool FolderTreeHandler::Import(BPath* path)
+{
+    directoryList->Empty();
+    const bool result = ImportDir(path, this);
+    if (!result) {
+        ThrowError(FormatMessage("Error importing Bookmarks!\nGot %d URLs and %d dirs.",
+            static_cast<int>(BookHandler->urlCount), static_cast<int>(BookHandler->dirCount)));
+    }
+    return result;
+}
+
+bool FolderTreeHandler::Export(BPath* path)
+{
+    // Opened once: a destination that is not there, is no folder or may not
+    // be written is told once, and nothing is written.
+    BDirectory destination(path->Path());
+    const status_t status
+        = destination.InitCheck() != B_OK ? destination.InitCheck() : destination.CheckWritable();
+    if (status != B_OK) {
+        ThrowError(FormatMessage(
+            "Could not open the destination \"%s\":\n%s", path->Path(), strerror(status)));
+        return false;
+    }
+    if (!ExportDir(path, this, destination)) {
+        ThrowError("Error exporting Bookmarks !");
+        return false;
+    }
+    return true;
+}
+
+std::unique_ptr<ExportFolderNames> FolderTreeHandler::NewFolderNames() const
+{
+    return std::make_unique<FreeNames>(fBookmarkName);
+}
+
+ExportOutcome FolderTreeHandler::MakeFolder(BDirectory* parent, status_t parentFailure, BPath* path,
+    const Bookmark&, std::unique_ptr<BDirectory>* made)
+{
+    const status_t status = parent != nullptr
+        ? MakeFolderUnderFreeName(parent, path, fFolderName, made)
+        : parentFailure;
+    if (status == B_OK)
+        return {};
+    return Outcome(ExportOutcome::Tell::Alert, "Error creating directory \"%s\":\n%s", path->Path(),
+        strerror(status));
+}
+
+ExportOutcome FolderTreeHandler::WriteBookmark(BDirectory* folder, status_t folderFailure,
+    const BPath& path, const Bookmark& bookmark, ExportFolderNames* names) const
+{
+    if (folder == nullptr)
+        return WriteFailed(WriteFailure::NoFolder, path.Path(), folderFailure);
+
+    // Written whole without a name, then named: under its name there is
+    // never a bookmark with only part of what it holds.
+    BFile file;
+    bool made = false;
+    status_t writeFailure = B_OK;
+    const FreeNames::Placement placement = static_cast<FreeNames*>(names)->Place(
+        path.Leaf(), fUrlAsWritten(bookmark.url),
+        [&](const std::string& candidate) -> status_t {
+            if (!made) {
+                // A name that is taken counts before a folder that refuses new files.
+                if (status_t status = file.SetToUnnamed(folder); status != B_OK) {
+                    struct stat taken;
+                    return folder->GetStatFor(candidate.c_str(), &taken) == B_OK ? B_FILE_EXISTS
+                                                                                 : status;
+                }
+                writeFailure = WriteContent(&file, bookmark);
+                if (writeFailure != B_OK)
+                    return writeFailure;
+                made = true;
+            }
+            return file.Publish(candidate.c_str());
+        },
+        [&](const std::string& candidate, std::string* url) {
+            return ReadExistingUrl(folder, candidate, url);
+        });
+    // The path for an alert, with the name that was tried last.
+    auto shown = [&] { return Beside(path, placement.path); };
+    if (writeFailure != B_OK)
+        return WriteFailed(WriteFailure::NotWritten, shown().c_str(), writeFailure);
+    if (placement.status != B_OK)
+        return WriteFailed(WriteFailure::NotCreated, shown().c_str(), placement.status);
+    if (placement.sameBookmark)
+        return KeepSameBookmark(&file, folder, placement.path, shown().c_str(), bookmark);
+    return {};
+}
+
+ExportOutcome FolderTreeHandler::KeepSameBookmark(
+    BFile*, BDirectory*, const std::string&, const char* shown, const Bookmark&) const
+{
+    return Outcome(
+        ExportOutcome::Tell::Trace, "Updating bookmarks not yet supported.\nSkipping %s.", shown);
+}
