@@ -31,18 +31,24 @@ UCollator* OpenCollator(const std::string& locale)
     return collator;
 }
 
-// The first eight bytes of a sort key as one number; the zeros after a short
+// Bytes [at, at + 8) of a sort key as one number; the zeros after a short
 // key's end order it before every longer key it begins.
-uint64_t KeyPrefix(const unsigned char* key, size_t length)
+uint64_t KeyWord(const unsigned char* key, size_t length, size_t at)
 {
-    uint64_t prefix = 0;
-    for (size_t i = 0; i < 8; i++)
-        prefix = prefix << 8 | (i < length ? key[i] : 0u);
-    return prefix;
+    uint64_t word = 0;
+    for (size_t i = at; i < at + 8; i++)
+        word = word << 8 | (i < length ? key[i] : 0u);
+    return word;
 }
 
+// Names in a folder often share their first characters ("Bookmark 1",
+// "Bookmark 2"): sixteen bytes of the key in the entry itself settle most
+// comparisons without reaching into the keys.
+constexpr size_t kHeld = 16;
+
 struct Keyed {
-    uint64_t prefix;
+    uint64_t first;
+    uint64_t second;
     size_t key;     // offset into the keys
     size_t length;  // the key's bytes, its closing zero included
     size_t name;    // index into the names
@@ -118,19 +124,26 @@ void NameOrder::Sort(std::vector<std::string>* names)
     for (size_t i = 0; i < count; i++) {
         const size_t at = fKeys.size();
         AppendKey((*names)[i]);
-        keyed[i] = { 0, at, fKeys.size() - at, i };
+        keyed[i] = { 0, 0, at, fKeys.size() - at, i };
     }
     const unsigned char* keys = fKeys.data();
-    for (Keyed& k : keyed)
-        k.prefix = KeyPrefix(keys + k.key, k.length);
+    for (Keyed& k : keyed) {
+        k.first = KeyWord(keys + k.key, k.length, 0);
+        k.second = KeyWord(keys + k.key, k.length, 8);
+    }
     const std::vector<std::string>& text = *names;
     std::sort(keyed.begin(), keyed.end(), [keys, &text](const Keyed& a, const Keyed& b) {
-        if (a.prefix != b.prefix)
-            return a.prefix < b.prefix;
+        if (a.first != b.first)
+            return a.first < b.first;
+        if (a.second != b.second)
+            return a.second < b.second;
         // Keys end in their only zero byte: equal up to the shorter end means equal.
-        if (const int order = std::memcmp(keys + a.key, keys + b.key, std::min(a.length, b.length));
-            order != 0)
-            return order < 0;
+        if (const size_t common = std::min(a.length, b.length); common > kHeld) {
+            if (const int order
+                = std::memcmp(keys + a.key + kHeld, keys + b.key + kHeld, common - kHeld);
+                order != 0)
+                return order < 0;
+        }
         return text[a.name] < text[b.name];
     });
     std::vector<std::string> sorted;
