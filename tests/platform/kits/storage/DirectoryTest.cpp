@@ -97,7 +97,7 @@ TEST_F(DirectoryTest, NamesAreInNaturalOrderAndTheSameOnEveryCopy)
         const char* what;
         std::vector<std::string> expected;
     } cases[] = {
-        { "issue", { "a", "B", "x (2)", "x (10)" } },
+        { "case and numbers", { "a", "B", "x (2)", "x (10)" } },
         { "numbers",
             { "Suggested Sites", "Suggested Sites (2)", "suggested sites (3)",
                 "Suggested Sites (10)", "Suggested Sites (19)" } },
