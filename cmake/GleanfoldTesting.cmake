@@ -38,11 +38,14 @@ function(gleanfold_add_test name)
   target_link_libraries(${name} PRIVATE ${T_LIBS} gf_testing GTest::gtest GTest::gtest_main)
 
   set(environment ${T_ENV})
+  # Folders list in the locale's collation; the orders the tests expect are the root locale's.
+  set(locale "LC_ALL=set:C.UTF-8")
   if(T_OFFSCREEN)
     list(APPEND environment "QT_QPA_PLATFORM=offscreen")
   endif()
   if(NOT T_XVFB)
-    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ENVIRONMENT "${environment}")
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ENVIRONMENT "${environment}"
+      ENVIRONMENT_MODIFICATION "${locale}")
     return()
   endif()
 
@@ -61,6 +64,7 @@ function(gleanfold_add_test name)
     add_test(NAME ${test} COMMAND ${x_server} $<TARGET_FILE:${name}> --gtest_filter=${filter})
     # xvfb-run -a picks its display number racily: these take turns.
     set_tests_properties(${test} PROPERTIES
-      ENVIRONMENT "${environment}" TIMEOUT 120 RESOURCE_LOCK gleanfold_xvfb)
+      ENVIRONMENT "${environment}" ENVIRONMENT_MODIFICATION "${locale}" TIMEOUT 120
+      RESOURCE_LOCK gleanfold_xvfb)
   endforeach()
 endfunction()

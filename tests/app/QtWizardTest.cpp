@@ -266,6 +266,9 @@ TEST(QtWizard, AUserConvertsNetPositiveBookmarksToFavoritesByClicksAndTyping)
             ASSERT_GE(work.x, 0) << "the ticks of the three top rows are not where they are drawn";
             ClickAt(work.x - 20, work.y);  // the expander, one column to the left
             ASSERT_TRUE(WaitUntil([&] { return shownTitles().size() == 5; }));
+            // In the order a file manager shows the names: "home" before "Reading".
+            EXPECT_EQ(shownTitles(),
+                (std::vector<std::string> { "Home page", "Reading", "Work", "Mail", "Wiki" }));
             snooze(300000);
             Point mail = tickOf("Mail", kTickGreen);
             ASSERT_GE(mail.x, 0);
@@ -287,12 +290,12 @@ TEST(QtWizard, AUserConvertsNetPositiveBookmarksToFavoritesByClicksAndTyping)
                     return wizard_views(w).bookmarkList->FullListCurrentSelection(0);
                 });
             };
-            // A click on a title (the last row's, in name order "Home page"
-            // below the crossed "Mail") gives the list the keys.
-            ASSERT_EQ(shownTitles().back(), "Home page");
+            // A click on a title (the last row's, in name order "Wiki" below
+            // the crossed "Mail") gives the list the keys.
+            ASSERT_EQ(shownTitles().back(), "Wiki");
             const std::vector<Point> ticks = user.FindColour(
                 ScreenRect(listArea), kTickGreen[0], kTickGreen[1], kTickGreen[2]);
-            ASSERT_EQ(ticks.size(), 3u) << "Work, Wiki and Home page are ticked";
+            ASSERT_EQ(ticks.size(), 3u) << "Home page, Work and Wiki are ticked";
             const Point ticked = ticks.back();
             ClickAt(ticked.x + 120, ticked.y);
             const int32 selectedRow = selection();
@@ -302,9 +305,12 @@ TEST(QtWizard, AUserConvertsNetPositiveBookmarksToFavoritesByClicksAndTyping)
                     .FindColour(ScreenRect(listArea), kCrossRed[0], kCrossRed[1], kCrossRed[2])
                     .size();
             };
-            ASSERT_TRUE(Shell("xdotool key Home"));  // to Reading, unchecked
+            ASSERT_TRUE(Shell("xdotool key Home"));  // to Home page
             snooze(300000);
             EXPECT_EQ(selection(), 0);
+            ASSERT_TRUE(Shell("xdotool key Down"));  // to Reading, unchecked
+            snooze(300000);
+            EXPECT_EQ(selection(), 1);
             EXPECT_EQ(crosses(), 2u);
             ASSERT_TRUE(Shell("xdotool key space"));
             snooze(300000);

@@ -49,15 +49,10 @@ TEST_F(ImportWalk, VisitsFoldersInPreOrderInNameOrder)
     write_file(s + "/G/c", "");
     ASSERT_EQ(mkfifo((s + "/pipe").c_str(), 0600), 0);
 
-    std::vector<WalkCall> expected;
-    for (const std::string& name : folder_names(s)) {
-        if (name == "pipe")
-            continue;  // neither file nor folder: skipped without a word
-        const bool isDir = name == "G" || name == "E";
-        expected.push_back(Call(s + "/" + name, isDir, 0));
-        if (name == "G")
-            expected.push_back(Call(s + "/G/c", false, 1));
-    }
+    // Case folded: a and b before E and G; the pipe, neither file nor
+    // folder, is passed over without a word.
+    const std::vector<WalkCall> expected { Call(s + "/a", false, 0), Call(s + "/b", false, 0),
+        Call(s + "/E", true, 0), Call(s + "/G", true, 0), Call(s + "/G/c", false, 1) };
 
     CapturedStdout out;
     EXPECT_TRUE(Walk(s));

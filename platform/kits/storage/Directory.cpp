@@ -1,6 +1,5 @@
 #include "Directory.h"
 
-#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -11,6 +10,7 @@
 #include <unistd.h>
 
 #include "Beneath.h"
+#include "NameOrder.h"
 #include "PathText.h"
 
 namespace {
@@ -29,8 +29,8 @@ bool IsDotOrDotDot(const char* name)
     return name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0'));
 }
 
-// Reads the names of the folder open at folderFd, in byte order; folderFd
-// stays open. The names read before a failure are kept.
+// Reads the names of the folder open at folderFd, in the file system's order;
+// folderFd stays open. The names read before a failure are kept.
 status_t ReadNames(int folderFd, std::vector<std::string>* names)
 {
     // A second descriptor of the same open folder (reopening "." would need
@@ -62,8 +62,6 @@ status_t ReadNames(int folderFd, std::vector<std::string>* names)
             names->emplace_back(entry->d_name);
     }
     closedir(dir);
-    // std::string compares as unsigned bytes, the order a name-keyed folder keeps.
-    std::sort(names->begin(), names->end());
     return status;
 }
 
@@ -205,6 +203,8 @@ status_t BDirectory::ReadListing()
     fNext = 0;
     fListed = true;
     fListStatus = ReadNames(Descriptor(), &fNames);
+    // The order a file manager shows, whatever order the file system keeps.
+    storage_order::SortNames(&fNames);
     return fListStatus;
 }
 

@@ -9,7 +9,9 @@
 // the tree. Absolute ones are used as they are, also on a BDirectory never set.
 //
 // The listing is read in one go by the first GetNextEntry() and handed out in
-// the byte order of the names, whatever order the file system keeps.
+// the order a file manager shows the names, whatever order the file system
+// keeps: the locale's collation, case folded, numbers by their value ("x (2)"
+// before "x (10)"), and names that collate alike by their bytes.
 
 #include <string>
 #include <vector>
@@ -37,7 +39,7 @@ public:
     status_t SetToTarget(const BDirectory* dir, const char* name);
     void Unset() override;
 
-    // The next entry in the byte order of the names ("." and ".." skipped);
+    // The next entry in the order of the names ("." and ".." skipped);
     // B_ENTRY_NOT_FOUND after the last; a failed read of the folder is passed
     // on and stays the answer until Rewind().
     status_t GetNextEntry(BEntry* entry, bool traverse = false);

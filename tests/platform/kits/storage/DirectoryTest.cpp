@@ -49,20 +49,27 @@ std::vector<std::string> ListedNames(BDirectory* dir)
 
 }  // namespace
 
-TEST_F(DirectoryTest, ListsInTheByteOrderOfTheNamesWithoutDotEntries)
+TEST_F(DirectoryTest, ListsInTheOrderOfTheNamesWithoutDotEntries)
 {
     MakeDir("list");
     // Enough names that a hash-ordered folder shows an order of its own.
-    for (int i = 0; i < 60; i++)
-        MakeFile("list/" + std::to_string(i * 7919 % 1000), "");
+    std::vector<int> numbers;
+    for (int i = 0; i < 60; i++) {
+        numbers.push_back(i * 7919 % 1000);
+        MakeFile("list/" + std::to_string(numbers.back()), "");
+    }
     MakeDir("list/.hidden");
     MakeLink("list/link", "nowhere");
 
     BDirectory dir(At("list").c_str());
     ASSERT_EQ(dir.InitCheck(), B_OK);
-    std::vector<std::string> expected = ReaddirOrder(At("list"));
-    ASSERT_EQ(expected.size(), 62u);
-    std::sort(expected.begin(), expected.end());
+    ASSERT_EQ(ReaddirOrder(At("list")).size(), 62u);
+    // Punctuation before digits, digits before letters, numbers by their value.
+    std::sort(numbers.begin(), numbers.end());
+    std::vector<std::string> expected { ".hidden" };
+    for (int number : numbers)
+        expected.push_back(std::to_string(number));
+    expected.push_back("link");
     EXPECT_EQ(ListedNames(&dir), expected);
     // The end stays the end.
     BEntry entry;
@@ -80,22 +87,40 @@ TEST_F(DirectoryTest, ListsInTheByteOrderOfTheNamesWithoutDotEntries)
     EXPECT_STREQ(entry.Path(), At("list/.hidden").c_str());
 }
 
-// Bytes compare unsigned: capitals before small letters, and every byte from
-// 0x80 up after all of ASCII, whatever order the file system keeps.
-TEST_F(DirectoryTest, ByteOrderIsUnsignedAndTheSameOnEveryCopy)
+// As a file manager lists them: case folded, numbers by their value, accents
+// after the bare letter; names that collate alike (only their case, the same
+// text composed or not, leading zeros, bytes that are not UTF-8) in the order
+// of their bytes. The same whatever order the file system keeps.
+TEST_F(DirectoryTest, NamesAreInNaturalOrderAndTheSameOnEveryCopy)
 {
-    const std::vector<std::string> names { "Suggested Sites (35)", "Suggested Sites", "(37)",
-        "(26)", "b", "B", "\xc3\xa9t\xc3\xa9", "\xff", "a", "~" };
-    const std::vector<std::string> expected { "(26)", "(37)", "B", "Suggested Sites",
-        "Suggested Sites (35)", "a", "b", "~", "\xc3\xa9t\xc3\xa9", "\xff" };
-    for (const char* copy : { "one", "two" }) {
-        MakeDir(copy);
-        // The second copy is made in the opposite order.
-        for (size_t i = 0; i < names.size(); i++)
-            MakeFile(
-                std::string(copy) + "/" + names[copy[0] == 'o' ? i : names.size() - 1 - i], "");
-        BDirectory dir(At(copy).c_str());
-        EXPECT_EQ(ListedNames(&dir), expected) << copy;
+    struct Case {
+        const char* what;
+        std::vector<std::string> expected;
+    } cases[] = {
+        { "case and numbers", { "a", "B", "x (2)", "x (10)" } },
+        { "numbers",
+            { "Suggested Sites", "Suggested Sites (2)", "suggested sites (3)",
+                "Suggested Sites (10)", "Suggested Sites (19)" } },
+        { "case", { "A", "a", "B", "b", "E", "e" } },
+        // Decomposed "e\u0301" and precomposed U+00E9 are one text.
+        { "accents", { "e", "e\xcc\x81", "\xc3\xa9", "\xc3\xa9t\xc3\xa9", "\xc3\x89tude", "f" } },
+        { "zeros", { "x 1", "x 02", "x 2", "x 010", "x 10" } },
+        { "punctuation", { "(26)", "(37)", "~", "0", "a" } },
+        // Invalid sequences collate as U+FFFD, after every letter.
+        { "not utf-8", { "a", "a\xfe", "a\xff", "b", "\xc3", "\xff" } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const char* copy : { "one", "two" }) {
+            const std::string folder = std::string(c.what) + "-" + copy;
+            MakeDir(folder);
+            // The second copy is made in the opposite order.
+            const size_t n = c.expected.size();
+            for (size_t i = 0; i < n; i++)
+                MakeFile(folder + "/" + c.expected[copy[0] == 'o' ? i : n - 1 - i], "");
+            BDirectory dir(At(folder).c_str());
+            EXPECT_EQ(ListedNames(&dir), c.expected) << copy;
+        }
     }
 }
 
