@@ -4,6 +4,8 @@
 #include <charconv>
 #include <cstring>
 #include <iterator>
+#include <string_view>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -95,6 +97,18 @@ std::string JsonText(const Value& value)
     return { buffer.GetString(), buffer.GetSize() };
 }
 
+// The first key an object holds twice, or "". A rewrite keeps every member
+// where it stood, so two of one key would be read as one and written as two.
+std::string_view TwiceHeldKey(const Value& object)
+{
+    std::unordered_set<std::string_view> seen;
+    for (auto member = object.MemberBegin(); member != object.MemberEnd(); ++member) {
+        if (!seen.insert(View(member->name)).second)
+            return View(member->name);
+    }
+    return {};
+}
+
 class Reader {
 public:
     explicit Reader(const std::string& name) : fName(name) { }
@@ -103,12 +117,16 @@ public:
     {
         if (!top.IsObject())
             return Refuse("its top value is not an object");
+        if (const std::string_view twice = TwiceHeldKey(top); !twice.empty())
+            return Refuse("its top object holds \"" + std::string(twice) + "\" twice");
         const auto version = top.FindMember("version");
         if (version == top.MemberEnd() || !version->value.IsInt() || version->value.GetInt() != 1)
             return Refuse("it has no \"version\": 1");
         const auto roots = top.FindMember("roots");
         if (roots == top.MemberEnd() || !roots->value.IsObject())
             return Refuse("it has no \"roots\" object");
+        if (const std::string_view twice = TwiceHeldKey(roots->value); !twice.empty())
+            return Refuse("its roots hold \"" + std::string(twice) + "\" twice");
         for (auto member = top.MemberBegin(); member != top.MemberEnd(); ++member) {
             const std::string_view key = View(member->name);
             if (key == "checksum" && member->value.IsString())
@@ -165,6 +183,9 @@ private:
             return Refuse(
                 "the node after id " + fLastId + " is neither a \"url\" nor a \"folder\"");
         node->kind = View(type->value) == "url" ? ChromiumNode::kUrl : ChromiumNode::kFolder;
+        if (const std::string_view twice = TwiceHeldKey(value); !twice.empty())
+            return Refuse(
+                "the node after id " + fLastId + " holds \"" + std::string(twice) + "\" twice");
         node->members.reserve(value.MemberCount());
         for (auto member = value.MemberBegin(); member != value.MemberEnd(); ++member) {
             const std::string_view key = View(member->name);

@@ -72,7 +72,9 @@ for entry in "${pids[@]}"; do
   # A job's finding must fail the run even where the jobs' parent exits 0.
   if compgen -G "$out/findings/$target/*" >/dev/null; then status=FAILED; fi
   [ "$status" = ok ] || failed=1
-  runs=$(grep -h '^Done [0-9]* runs' "$out/logs/$target"/fuzz-*.log | awk '{s += $2} END {print s + 0}')
+  # A job that crashed prints no "Done" line; its finding is still reported below.
+  runs=$({ grep -h '^Done [0-9]* runs' "$out/logs/$target"/fuzz-*.log || true; } |
+    awk '{s += $2} END {print s + 0}')
   echo "$target: $status, $runs executions in ${seconds}s with $workers process(es)"
   if [ "$status" = FAILED ]; then
     grep -h -B2 -A30 -E 'INVARIANT BROKEN|ERROR: (Address|Undefined|Leak)Sanitizer|runtime error|deadly signal' \

@@ -111,6 +111,14 @@ TEST(ChromiumCodec, RefusesWhatIsNotAWholeBookmarksFileAndSaysWhy)
         { R"({"version": 1, "roots": {"bookmark_bar": {"type": "folder", "children": [{"id": "4", "type": "url"}]},
               "other": {"type": "folder", "children": []}}})",
             "has no URL" },
+        // One key twice would be read as one member and written back as two.
+        { R"({"version": 1, "roots": {"bookmark_bar": {"type": "folder", "children": []},
+              "other": {"type": "folder", "children": [], "children": [{"id": "9", "type": "url", "url": "http://x/"}]}}})",
+            "holds \"children\" twice" },
+        { R"({"version": 1, "roots": {"bookmark_bar": {"type": "folder", "children": []},
+              "other": {"type": "folder", "children": []}, "other": {"type": "folder"}}})",
+            "roots hold \"other\" twice" },
+        { R"({"version": 1, "version": 1, "roots": {}})", "holds \"version\" twice" },
     };
     for (const Case& c : cases) {
         ChromiumStore store;
