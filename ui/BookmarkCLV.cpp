@@ -57,6 +57,21 @@ void BookmarkCLV::KeyDown(const char* bytes, int32 numBytes)
         ToggleFrom(clickIndex);
 }
 
+void BookmarkCLV::SetAllChecked(bool value)
+{
+    // A top row's click carries its whole subtree along, so the top rows are all it takes.
+    for (int32 i = 0; FullListItemAt(i) != nullptr; i++) {
+        auto* row = dynamic_cast<BookmarkItem*>(FullListItemAt(i));
+        const Bookmark* record = RecordAt(i);
+        if (row == nullptr || record == nullptr || row->OutlineLevel() != 0
+            || record->IsSelected() == value)
+            continue;
+        clickIndex = i;
+        clickItem = row;
+        ToggleFrom(i);
+    }
+}
+
 void BookmarkCLV::Mark(int32 index, bool value)
 {
     Bookmark* record = RecordAt(index);

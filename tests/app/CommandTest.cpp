@@ -34,7 +34,9 @@ TEST_F(Commands, PanelsChooseFoldersOrFilesByBrowserSayWhatForAndOpenWhereTheLoc
     Send(MSG_SRC_REQUEST);
     Send(MSG_DST_REQUEST);
     const std::string file = At("bookmarks.html");
-    write_favorite(file, "http://x.example/");
+    write_file(file,
+        "<!DOCTYPE NETSCAPE-Bookmark-file-1>\n<DL><p>\n"
+        "<DT><A HREF=\"http://x.example/\">X</A>\n</DL><p>\n");
     ChooseSource(file);
     Send(MSG_SRC_REQUEST);
 
@@ -143,8 +145,10 @@ TEST_F(Commands, TheLocationFieldsCannotBeTypedInto)
         field = static_cast<BTextView*>(wizard_views(window).sourceControl->ChildAt(0));
     });
     HeadlessWindowSystem::Type(field, "typed");
-    WithWindow([&](Win_Bookmarks*) {
-        EXPECT_EQ(std::string(field->Text()), DefaultLocation(BROWSER_EXPLORER));
+    WithWindow([&](Win_Bookmarks* window) {
+        EXPECT_EQ(std::string(field->Text()), "");
+        EXPECT_EQ(std::string(wizard_views(window).sourceControl->Placeholder()),
+            DefaultLocation(BROWSER_EXPLORER));
     });
 }
 
