@@ -12,6 +12,7 @@
 #include <Path.h>
 #include <Stores.h>
 
+#include <AlertBoxes.h>
 #include <Alerts.h>
 #include <BookmarkItem.h>
 #include <Win_Bookmarks.h>
@@ -20,6 +21,12 @@
 
 const char* const APP_SIGNATURE = "application/x-vnd.quorrin-Gleanfold";
 const char* const APP_DESKTOP_ID = "com.quorrin.Gleanfold";
+
+namespace {
+// The conversion's alerts are shown in boxes for as long as the application lives.
+AlertBoxes sAlertBoxes;
+AlertSink* sAlertsBefore = nullptr;
+}  // namespace
 
 App_Bookmarks::App_Bookmarks()
     : MApplication(APP_SIGNATURE)
@@ -35,6 +42,7 @@ App_Bookmarks::App_Bookmarks()
     , destinationChosen(false)
 {
     errorText[0] = '\0';
+    sAlertsBefore = set_alert_sink(&sAlertBoxes);
     Win_Main = new Win_Bookmarks();
     bubbleHelper = new BubbleHelper();
     BookHandler = new BookmarkHandler();
@@ -70,6 +78,7 @@ App_Bookmarks::~App_Bookmarks()
     delete BookHandler;
     BookHandler = nullptr;
     Win_Main = nullptr;
+    set_alert_sink(sAlertsBefore);
 }
 
 void App_Bookmarks::MessageReceived(BMessage* message)
@@ -119,13 +128,17 @@ void App_Bookmarks::OpenPanel(bool source)
     // A code no store has chooses a folder, as the folder-tree stores do.
     const StorePanel wanted = store != nullptr
         ? store_panel(*store, source)
-        : StorePanel { StorePanelKind::Folder, B_DIRECTORY_NODE, nullptr };
+        : StorePanel { StorePanelKind::Folder, B_DIRECTORY_NODE, nullptr, nullptr };
     BMessage choice(source ? MSG_SRC_REFS : MSG_DST_REFS);
     const bool save = wanted.kind == StorePanelKind::SaveFile;
     BFilePanel* panel = new BFilePanel(save ? B_SAVE_PANEL : B_OPEN_PANEL, &be_app_messenger,
         nullptr, wanted.nodeFlavors, false, &choice, nullptr, false, true);
     // Both panels look alike; the title says which location is being chosen.
     panel->SetTitle(source ? "Gleanfold: Source" : "Gleanfold: Destination");
+    if (wanted.filter != nullptr)
+        panel->SetFilters({ wanted.filter });
+    // A source must exist already; only a destination folder may be made here.
+    panel->SetMakesFolders(!source);
 
     // Only the latest panel counts; an older one still open goes away.
     BFilePanel*& slot = source ? sourcePanel : destinationPanel;

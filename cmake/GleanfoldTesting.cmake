@@ -1,5 +1,5 @@
-# gleanfold_add_test(name SOURCES ... [LIBS ...] [OFFSCREEN | XVFB] [HOME] [ENV ...]
-#                    [CASES test=filter ...])
+# gleanfold_add_test(name SOURCES ... [LIBS ...] [OFFSCREEN | XVFB [SCREEN WxHxD]] [HOME]
+#                    [ENV ...] [CASES test=filter ...])
 #
 # One GoogleTest program of ours, linked with the test-support library and
 # the sanitizers' suppressions, its cases registered with CTest.
@@ -9,6 +9,7 @@
 #              application per process; the servers take turns. Such programs
 #              are not built under ThreadSanitizer, which cannot see the locks of
 #              Qt's own X11 and D-Bus threads (the offscreen tests cover ours).
+#              SCREEN is the server's screen, 1024x768x24 unless given.
 #   HOME       a home folder of the test's own in place of the user's.
 find_package(GTest REQUIRED)
 include(GoogleTest)
@@ -22,7 +23,10 @@ if(GLEANFOLD_SANITIZE MATCHES "thread")
 endif()
 
 function(gleanfold_add_test name)
-  cmake_parse_arguments(T "OFFSCREEN;XVFB;HOME" "" "SOURCES;LIBS;ENV;CASES" ${ARGN})
+  cmake_parse_arguments(T "OFFSCREEN;XVFB;HOME" "SCREEN" "SOURCES;LIBS;ENV;CASES" ${ARGN})
+  if(NOT T_SCREEN)
+    set(T_SCREEN 1024x768x24)
+  endif()
   if(T_XVFB AND GLEANFOLD_SANITIZE MATCHES "thread")
     return()
   endif()
@@ -45,7 +49,7 @@ function(gleanfold_add_test name)
   set(x_server "")
   if(XVFB_RUN)
     # Display numbers from 147 up, clear of other tests' servers started at the same time.
-    set(x_server ${XVFB_RUN} -a -n 147 -s "-screen 0 1024x768x24")
+    set(x_server ${XVFB_RUN} -a -n 147 -s "-screen 0 ${T_SCREEN}")
   endif()
   # Told that there is no session bus, Qt's accessibility bridge starts at once;
   # left to look for one, it was seen to wait for ever under load.

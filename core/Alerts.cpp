@@ -1,28 +1,45 @@
 #include "Alerts.h"
 
-#include <Alert.h>
-#include <AppDefs.h>
-#include <Application.h>
+#include <atomic>
+#include <cstdio>
 
 namespace {
 
-void Ask(const char* title, const char* text, const char* goOnLabel, alert_type type)
+std::atomic<AlertSink*> sSink { nullptr };
+
+void Tell(AlertKind kind, const char* text)
 {
-    BAlert* alert = new BAlert(
-        title, text, "Quit", goOnLabel, nullptr, B_WIDTH_AS_USUAL, B_OFFSET_SPACING, type);
-    // The quit request waits in the application's queue until the work in hand is done.
-    if (alert->Go() == 0 && be_app != nullptr)
-        be_app->PostMessage(B_QUIT_REQUESTED);
+    if (text == nullptr)
+        text = "";
+    if (AlertSink* sink = sSink.load())
+        sink->Tell(kind, text);
+    else
+        std::fprintf(stderr, "%s: %s\n", alert_title(kind), text);
 }
 
 }  // namespace
 
+AlertSink* set_alert_sink(AlertSink* sink)
+{
+    return sSink.exchange(sink);
+}
+
+AlertSink* alert_sink()
+{
+    return sSink.load();
+}
+
+const char* alert_title(AlertKind kind)
+{
+    return kind == AlertKind::Info ? "INFO" : "ERROR";
+}
+
 void ThrowInfo(const char* text)
 {
-    Ask("INFO", text, "Go ahead", B_INFO_ALERT);
+    Tell(AlertKind::Info, text);
 }
 
 void ThrowError(const char* text)
 {
-    Ask("ERROR", text, "Oops!", B_WARNING_ALERT);
+    Tell(AlertKind::Error, text);
 }

@@ -30,23 +30,23 @@ std::span<const Store> all_stores()
     // Made on first use, so that any static initialiser may read it.
     static const Store stores[] = {
         { BROWSER_NETPOSITIVE, "Netpositive", { "~/config/settings/NetPositive/Bookmarks" },
-            StoreDefaultKind::Place, StoreKind::Folder, nullptr, StoreActivity::Spinning,
+            StoreDefaultKind::Place, StoreKind::Folder, nullptr, nullptr, StoreActivity::Spinning,
             Make<NetPositiveHandler>, looks_like_netpositive_folder,
             "Netpositive: a folder of bookmark files with attributes, as Haiku's WebPositive "
             "keeps them" },
         { BROWSER_NETSCAPE, "Netscape", { "<Netscape-Dir>/User/Bookmarks" }, StoreDefaultKind::Hint,
-            StoreKind::File, "bookmarks.html", StoreActivity::Progress, Make<NetscapeHandler>,
-            looks_like_netscape_file,
+            StoreKind::File, "bookmarks.html", "Bookmark files (*.html *.htm)",
+            StoreActivity::Progress, Make<NetscapeHandler>, looks_like_netscape_file,
             "Netscape: the bookmarks.html file that Firefox, Chrome, Edge and Safari export and "
             "import" },
         { BROWSER_EXPLORER, "Explorer", { "<C:/WINDOWS>/Favorites" }, StoreDefaultKind::Hint,
-            StoreKind::Folder, nullptr, StoreActivity::Spinning, Make<ExplorerHandler>,
+            StoreKind::Folder, nullptr, nullptr, StoreActivity::Spinning, Make<ExplorerHandler>,
             looks_like_favorites_folder,
             "Explorer: a folder of .url files, as Windows keeps its Favorites" },
         // Opera keeps its hotlist in one file: a default location, no handler yet.
         { BROWSER_OPERA, "Opera", { "~/config/settings/Opera/Opera.adr" }, StoreDefaultKind::Place,
-            StoreKind::File, nullptr, StoreActivity::Progress, nullptr, nullptr,
-            "Opera: its hotlist file, Opera.adr" },
+            StoreKind::File, nullptr, "Opera hotlists (*.adr)", StoreActivity::Progress, nullptr,
+            nullptr, "Opera: its hotlist file, Opera.adr" },
     };
     return stores;
 }
@@ -98,16 +98,16 @@ StoreDefault store_default(const Store& store)
 StorePanel store_panel(const Store& store, bool source)
 {
     if (!source && store.saveName != nullptr)
-        return { StorePanelKind::SaveFile, B_FILE_NODE, store.saveName };
+        return { StorePanelKind::SaveFile, B_FILE_NODE, store.saveName, store.fileFilter };
     switch (store.kind) {
     case StoreKind::Folder:
-        return { StorePanelKind::Folder, B_DIRECTORY_NODE, nullptr };
+        return { StorePanelKind::Folder, B_DIRECTORY_NODE, nullptr, nullptr };
     case StoreKind::File:
-        return { StorePanelKind::OpenFile, B_FILE_NODE, nullptr };
+        return { StorePanelKind::OpenFile, B_FILE_NODE, nullptr, store.fileFilter };
     case StoreKind::FolderOrFile:
         break;
     }
-    return { StorePanelKind::OpenFile, B_FILE_NODE | B_DIRECTORY_NODE, nullptr };
+    return { StorePanelKind::OpenFile, B_FILE_NODE | B_DIRECTORY_NODE, nullptr, store.fileFilter };
 }
 
 const char* store_kind_word(const Store& store)

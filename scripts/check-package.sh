@@ -12,7 +12,7 @@ desktop-file-validate data/com.quorrin.Gleanfold.desktop
 appstreamcli validate --no-net data/com.quorrin.Gleanfold.metainfo.xml
 
 echo "-- building the package"
-build=build-package
+build="build-package"
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr \
   -DGLEANFOLD_BUILD_TESTS=OFF -DGLEANFOLD_BUILD_BENCH=OFF >/dev/null
 cmake --build "$build"
@@ -28,6 +28,8 @@ desktop-file-validate /usr/share/applications/com.quorrin.Gleanfold.desktop
 test -f /usr/share/icons/hicolor/48x48/apps/com.quorrin.Gleanfold.png
 
 echo "-- starting the installed program under Xvfb"
+# The inner shell expands $pid and $!, not this one.
+# shellcheck disable=SC2016
 xvfb-run -a sh -c '/usr/bin/gleanfold & pid=$!; sleep 3; kill -0 $pid && kill $pid' \
   || { echo "the installed gleanfold did not keep running"; exit 1; }
 echo "package check passed"

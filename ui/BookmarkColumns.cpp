@@ -13,6 +13,8 @@ void AddBookmarkColumns(ColumnListView* list)
         new CLVColumn(nullptr, 20, CLV_EXPANDER | CLV_NOT_MOVABLE | CLV_LOCK_AT_BEGINNING, 20));
     list->AddColumn(new CLVColumn(nullptr, 20, passesIndent, 20));
     list->AddColumn(new CLVColumn(nullptr, 20, passesIndent, 20));
-    list->AddColumn(new CLVColumn("Title", 160, CLV_SORT_KEYABLE, 20));
-    list->AddColumn(new CLVColumn("URL", 300, CLV_SORT_KEYABLE, 20));
+    // Title and URL split the width in view, the title, which is read, 3 : 2.
+    const uint32 text = CLV_SORT_KEYABLE | CLV_SHARES_FREE_WIDTH | CLV_ELIDES_TEXT;
+    list->AddColumn(new CLVColumn("Title", 300, text, 20));
+    list->AddColumn(new CLVColumn("URL", 200, text, 20));
 }

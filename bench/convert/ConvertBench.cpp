@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include <Alert.h>
+#include <Alerts.h>
 #include <BookmarkHandler.h>
 #include <ExplorerHandler.h>
 #include <FolderWalks.h>
@@ -137,7 +137,7 @@ int main(int argc, char** argv)
     gfbench::ReportBesideLog(work + "/stdout.log");
     FILE* const report = gfbench::Report();
     CountingAlerts alerts;
-    set_alert_presenter(&alerts);
+    set_alert_sink(&alerts);
 
     std::fprintf(report, "median of %d runs each, seconds; work folder %s\n", runs, work.c_str());
     std::fprintf(report, "%10s %8s %6s | %9s %9s %6s | %9s %9s %6s | %8s %8s\n", "bookmarks",
@@ -164,7 +164,7 @@ int main(int argc, char** argv)
     }
     delete BookHandler;
     BookHandler = nullptr;
-    set_alert_presenter(nullptr);
+    set_alert_sink(nullptr);
     gfbench::CloseReport();
     return 0;
 }

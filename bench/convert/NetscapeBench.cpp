@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include <Alert.h>
+#include <Alerts.h>
 #include <BookmarkHandler.h>
 #include <NetscapeHandler.h>
 #include <Path.h>
@@ -172,7 +172,7 @@ int main(int argc, char** argv)
     gfbench::ReportBesideLog(work + "/stdout.log");
     FILE* const report = gfbench::Report();
     CountingAlerts alerts;
-    set_alert_presenter(&alerts);
+    set_alert_sink(&alerts);
 
     std::fprintf(report, "median of %d runs each, seconds; work folder %s\n", runs, work.c_str());
     std::fprintf(report, "python baseline: python3 -c '%s' FILE\n", kPythonTokenize);
@@ -197,7 +197,7 @@ int main(int argc, char** argv)
     }
     delete BookHandler;
     BookHandler = nullptr;
-    set_alert_presenter(nullptr);
+    set_alert_sink(nullptr);
     gfbench::CloseReport();
     return 0;
 }

@@ -2,11 +2,10 @@
 
 namespace gfbench {
 
-int32 CountingAlerts::PresentAlert(const AlertRequest& request)
+void CountingAlerts::Tell(AlertKind kind, const char* text)
 {
     if (count++ == 0)
-        first = request.title + ": " + request.text;
-    return 1;
+        first = std::string(alert_title(kind)) + ": " + text;
 }
 
 }  // namespace gfbench

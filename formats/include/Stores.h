@@ -43,6 +43,7 @@ struct StorePanel {
     StorePanelKind kind;
     uint32 nodeFlavors;       // what it may choose: B_FILE_NODE, B_DIRECTORY_NODE or both
     const char* offeredName;  // a save panel's name; nullptr for the others
+    const char* filter;       // the store's kind of file, as "Name (*.a *.b)"; nullptr for none
 };
 
 struct Store {
@@ -56,6 +57,9 @@ struct Store {
     // A destination of this store may be a new file, named in a save panel
     // that offers this name; nullptr: the destination is chosen as the source is.
     const char* saveName;
+    // The kind of file a file panel shows first, as "Name (*.a *.b)"; nullptr
+    // for a store kept in a folder.
+    const char* fileFilter;
     StoreActivity importActivity;
     // The store's handler; nullptr for a store known only by its location,
     // which the wizard does not offer.

@@ -1,6 +1,6 @@
 #pragma once
 // The engine's tests: a scratch tree of the test's own, a fresh BookHandler,
-// and every alert answered by script, with the helpers they write trees with.
+// and every alert recorded as told, with the helpers they write trees with.
 
 #include <vector>
 
@@ -8,8 +8,8 @@
 
 #include "CapturedStdout.h"
 #include "ScratchTree.h"
-#include "ScriptedAlerts.h"
 #include "TestFiles.h"
+#include "ToldAlerts.h"
 #include "UserXattrs.h"
 
 struct Bookmark;
@@ -28,11 +28,11 @@ protected:
     Bookmark* Add(const char* title, const char* url, bool isDir, uint32 level);
     void ClearRecords();
 
-    // Alerts go on unless a test says otherwise.
-    ScriptedAlerts fAlerts;
+    // Every alert the engine told, in order.
+    ToldAlerts fAlerts;
 
 private:
-    AlertsShownTo fAlertsShown { fAlerts };
+    AlertsToldTo fAlertsTold { fAlerts };
 };
 
 }  // namespace gftest

@@ -1,5 +1,6 @@
-#include <AppDefs.h>
-#include <Application.h>
+#include <cstdio>
+#include <string>
+#include <unistd.h>
 
 #include <Alerts.h>
 
@@ -12,81 +13,58 @@ namespace {
 struct Kind {
     const char* name;
     void (*show)(const char*);
+    AlertKind kind;
     const char* title;
-    alert_type type;
-    const char* goOn;
 };
-
-// How many quit requests wait in the application's queue.
-int32 QuitRequests(BApplication& app)
-{
-    int32 count = 0;
-    while (app.MessageQueue()->FindMessage(B_QUIT_REQUESTED, count) != nullptr)
-        count++;
-    return count;
-}
 
 const Kind kKinds[] = {
-    { "info", ThrowInfo, "INFO", B_INFO_ALERT, "Go ahead" },
-    { "error", ThrowError, "ERROR", B_WARNING_ALERT, "Oops!" },
+    { "info", ThrowInfo, AlertKind::Info, "INFO" },
+    { "error", ThrowError, AlertKind::Error, "ERROR" },
 };
 
-// Texts come from file names and system errors: never a format, always shown as they are.
-TEST(Alerts, ShowTheirTextAsItIsUnderTheirTitle)
+// Texts come from file names and system errors: never a format, always told as they are.
+TEST(Alerts, ReachTheInstalledSinkAsTheyAreWithTheirKind)
 {
     const std::string text = "100% of \"%s%n\" in /a/%d\nnext line\t";
     for (const Kind& kind : kKinds) {
         SCOPED_TRACE(kind.name);
-        ScriptedAlerts alerts;
-        AlertsShownTo shown(alerts);
-        kind.show(text.c_str());
-        ASSERT_EQ(alerts.seen.size(), 1u);
-        EXPECT_EQ(alerts.seen[0].title, kind.title);
-        EXPECT_EQ(alerts.seen[0].text, text);
-        EXPECT_EQ(alerts.seen[0].type, kind.type);
-    }
-}
-
-// Of the two buttons, "Quit" (first) asks the application to quit once the
-// work in hand is done; the other, the default, lets the work go on.
-TEST(Alerts, OnlyTheQuitButtonAsksTheApplicationToQuitAndTheDefaultGoesOn)
-{
-    BApplication app("application/x-vnd.quorrin-Gleanfold-test");
-    for (const Kind& kind : kKinds) {
-        SCOPED_TRACE(kind.name);
-        ScriptedAlerts alerts;
-        AlertsShownTo shown(alerts);
-
-        const int32 quitsAtFirst = QuitRequests(app);
-        kind.show("by default");
-        ASSERT_EQ(alerts.seen.size(), 1u);
-        const std::vector<std::string> buttons = alerts.seen[0].buttons;
-        EXPECT_EQ(buttons, (std::vector<std::string> { "Quit", kind.goOn }));
-        EXPECT_EQ(QuitRequests(app), quitsAtFirst) << "the default button quit";
-
-        for (int32 pressed = 0; pressed < static_cast<int32>(buttons.size()); pressed++) {
-            SCOPED_TRACE(buttons[static_cast<size_t>(pressed)]);
-            const int32 before = app.MessageQueue()->CountMessages();
-            const int32 quitsBefore = QuitRequests(app);
-            alerts.answer = pressed;
-            kind.show("pressed");
-            // Asked, not done: the call returns, and the request waits in the queue.
-            const int32 asked = buttons[static_cast<size_t>(pressed)] == "Quit" ? 1 : 0;
-            EXPECT_EQ(app.MessageQueue()->CountMessages(), before + asked);
-            EXPECT_EQ(QuitRequests(app), quitsBefore + asked);
+        ToldAlerts alerts;
+        {
+            AlertsToldTo told(alerts);
+            kind.show(text.c_str());
         }
+        kind.show("after the sink was taken away");
+        ASSERT_EQ(alerts.seen.size(), 1u);
+        EXPECT_EQ(alerts.seen[0].kind, kind.kind);
+        EXPECT_EQ(alerts.seen[0].text, text);
+        EXPECT_EQ(alert_title(kind.kind), std::string(kind.title));
     }
 }
 
-TEST(Alerts, QuitWithoutAnApplicationOnlyCloses)
+// With no application to show them, alerts still reach the developer, and the work goes on.
+TEST(Alerts, WithoutASinkAreWrittenToStandardError)
 {
-    ASSERT_EQ(be_app, nullptr);
-    ScriptedAlerts alerts;
-    AlertsShownTo shown(alerts);
-    alerts.answer = 0;
-    ThrowError("no application");
-    ThrowInfo("no application");
-    EXPECT_EQ(alerts.seen.size(), 2u);
+    ASSERT_EQ(alert_sink(), nullptr);
+    int ends[2];
+    ASSERT_EQ(pipe(ends), 0);
+    fflush(stderr);
+    const int saved = dup(STDERR_FILENO);
+    ASSERT_GE(saved, 0);
+    ASSERT_GE(dup2(ends[1], STDERR_FILENO), 0);
+    ThrowInfo("Cyclic Link detected: /a/%s");
+    ThrowError("Could not get directory:\nNo such file");
+    fflush(stderr);
+    dup2(saved, STDERR_FILENO);
+    close(saved);
+    close(ends[1]);
+    std::string written;
+    char chunk[256];
+    for (ssize_t got; (got = read(ends[0], chunk, sizeof(chunk))) > 0;)
+        written.append(chunk, static_cast<size_t>(got));
+    close(ends[0]);
+    EXPECT_EQ(written,
+        "INFO: Cyclic Link detected: /a/%s\n"
+        "ERROR: Could not get directory:\nNo such file\n");
 }
 
 }  // namespace

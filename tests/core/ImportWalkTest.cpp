@@ -31,11 +31,9 @@ protected:
     void ExpectInfo(size_t index, const std::string& text)
     {
         ASSERT_LT(index, fAlerts.seen.size());
-        const AlertRequest& alert = fAlerts.seen[index];
-        EXPECT_EQ(alert.title, "INFO");
+        const ToldAlert& alert = fAlerts.seen[index];
+        EXPECT_EQ(alert.kind, AlertKind::Info);
         EXPECT_EQ(alert.text, text);
-        EXPECT_EQ(alert.buttons, (std::vector<std::string> { "Quit", "Go ahead" }));
-        EXPECT_EQ(alert.type, B_INFO_ALERT);
     }
 
     WalkTestHandler handler;
@@ -187,9 +185,8 @@ TEST_F(ImportWalk, SourceThatIsNoFolderIsAnError)
         fAlerts.seen.clear();
         EXPECT_FALSE(Walk(c.source)) << c.source;
         ASSERT_EQ(fAlerts.seen.size(), 1u) << c.source;
-        EXPECT_EQ(fAlerts.seen[0].title, "ERROR");
+        EXPECT_EQ(fAlerts.seen[0].kind, AlertKind::Error);
         EXPECT_EQ(fAlerts.seen[0].text, c.text);
-        EXPECT_EQ(fAlerts.seen[0].type, B_WARNING_ALERT);
     }
     EXPECT_TRUE(handler.calls.empty());
 }

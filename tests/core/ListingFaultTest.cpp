@@ -93,7 +93,7 @@ TEST_F(ListingFault, EndsThatFolderOnceWithAnAlert)
     EXPECT_LT(gNamesGiven, 4);
     EXPECT_TRUE(seen.count(s + "/a") && seen.count(s + "/b")) << "S goes on after G";
     ASSERT_EQ(fAlerts.seen.size(), 1u);
-    EXPECT_EQ(fAlerts.seen[0].title, "ERROR");
+    EXPECT_EQ(fAlerts.seen[0].kind, AlertKind::Error);
     EXPECT_EQ(fAlerts.seen[0].text, std::string("Could not get directory:\n") + strerror(EIO));
     EXPECT_EQ(directoryList->depth, 0u);
 }

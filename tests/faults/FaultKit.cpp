@@ -301,11 +301,11 @@ std::vector<std::string> record_lines()
     return lines;
 }
 
-std::vector<std::string> alert_lines(const std::vector<AlertRequest>& alerts)
+std::vector<std::string> alert_lines(const std::vector<ToldAlert>& alerts)
 {
     std::vector<std::string> lines;
-    for (const AlertRequest& alert : alerts)
-        lines.push_back(alert.title + ": " + alert.text);
+    for (const ToldAlert& alert : alerts)
+        lines.push_back(alert.Line());
     std::sort(lines.begin(), lines.end());
     return lines;
 }

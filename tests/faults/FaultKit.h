@@ -74,7 +74,7 @@ bool export_store(Store store, const std::string& destination);
 // The records as "level title [url]" lines ("level title/" for a folder), sorted.
 std::vector<std::string> record_lines();
 // The alerts seen, as "TITLE: text" lines, sorted.
-std::vector<std::string> alert_lines(const std::vector<AlertRequest>& alerts);
+std::vector<std::string> alert_lines(const std::vector<ToldAlert>& alerts);
 
 // A test with its own scratch tree: mounts a crashed run left behind are gone first.
 class FaultTest : public EngineTest {

@@ -76,11 +76,11 @@ Lines ordered_records()
     return lines;
 }
 
-Lines ordered_alerts(const std::vector<AlertRequest>& alerts)
+Lines ordered_alerts(const std::vector<ToldAlert>& alerts)
 {
     Lines lines;
-    for (const AlertRequest& alert : alerts)
-        lines.push_back(alert.title + ": " + alert.text);
+    for (const ToldAlert& alert : alerts)
+        lines.push_back(alert.Line());
     return lines;
 }
 

@@ -124,7 +124,7 @@ TEST_F(Explorer, EmptyFileEndsTheImportOfItsFolder)
 
     EXPECT_TRUE(Import(s)) << "a subfolder's failure does not reach the import";
     ASSERT_EQ(fAlerts.seen.size(), 1u);
-    EXPECT_EQ(fAlerts.seen[0].title, "ERROR");
+    EXPECT_EQ(fAlerts.seen[0].kind, AlertKind::Error);
     EXPECT_EQ(fAlerts.seen[0].text, "Error reading Favorit \"" + s + "/G/empty.url\".");
     EXPECT_EQ(Records().size(), 2u) << "G and top";
 

@@ -233,7 +233,7 @@ TEST_F(NetPositive, FailedImportReportsTheCountsAsTheyStand)
     EXPECT_FALSE(Import(At("missing")));
     ASSERT_EQ(fAlerts.seen.size(), 2u);
     EXPECT_EQ(fAlerts.seen[0].text, "Could not get directory:\n"s + strerror(ENOENT));
-    EXPECT_EQ(fAlerts.seen[1].title, "ERROR");
+    EXPECT_EQ(fAlerts.seen[1].kind, AlertKind::Error);
     EXPECT_EQ(fAlerts.seen[1].text, "Error importing Bookmarks!\nGot 3 URLs and 1 dirs.");
 }
 
@@ -381,7 +381,7 @@ TEST_F(NetPositive, FailedAttributeWriteIsReportedOnce)
 
     EXPECT_TRUE(Export(d));
     ASSERT_EQ(fAlerts.seen.size(), 1u);
-    EXPECT_EQ(fAlerts.seen[0].title, "ERROR");
+    EXPECT_EQ(fAlerts.seen[0].kind, AlertKind::Error);
     EXPECT_EQ(fAlerts.seen[0].text,
         "Bookmark \"" + d + "/full\" could not be written:\n" + strerror(ENOSPC));
 }

@@ -150,7 +150,7 @@ TEST(StoreRows, EveryOfferedStoreSaysWhatItIsAndLooksAtItsSources)
     }
     // A row without a look takes any source.
     const Store bare { 99, "Test", { "/x" }, StoreDefaultKind::Hint, StoreKind::File, nullptr,
-        StoreActivity::Progress, nullptr };
+        nullptr, StoreActivity::Progress, nullptr };
     std::string reason;
     EXPECT_TRUE(store_looks_like(bare, "/nowhere/at/all", &reason));
     EXPECT_TRUE(reason.empty());

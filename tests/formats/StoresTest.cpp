@@ -76,7 +76,7 @@ TEST_F(StoreDefaults, APlaceIsTheFirstCandidateThatExistsAndAHintIsNeverLookedFo
         std::vector<const char*> candidates;
         for (const std::string& candidate : c.candidates)
             candidates.push_back(candidate.c_str());
-        const Store store { 99, "Test", candidates, c.kind, StoreKind::Folder, nullptr,
+        const Store store { 99, "Test", candidates, c.kind, StoreKind::Folder, nullptr, nullptr,
             StoreActivity::Spinning, nullptr };
         const StoreDefault found = store_default(store);
         EXPECT_EQ(found.location, c.location);
@@ -87,7 +87,8 @@ TEST_F(StoreDefaults, APlaceIsTheFirstCandidateThatExistsAndAHintIsNeverLookedFo
 TEST(StoreCandidates, OnlyALeadingTildeSlashIsTheHomeFolder)
 {
     const Store store { 99, "Test", { "~/config/store", "<~/Dir>/store", "~store", "/abs/store" },
-        StoreDefaultKind::Hint, StoreKind::File, nullptr, StoreActivity::Progress, nullptr };
+        StoreDefaultKind::Hint, StoreKind::File, nullptr, nullptr, StoreActivity::Progress,
+        nullptr };
     const std::string home = user_home_folder();
     EXPECT_EQ(store_candidate(store, 0), (home == "/" ? "" : home) + "/config/store");
     EXPECT_EQ(store_candidate(store, 1), "<~/Dir>/store");
@@ -124,11 +125,14 @@ TEST(StorePanels, EachKindOfStoreIsChosenInItsPanelAndANewFileInASavePanel)
             << "kind " << static_cast<int>(c.kind) << ", save name "
             << (c.saveName ? c.saveName : "none") << (c.source ? ", source" : ", destination"));
         const Store store { 99, "Test", { "/x" }, StoreDefaultKind::Hint, c.kind, c.saveName,
-            StoreActivity::Progress, nullptr };
+            "Test files (*.t)", StoreActivity::Progress, nullptr };
         const StorePanel panel = store_panel(store, c.source);
         EXPECT_EQ(panel.kind, c.panel);
         EXPECT_EQ(panel.nodeFlavors, c.nodeFlavors);
         EXPECT_STREQ(panel.offeredName, c.offeredName);
+        // A panel that shows files shows the store's kind of file first.
+        EXPECT_STREQ(
+            panel.filter, c.panel == StorePanelKind::Folder ? nullptr : "Test files (*.t)");
     }
 }
 

@@ -63,7 +63,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (size == 0) {
         FUZZ_CHECK(!goOn, "an empty file must end the folder's import");
         FUZZ_CHECK(Alerts().size() == 1, "an empty file gave %zu alerts", Alerts().size());
-        FUZZ_CHECK(Alerts()[0].title == "ERROR", "alert title %s", Alerts()[0].title.c_str());
+        FUZZ_CHECK(
+            Alerts()[0].kind == AlertKind::Error, "alert title %s", alert_title(Alerts()[0].kind));
         FUZZ_CHECK(Alerts()[0].text == "Error reading Favorit \"" + path + "\".", "alert text %s",
             Alerts()[0].text.c_str());
         FUZZ_CHECK(records.CountItems() == 0, "an empty file added a record");

@@ -1,7 +1,6 @@
 #include "FuzzKit.h"
 
 #include <CapturedStdout.h>
-#include <ScriptedAlerts.h>
 
 #include <cerrno>
 #include <cstdarg>
@@ -21,11 +20,11 @@ namespace {
 
 // Made on first use and never destroyed: alerts and output may still come
 // while the process exits.
-ScriptedAlerts& Log()
+ToldAlerts& Log()
 {
-    static ScriptedAlerts* log = [] {
-        auto* made = new ScriptedAlerts();
-        set_alert_presenter(made);
+    static ToldAlerts* log = [] {
+        auto* made = new ToldAlerts();
+        set_alert_sink(made);
         return made;
     }();
     return *log;
@@ -78,7 +77,7 @@ const std::string& ScratchFolder()
     return *folder;
 }
 
-const std::vector<AlertRequest>& Alerts()
+const std::vector<ToldAlert>& Alerts()
 {
     return Log().seen;
 }

@@ -1,6 +1,6 @@
 #pragma once
 // What the fuzz targets share beyond the tests' own helpers: one scratch
-// folder per process beside the program, the tests' alert answerer and
+// folder per process beside the program, the engine's told alerts and
 // captured output kept for the whole run, and an abort on any invariant that
 // does not hold, so that libFuzzer keeps the input.
 
@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include <Alert.h>
+#include <ToldAlerts.h>
 
 namespace gftest {
 
@@ -26,8 +26,8 @@ namespace gftest {
 // removed at exit.
 const std::string& ScratchFolder();
 
-// Every alert since the last ClearAlerts(), each answered with "go on".
-const std::vector<AlertRequest>& Alerts();
+// Every alert told since the last ClearAlerts().
+const std::vector<ToldAlert>& Alerts();
 void ClearAlerts();
 
 // Standard output goes to memory from the first call on; returns what was

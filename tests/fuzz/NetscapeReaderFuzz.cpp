@@ -61,7 +61,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     if (!imported) {
         FUZZ_CHECK(Alerts().size() == 1, "a refused file gave %zu alerts", Alerts().size());
-        FUZZ_CHECK(Alerts()[0].title == "ERROR", "alert title %s", Alerts()[0].title.c_str());
+        FUZZ_CHECK(
+            Alerts()[0].kind == AlertKind::Error, "alert title %s", alert_title(Alerts()[0].kind));
         FUZZ_CHECK(Alerts()[0].text == path + " is not a Netscape bookmark file.", "alert text %s",
             Alerts()[0].text.c_str());
         FUZZ_CHECK(

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # run.sh BUILD_DIR SECONDS [WORKERS [TARGET...]]: fuzzes each target (default:
-# all four) for SECONDS, side by side, each with WORKERS processes (default 1),
+# all six) for SECONDS, side by side, each with WORKERS processes (default 1),
 # starting from a copy of its seed corpus. Fails when any target finds an input that breaks it; the
 # input is kept as BUILD_DIR/tests/fuzz/findings/<target>/crash-*.
 set -euo pipefail
@@ -15,10 +15,14 @@ declare -A corpus=(
   [fuzz_attribute_reader]=attributes
   [fuzz_export_naming]=naming
   [fuzz_netscape_reader]=netscape
+  [fuzz_hotlist_reader]=hotlist
+  [fuzz_xbel_reader]=xbel
 )
 # Seed folders besides corpus/<name>, relative to this folder.
 declare -A moreSeeds=(
-  [fuzz_netscape_reader]=../formats/netscape
+  [fuzz_netscape_reader]=../formats/netscape/fixtures
+  [fuzz_hotlist_reader]=../formats/opera/fixtures
+  [fuzz_xbel_reader]=../formats/xbel/fixtures
 )
 # Favorites files are read no further than 1024 bytes: longer inputs still matter.
 declare -A maxlen=(
@@ -26,6 +30,8 @@ declare -A maxlen=(
   [fuzz_attribute_reader]=4096
   [fuzz_export_naming]=1024
   [fuzz_netscape_reader]=16384
+  [fuzz_hotlist_reader]=8192
+  [fuzz_xbel_reader]=8192
 )
 
 targets=("${@:4}")

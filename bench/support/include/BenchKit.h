@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include <Alert.h>
+#include <Alerts.h>
 #include <StoreGenerator.h>
 
 namespace gfbench {
@@ -51,10 +51,10 @@ void ReportBesideLog(const std::string& log);
 // Flushes and closes the report.
 void CloseReport();
 
-// Counts alerts and answers each with the second button ("go on").
-class CountingAlerts : public AlertPresenter {
+// Counts the alerts the engine tells; the work goes on after each.
+class CountingAlerts : public AlertSink {
 public:
-    int32 PresentAlert(const AlertRequest& request) override;
+    void Tell(AlertKind kind, const char* text) override;
     int count = 0;
     std::string first;  // title and text of the first
 };

@@ -1,8 +1,8 @@
 #include "QtPeer.h"
 
-#include <LooperRoster.h>
 #include <View.h>
 #include <Window.h>
+#include <WindowLock.h>
 
 #include <QApplication>
 #include <QFont>

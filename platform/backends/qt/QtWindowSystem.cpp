@@ -9,11 +9,13 @@
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QThread>
+#include <QTimer>
 
 #include <condition_variable>
 #include <vector>
 
 #include "QtAlertBox.h"
+#include "QtFileDialog.h"
 #include "QtPeer.h"
 #include "QtTopWindow.h"
 
@@ -32,6 +34,7 @@ struct QtWindowRecord {
     std::map<uint64, Entry> peers;
     uint64 shownChangeCount = UINT64_MAX;
     uint64 focusId = 0;
+    bool placed = false;  // shown once, and fitted on the screen then
 };
 
 namespace {
@@ -333,7 +336,23 @@ void QtWindowSystem::ApplyWindowState(QtWindowRecord& record, BWindow* window)
         }
         float minWidth, maxWidth, minHeight, maxHeight;
         window->GetSizeLimits(&minWidth, &maxWidth, &minHeight, &maxHeight);
+        const bool resizable = (window->Flags() & B_NOT_RESIZABLE) == 0;
+        if (resizable)
+            top->setMinimumSize(static_cast<int>(minWidth) + 1, static_cast<int>(minHeight) + 1);
         QRect area = qt_rect(window->Frame());
+        if (!record.placed && !window->IsHidden()) {
+            // A window opens inside the screen, whatever size its content asked
+            // for (at a large scale the screen has few pixels). The BWindow hears
+            // of the fitted frame as of a user's resize, once this refresh is
+            // done, and lays out anew.
+            record.placed = true;
+            const QRect fitted = top->FitOnScreen(area, resizable);
+            if (fitted != area) {
+                area = fitted;
+                QTimer::singleShot(0, top, [top] { top->ReportFrame(); });
+            }
+            top->FitOnceMapped(resizable);
+        }
         if (window->Flags() & B_NOT_RESIZABLE) {
             top->setFixedSize(area.size());
         } else {
@@ -365,28 +384,12 @@ void QtWindowSystem::ApplyWindowState(QtWindowRecord& record, BWindow* window)
     }
 }
 
-namespace {
-
-// A save panel lets the user type the name of a file that need not exist; the
-// store decides what happens to one that does, so Qt asks nothing.
-void MakeSaveDialog(QFileDialog* dialog, const FilePanelRequest& request)
-{
-    dialog->setAcceptMode(QFileDialog::AcceptSave);
-    dialog->setFileMode(QFileDialog::AnyFile);
-    dialog->setOption(QFileDialog::DontConfirmOverwrite, true);
-    if (!request.saveText.empty())
-        dialog->selectFile(QString::fromStdString(request.saveText));
-}
-
-}  // namespace
-
 void QtWindowSystem::ShowFilePanel(const FilePanelRequest& request)
 {
     PostToGui([this, request] {
         QPointer<QFileDialog>& dialog = fPanels[request.id];
         if (!dialog) {
-            dialog = new QFileDialog();
-            dialog->setAttribute(Qt::WA_DeleteOnClose);
+            dialog = new QtFileDialog();
             int32 id = request.id;
             // One dialog per showing: it goes once answered.
             QObject::connect(dialog, &QFileDialog::accepted, this, [this, id, d = dialog.data()] {
@@ -402,18 +405,7 @@ void QtWindowSystem::ShowFilePanel(const FilePanelRequest& request)
                 file_panel_cancel(id);
             });
         }
-        dialog->setFileMode(request.directories ? QFileDialog::Directory
-                : request.multiple              ? QFileDialog::ExistingFiles
-                                                : QFileDialog::ExistingFile);
-        dialog->setOption(QFileDialog::ShowDirsOnly, request.directories);
-        if (!request.directory.empty())
-            dialog->setDirectory(QString::fromStdString(request.directory));
-        if (!request.title.empty())
-            dialog->setWindowTitle(QString::fromStdString(request.title));
-        if (request.save)
-            MakeSaveDialog(dialog, request);
-        dialog->setAccessibleName(dialog->windowTitle());
-        dialog->setWindowModality(Qt::NonModal);
+        static_cast<QtFileDialog*>(dialog.data())->Apply(request);
         dialog->show();
         dialog->raise();
         dialog->activateWindow();

@@ -4,9 +4,9 @@
 
 #include <atomic>
 
-#include "EventLoop.h"
 #include "LooperRoster.h"
 #include "Message.h"
+#include <EventLoop.h>
 
 BApplication* be_app = nullptr;
 BMessenger be_app_messenger;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include <SupportDefs.h>
+#include <WindowLock.h>
 
 class BLooper;
 class BMessage;
@@ -27,10 +28,8 @@ status_t roster_post(int32 token, BMessage* message, BHandler* handler);
 BLooper* roster_pin(int32 token);
 void roster_unpin(int32 token);
 
-// Locks the looper with that token unless it is gone or on its way out (being
-// removed, or quitting when skipQuitting). The looper cannot be deleted while
-// the caller holds its lock, since deletion takes the lock after removal.
-BLooper* roster_lock(int32 token, bool skipQuitting = true);
+// roster_lock(token), a window's lock by its token, is the window-system
+// seam's (WindowLock.h).
 
 // Tokens of the windows still reachable, in the order they were made.
 std::vector<int32> roster_window_tokens();

@@ -10,7 +10,7 @@
 #include <cstdio>
 #include <map>
 
-#include "WindowSystem.h"
+#include <WindowSystem.h>
 
 namespace {
 // Panels by id, so that a late answer for a deleted panel is dropped safely.
@@ -67,6 +67,8 @@ FilePanelRequest BFilePanel::MakeRequest() const
     request.title = fTitle;
     request.save = fMode == B_SAVE_PANEL;
     request.saveText = fSaveText;
+    request.filters = fFilters;
+    request.makesFolders = fMakesFolders;
     return request;
 }
 
@@ -165,6 +167,30 @@ std::string BFilePanel::SaveText() const
 {
     std::lock_guard lock(fMutex);
     return fSaveText;
+}
+
+void BFilePanel::SetFilters(std::vector<std::string> filters)
+{
+    std::lock_guard lock(fMutex);
+    fFilters = std::move(filters);
+}
+
+std::vector<std::string> BFilePanel::Filters() const
+{
+    std::lock_guard lock(fMutex);
+    return fFilters;
+}
+
+void BFilePanel::SetMakesFolders(bool makes)
+{
+    std::lock_guard lock(fMutex);
+    fMakesFolders = makes;
+}
+
+bool BFilePanel::MakesFolders() const
+{
+    std::lock_guard lock(fMutex);
+    return fMakesFolders;
 }
 
 void BFilePanel::AddSavedEntry(BMessage* answer, const char* path) const

@@ -11,7 +11,7 @@
 #include <memory>
 
 #include "View.h"
-#include "WindowSystem.h"
+#include <WindowSystem.h>
 
 namespace {
 

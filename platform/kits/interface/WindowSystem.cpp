@@ -1,4 +1,4 @@
-#include "WindowSystem.h"
+#include <WindowSystem.h>
 
 #include <atomic>
 

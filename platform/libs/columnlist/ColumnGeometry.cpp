@@ -1,8 +1,48 @@
 #include "ColumnGeometry.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "CLVColumn.h"
+
+ColumnGeometry::ColumnGeometry(
+    const std::vector<CLVColumn*>& columns, float fillWidth, bool shareFreeWidth)
+    : fColumns(columns), fFillWidth(fillWidth)
+{
+    fWidths.reserve(columns.size());
+    float fixed = 0, weights = 0;
+    for (const CLVColumn* column : columns) {
+        fWidths.push_back(column->Width());
+        if ((column->Flags() & CLV_SHARES_FREE_WIDTH) != 0)
+            weights += column->Width();
+        else
+            fixed += column->Width();
+    }
+    if (!shareFreeWidth || fillWidth <= 0 || weights <= 0)
+        return;
+    // Whole pixels, the last sharing column taking what rounding leaves, so
+    // that the shares end exactly at the fill width.
+    const float free = fillWidth - fixed;
+    float given = 0;
+    size_t last = columns.size();
+    for (size_t i = 0; i < columns.size(); ++i) {
+        if ((columns[i]->Flags() & CLV_SHARES_FREE_WIDTH) == 0)
+            continue;
+        fWidths[i] = std::floor(free * columns[i]->Width() / weights);
+        given += fWidths[i];
+        last = i;
+    }
+    fWidths[last] += free - given;
+    for (size_t i = 0; i < columns.size(); ++i)
+        fWidths[i] = std::max(fWidths[i], columns[i]->MinWidth());
+}
+
+float ColumnGeometry::Width(int32 column) const
+{
+    if (column < 0 || column >= static_cast<int32>(fWidths.size()))
+        return 0;
+    return fWidths[static_cast<size_t>(column)];
+}
 
 int32 ColumnGeometry::ExpanderColumn() const
 {
@@ -18,8 +58,8 @@ Span ColumnGeometry::ColumnSpan(int32 column) const
     if (column < 0 || column >= static_cast<int32>(fColumns.size()))
         return span;
     for (int32 i = 0; i < column; ++i)
-        span.left += fColumns[static_cast<size_t>(i)]->Width();
-    span.right = span.left + fColumns[static_cast<size_t>(column)]->Width();
+        span.left += Width(i);
+    span.right = span.left + Width(column);
     if (column + 1 == static_cast<int32>(fColumns.size()))
         span.right = std::max(span.right, fFillWidth);
     return span;
@@ -72,7 +112,7 @@ int32 ColumnGeometry::ColumnAt(float x) const
 float ColumnGeometry::TotalWidth() const
 {
     float total = 0;
-    for (const CLVColumn* column : fColumns)
-        total += column->Width();
+    for (float width : fWidths)
+        total += width;
     return total;
 }

@@ -8,6 +8,7 @@
 #include <Window.h>
 
 #include "CLVContainerView.h"
+#include "CLVEasyItem.h"
 
 BRect CLVListItem::ItemColumnFrame(int32 column, const ColumnListView* list) const
 {
@@ -67,8 +68,32 @@ CLVColumn* ColumnListView::ColumnAt(int32 index) const
 
 void ColumnListView::SetColumnWidth(int32 column, float width)
 {
-    if (CLVColumn* target = ColumnAt(column))
-        target->SetWidth(width);
+    CLVColumn* target = ColumnAt(column);
+    if (target == nullptr)
+        return;
+    if (!fUserSizedColumns) {
+        // The shares become the columns' own widths, so that nothing the user
+        // sees moves but the column dragged.
+        const std::vector<float> shown = ShownColumnWidths();
+        const ColumnGeometry geometry = Geometry();
+        fUserSizedColumns = true;
+        for (int32 i = 0; i < CountColumns(); ++i)
+            if ((fColumns[static_cast<size_t>(i)]->Flags() & CLV_SHARES_FREE_WIDTH) != 0)
+                fColumns[static_cast<size_t>(i)]->SetWidth(geometry.Width(i));
+        if (ShownColumnWidths() != shown) {
+            ++fColumnGeneration;
+            Changed();
+        }
+    }
+    target->SetWidth(width);
+}
+
+std::vector<float> ColumnListView::ShownColumnWidths() const
+{
+    std::vector<float> widths;
+    for (int32 i = 0; i < CountColumns(); ++i)
+        widths.push_back(ShownColumnWidth(i));
+    return widths;
 }
 
 float ColumnListView::ShownColumnWidth(int32 column) const
@@ -95,7 +120,7 @@ bool ColumnListView::AddItem(CLVListItem* item)
     if (item == nullptr)
         return false;
     fRows.Append(item);
-    UpdateExtent();
+    UpdateRowExtent();
     Changed();
     return true;
 }
@@ -181,7 +206,7 @@ BRect ColumnListView::ExpanderFrame(int32 fullIndex) const
 {
     const CLVListItem* item = fRows.At(fullIndex);
     const BRect row = ItemFrame(fullIndex);
-    const ColumnGeometry geometry(fColumns);
+    const ColumnGeometry geometry = Geometry();
     if (item == nullptr || !item->IsSuperItem() || !row.IsValid() || geometry.ExpanderColumn() < 0)
         return BRect();
     const Span span = geometry.ExpanderSpan(item->OutlineLevel());
@@ -197,11 +222,11 @@ int32 ColumnListView::IndexOf(BPoint point) const
 
 void ColumnListView::SetViewportSize(float width, float height)
 {
-    const float lastWidth = ShownColumnWidth(CountColumns() - 1);
+    const std::vector<float> before = ShownColumnWidths();
     fViewportWidth = width;
     fViewportHeight = height;
-    // A stretched last column is shown anew at its new width.
-    if (ShownColumnWidth(CountColumns() - 1) != lastWidth) {
+    // Shares of the free width and a stretched last column are shown anew.
+    if (ShownColumnWidths() != before) {
         ++fColumnGeneration;
         Changed();
     }
@@ -209,6 +234,12 @@ void ColumnListView::SetViewportSize(float width, float height)
 }
 
 void ColumnListView::UpdateExtent()
+{
+    fDataWidth = Geometry().TotalWidth();
+    UpdateRowExtent();
+}
+
+void ColumnListView::UpdateRowExtent()
 {
     // The view spans every shown row (and at least what is in view), so that
     // list coordinates are the view's own and any row's cell can be invalidated.
@@ -301,4 +332,72 @@ void ColumnListView::InvalidateItem(int32 fullIndex)
     const BRect frame = ItemFrame(fullIndex);
     if (frame.IsValid())
         Invalidate(frame);
+}
+
+namespace {
+
+const char kEllipsis[] = "\u2026";
+
+// Where each UTF-8 character of the text starts, and its end.
+std::vector<size_t> character_starts(const std::string& text)
+{
+    std::vector<size_t> starts;
+    for (size_t i = 0; i < text.size(); ++i)
+        if ((static_cast<unsigned char>(text[i]) & 0xc0) != 0x80)
+            starts.push_back(i);
+    starts.push_back(text.size());
+    return starts;
+}
+
+}  // namespace
+
+bool ColumnListView::ElidesText(int32 column) const
+{
+    const CLVColumn* found = ColumnAt(column);
+    return found != nullptr && (found->Flags() & CLV_ELIDES_TEXT) != 0;
+}
+
+std::string ColumnListView::ShownCellText(int32 fullIndex, int32 column) const
+{
+    const auto* item = dynamic_cast<const CLVEasyItem*>(fRows.At(fullIndex));
+    const CLVEasyItem::Cell* cell = item != nullptr ? item->CellAt(column) : nullptr;
+    if (cell == nullptr || cell->kind != CLVEasyItem::Cell::Kind::Text)
+        return {};
+    const Span span = Geometry().CellSpan(column, item->OutlineLevel());
+    const float room = span.right - span.left - kCellTextInset;
+    const std::string& text = cell->text;
+    const bool elides = cell->truncate || ElidesText(column);
+    if (!elides || StringWidth(text.c_str()) <= room)
+        return text;
+    // The longest run of whole characters that fits with the ellipsis after it.
+    const std::vector<size_t> starts = character_starts(text);
+    size_t fits = 0, tooLong = starts.size() - 1;
+    while (tooLong - fits > 1) {
+        const size_t middle = (fits + tooLong) / 2;
+        if (StringWidth((text.substr(0, starts[middle]) + kEllipsis).c_str()) <= room)
+            fits = middle;
+        else
+            tooLong = middle;
+    }
+    return text.substr(0, starts[fits]) + kEllipsis;
+}
+
+std::string ColumnListView::RowToolTip(int32 fullIndex) const
+{
+    const auto* item = dynamic_cast<const CLVEasyItem*>(fRows.At(fullIndex));
+    std::string tip;
+    for (int32 column = 0; item != nullptr && column < CountColumns(); ++column) {
+        const char* text = item->GetColumnContentText(column);
+        if (!ElidesText(column) || text == nullptr || text[0] == '\0')
+            continue;
+        if (!tip.empty())
+            tip += '\n';
+        tip += text;
+    }
+    return tip;
+}
+
+std::string ColumnListView::ToolTipAt(BPoint point) const
+{
+    return RowToolTip(IndexOf(point));
 }

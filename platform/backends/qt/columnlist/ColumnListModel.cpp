@@ -173,6 +173,16 @@ QVariant ColumnListModel::data(const QModelIndex& index, int role) const
         return QSize(column != nullptr ? static_cast<int>(column->Width()) : 0,
             static_cast<int>(fList->RowHeight(row)));
     }
+    if (role == Qt::ToolTipRole) {
+        // The row's whole texts, shown by the view wherever the pointer rests on
+        // the row; as rich text, so that no title is ever taken for markup.
+        const std::string tip = fList->RowToolTip(row);
+        if (tip.empty())
+            return {};
+        return QStringLiteral("<p style='white-space:pre'>")
+            + QString::fromUtf8(tip.c_str()).toHtmlEscaped().replace('\n', QStringLiteral("<br>"))
+            + QStringLiteral("</p>");
+    }
     const auto* easy = dynamic_cast<const CLVEasyItem*>(item);
     const CLVEasyItem::Cell* cell = easy != nullptr ? easy->CellAt(index.column()) : nullptr;
     if (cell == nullptr)

@@ -23,7 +23,7 @@
 
 namespace {
 
-constexpr int kTextPadding = 2;
+constexpr int kTextPadding = static_cast<int>(kCellTextInset);
 
 // Holds the list's window lock while the view reads or feeds the list.
 class WindowLock {
@@ -503,12 +503,8 @@ void ColumnListTreeView::drawRow(
         if (cell->kind == CLVEasyItem::Cell::Kind::Text) {
             painter->setPen(palette().color(textRole));
             const QRect textRect = rect.adjusted(kTextPadding, 0, 0, 0);
-            QString text = QString::fromUtf8(cell->text.c_str());
-            // Without truncation the text is cut off at the cell's edge.
-            if (cell->truncate)
-                text = painter->fontMetrics().elidedText(text, Qt::ElideRight, textRect.width());
-            painter->drawText(
-                textRect, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, text);
+            painter->drawText(textRect, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+                DrawnText(row, column, painter->fontMetrics(), textRect.width()));
         } else if (cell->kind == CLVEasyItem::Cell::Kind::Bitmap && cell->bitmap != nullptr) {
             const QPixmap pixmap = pixmap_for_bitmap(*cell->bitmap);
             const int y = rect.top() + (rect.height() - pixmap.height()) / 2;
@@ -526,4 +522,31 @@ void ColumnListTreeView::drawRow(
         branch.state.setFlag(QStyle::State_Selected, selected);
         style()->drawPrimitive(QStyle::PE_IndicatorBranch, &branch, painter, this);
     }
+}
+
+QString ColumnListTreeView::DrawnText(
+    int32 fullIndex, int32 column, const QFontMetrics& metrics, int width) const
+{
+    const auto* easy = dynamic_cast<const CLVEasyItem*>(fList->FullListItemAt(fullIndex));
+    const CLVEasyItem::Cell* cell = easy != nullptr ? easy->CellAt(column) : nullptr;
+    if (cell == nullptr || cell->kind != CLVEasyItem::Cell::Kind::Text)
+        return {};
+    const QString text = QString::fromUtf8(cell->text.c_str());
+    const CLVColumn* shown = fList->ColumnAt(column);
+    // Otherwise the text is cut off at the cell's edge.
+    if (cell->truncate || (shown != nullptr && (shown->Flags() & CLV_ELIDES_TEXT) != 0))
+        return metrics.elidedText(text, Qt::ElideRight, width);
+    return text;
+}
+
+QString ColumnListTreeView::DrawnText(int32 fullIndex, int32 column) const
+{
+    WindowLock lock(fList);
+    const CLVListItem* item = fList->FullListItemAt(fullIndex);
+    if (item == nullptr)
+        return {};
+    const BRect frame = item->ItemColumnFrame(column, fList);
+    if (!frame.IsValid())
+        return {};
+    return DrawnText(fullIndex, column, fontMetrics(), frame.IntegerWidth() + 1 - kTextPadding);
 }

@@ -40,6 +40,9 @@ public:
     int32 NameColumn(int32 fullIndex) const;
     // Clicks the list at a point in its coordinates, as the mouse would.
     void ClickList(BPoint where);
+    // The text drawn in a cell at its current width, elided where its column
+    // elides (takes the window's lock).
+    QString DrawnText(int32 fullIndex, int32 column) const;
 
 protected:
     void drawRow(QPainter* painter, const QStyleOptionViewItem& option,
@@ -58,6 +61,8 @@ protected:
 
 private:
     void DeliverPress(QMouseEvent* event, int32 clicks);
+    // The text drawn in a cell `width` pixels wide; window locked.
+    QString DrawnText(int32 fullIndex, int32 column, const QFontMetrics& metrics, int width) const;
     void SyncColumns();
     void SyncOutline(bool rowsReplaced);
     void SyncSelection();

@@ -3,10 +3,13 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QHeaderView>
+#include <QHelpEvent>
 #include <QImage>
 #include <QScrollBar>
 #include <QTest>
+#include <QTextDocument>
 #include <QThread>
+#include <QToolTip>
 
 #include <optional>
 
@@ -230,4 +233,38 @@ int qt_take_changed_row_reports(const ColumnListView* list)
     const int count = tree->property(kCount).toInt();
     tree->setProperty(kCount, 0);
     return count;
+}
+
+std::string qt_drawn_cell_text(const ColumnListView* list, int32 fullIndex, int32 column)
+{
+    ColumnListTreeView* tree = tree_of(list);
+    return tree != nullptr ? tree->DrawnText(fullIndex, column).toStdString() : std::string();
+}
+
+std::string qt_row_tooltip(const ColumnListView* list, int32 fullIndex, int32 column)
+{
+    ColumnListTreeView* tree = tree_of(list);
+    if (tree == nullptr)
+        return {};
+    const std::optional<QRect> band = row_band(tree, fullIndex);
+    if (!band)
+        return {};
+    const int x
+        = tree->header()->sectionViewportPosition(column) + tree->header()->sectionSize(column) / 2;
+    const QPoint at(x, band->center().y());
+    QToolTip::hideText();
+    QHelpEvent event(QEvent::ToolTip, at, tree->viewport()->mapToGlobal(at));
+    QCoreApplication::sendEvent(tree->viewport(), &event);
+    if (!qt_wait_for([] { return QToolTip::isVisible(); }, 2000))
+        return {};
+    return qt_shown_tooltip();
+}
+
+std::string qt_shown_tooltip()
+{
+    if (!QToolTip::isVisible())
+        return {};
+    QTextDocument shown;
+    shown.setHtml(QToolTip::text());
+    return shown.toPlainText().toStdString();
 }

@@ -8,6 +8,7 @@
 
 #include <mutex>
 #include <string>
+#include <vector>
 
 #include <Messenger.h>
 #include <StorageDefs.h>  // B_FILE_NODE, B_DIRECTORY_NODE
@@ -48,9 +49,21 @@ public:
     void SetTarget(BMessenger target);
     BMessenger Messenger() const;
     void SetMessage(BMessage* message);
-    // The name a save panel offers when it opens.
+    // The name a save panel offers when it opens; its base name (before the
+    // last dot) is selected, so that typing replaces the name and keeps the
+    // extension.
     void SetSaveText(const char* text);
     std::string SaveText() const;
+    // The kinds of file the panel offers to show, each a name with its
+    // patterns, as "Bookmark files (*.html *.htm)"; the first is shown when
+    // the panel opens, and all files are offered after them. None: all files.
+    void SetFilters(std::vector<std::string> filters);
+    std::vector<std::string> Filters() const;
+    // Whether a folder panel lets the user make folders: a new one from the
+    // panel, and a typed folder that does not exist yet, made once the user
+    // agrees to it. On unless turned off.
+    void SetMakesFolders(bool makes);
+    bool MakesFolders() const;
 
     file_panel_mode PanelMode() const { return fMode; }
     uint32 NodeFlavors() const { return fNodeFlavors; }
@@ -77,6 +90,8 @@ private:
     std::string fDirectory;
     std::string fTitle;
     std::string fSaveText;
+    std::vector<std::string> fFilters;
+    bool fMakesFolders = true;
     bool fShowing = false;
 };
 

@@ -13,6 +13,11 @@ enum {
     CLV_MERGE_WITH_RIGHT = 0x0010,   // no header divider between it and the next column
     CLV_PUSH_PASS = 0x0020,          // passes the outline indent on to the next column
     CLV_SORT_KEYABLE = 0x0040,       // its header can be clicked to choose a sort key
+    // Until the user drags a column, the columns with this flag share the width
+    // in view that the others leave, in proportion to their own widths.
+    CLV_SHARES_FREE_WIDTH = 0x0080,
+    // A text that does not fit ends in "…"; the row's tooltip tells it whole.
+    CLV_ELIDES_TEXT = 0x0100,
 };
 
 class CLVColumn;

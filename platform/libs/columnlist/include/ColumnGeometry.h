@@ -5,7 +5,9 @@
 // column whose left neighbour passes the indent on; the last column so moved
 // keeps its right edge and gets narrower. The last column reaches at least to
 // the fill width (the width of the part in view), so that it ends at the
-// list's right edge.
+// list's right edge. While columns share the free width, those that do
+// (CLV_SHARES_FREE_WIDTH) split what the fill width leaves beside the others,
+// in proportion to their own widths, each at least its minimum.
 
 #include <vector>
 
@@ -24,10 +26,8 @@ struct Span {
 
 class ColumnGeometry {
 public:
-    explicit ColumnGeometry(const std::vector<CLVColumn*>& columns, float fillWidth = 0)
-        : fColumns(columns), fFillWidth(fillWidth)
-    {
-    }
+    explicit ColumnGeometry(
+        const std::vector<CLVColumn*>& columns, float fillWidth = 0, bool shareFreeWidth = false);
 
     int32 ExpanderColumn() const;
     Span ColumnSpan(int32 column) const;
@@ -38,10 +38,13 @@ public:
     Span ExpanderSpan(uint32 level) const;
     // The column under x, or -1.
     int32 ColumnAt(float x) const;
-    // The columns' own widths added up, whatever the fill.
+    // The columns' widths added up (shared ones as shared), the last one unstretched.
     float TotalWidth() const;
+    // A column's width before the last one stretches: its own, or its share.
+    float Width(int32 column) const;
 
 private:
     const std::vector<CLVColumn*>& fColumns;
     float fFillWidth;
+    std::vector<float> fWidths;
 };

@@ -8,6 +8,7 @@
 // left at 0, whatever is scrolled into view. No compare function exists: rows
 // stay in the order they were added.
 
+#include <string>
 #include <vector>
 
 #include <Font.h>
@@ -34,6 +35,8 @@ enum : uint8 {
 };
 
 inline constexpr float kMinimumRowHeight = 20;
+// How far into its cell a text is drawn.
+inline constexpr float kCellTextInset = 2;
 
 class ColumnListView : public BView, private ColumnWidthListener {
 public:
@@ -50,11 +53,15 @@ public:
     bool AddColumn(CLVColumn* column);
     int32 CountColumns() const { return static_cast<int32>(fColumns.size()); }
     CLVColumn* ColumnAt(int32 index) const;
-    // Width as the user drags it (clamped to the column's minimum); the hook is told.
+    // Width as the user drags it (clamped to the column's minimum); the hook is
+    // told. The first drag ends the sharing of the free width: every column
+    // keeps the width it is shown at, and a later change of the part in view
+    // only stretches the last column, so what the user set stays.
     void SetColumnWidth(int32 column, float width);
-    // The width the column is shown at: its own, but the last column stretches
-    // to the right edge of the part in view.
+    // The width the column is shown at: its own or its share of the free width,
+    // and the last column stretches to the right edge of the part in view.
     float ShownColumnWidth(int32 column) const;
+    bool SharesFreeWidth() const { return !fUserSizedColumns; }
     // A hook called after a column's width changed.
     virtual void ColumnWidthChanged(int32 column, float width);
 
@@ -77,6 +84,17 @@ public:
     void Collapse(CLVListItem* item);
     bool IsExpanded(int32 fullIndex) const;
 
+    // The text a cell shows in its width: all of it when it fits, otherwise,
+    // where the column elides (or the cell asked to be truncated), as much as
+    // fits of whole characters followed by "…"; in other columns it is clipped.
+    // Measured in the list's font, less the inset the text is drawn at.
+    std::string ShownCellText(int32 fullIndex, int32 column) const;
+    // What a row tells as its tooltip: the whole texts of its cells in eliding
+    // columns, one a line, empty ones left out; "" for none.
+    std::string RowToolTip(int32 fullIndex) const;
+    // The tooltip of the shown row under a point in list coordinates.
+    std::string ToolTipAt(BPoint point) const;
+
     // Redraws one row, or one cell of it.
     void InvalidateItem(int32 fullIndex);
 
@@ -91,7 +109,7 @@ public:
     // The height of a row of text in the list's font (rows may ask for more).
     float LineHeight() const { return fRows.LineHeight(); }
     float DataHeight() const { return fRows.ShownHeight(); }
-    float DataWidth() const { return ColumnGeometry(fColumns).TotalWidth(); }
+    float DataWidth() const { return fDataWidth; }
 
     // What part of the list is in view: the scroll container's renderer reports
     // the offset and the size of the area that shows rows. The view itself is
@@ -125,11 +143,18 @@ public:
     uint64_t ColumnGeneration() const { return fColumnGeneration; }
 
 private:
-    ColumnGeometry Geometry() const { return ColumnGeometry(fColumns, fViewportWidth); }
+    ColumnGeometry Geometry() const
+    {
+        return ColumnGeometry(fColumns, fViewportWidth, !fUserSizedColumns);
+    }
+    std::vector<float> ShownColumnWidths() const;
+    bool ElidesText(int32 column) const;
     void ColumnResized(CLVColumn* column) override;
     void SetExpanded(CLVListItem* item, bool expanded);
     void UpdateLineHeight();
+    // After columns or the part in view changed; after rows changed only.
     void UpdateExtent();
+    void UpdateRowExtent();
 
     CLVContainerView* fContainer;
     std::vector<CLVColumn*> fColumns;
@@ -143,4 +168,8 @@ private:
     float fViewportHeight = 0;
     bool fScrollToSelection = false;
     uint64_t fColumnGeneration = 0;
+    bool fUserSizedColumns = false;
+    // The columns' widths added up, kept as they change: rows are added by the
+    // hundred thousand, and each asks.
+    float fDataWidth = 0;
 };

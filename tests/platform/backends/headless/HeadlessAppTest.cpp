@@ -221,7 +221,12 @@ TEST_F(HeadlessApp, AFilePanelAsksForItsKindAndFolderAndSendsTheChoiceOrACancel)
     EXPECT_TRUE(panels[0].directories);
     EXPECT_FALSE(panels[0].multiple);
     EXPECT_EQ(panels[0].directory, "/usr/share");
+    EXPECT_TRUE(panels[0].filters.empty());
+    EXPECT_TRUE(panels[0].makesFolders);
 
+    // What it offers and allows goes with the next showing.
+    panel.SetFilters({ "Bookmark files (*.html *.htm)" });
+    panel.SetMakesFolders(false);
     system->SetPanelScript([](const FilePanelRequest& asked) { file_panel_cancel(asked.id); });
     panel.Show();
     BMessage cancelled = target->WaitForMessage(1);
@@ -230,6 +235,10 @@ TEST_F(HeadlessApp, AFilePanelAsksForItsKindAndFolderAndSendsTheChoiceOrACancel)
     EXPECT_EQ(cancelled.FindInt32("old_what", &oldWhat), B_OK);
     EXPECT_EQ(uint32(oldWhat), uint32('FBsr'));
     EXPECT_FALSE(cancelled.HasField("refs"));
+    panels = system->Panels();
+    ASSERT_EQ(panels.size(), 2u);
+    EXPECT_EQ(panels[1].filters, (std::vector<std::string> { "Bookmark files (*.html *.htm)" }));
+    EXPECT_FALSE(panels[1].makesFolders);
 
     target->Lock();
     target->Quit();

@@ -17,6 +17,21 @@
 
 namespace {
 
+// The selection list's five columns with widths of their own (160 and 300 for
+// title and URL), none sharing the width in view: the geometry of outline
+// indents and of the stretched last column in plain numbers.
+void add_fixed_width_columns(ColumnListView* list)
+{
+    const uint32 passesIndent = CLV_NOT_MOVABLE | CLV_NOT_RESIZABLE | CLV_LOCK_AT_BEGINNING
+        | CLV_MERGE_WITH_RIGHT | CLV_PUSH_PASS;
+    list->AddColumn(
+        new CLVColumn(nullptr, 20, CLV_EXPANDER | CLV_NOT_MOVABLE | CLV_LOCK_AT_BEGINNING, 20));
+    list->AddColumn(new CLVColumn(nullptr, 20, passesIndent, 20));
+    list->AddColumn(new CLVColumn(nullptr, 20, passesIndent, 20));
+    list->AddColumn(new CLVColumn("Title", 160, CLV_SORT_KEYABLE, 20));
+    list->AddColumn(new CLVColumn("URL", 300, CLV_SORT_KEYABLE, 20));
+}
+
 // Colours of the system map (no nearest-colour rounding when drawn).
 constexpr rgb_color kCheckColor = { 204, 0, 0, 255 };
 constexpr rgb_color kIconColor = { 0, 0, 204, 255 };
@@ -60,7 +75,7 @@ protected:
         list = new RecordingList(BRect(10, 10, 336, 296), &container, nullptr, 0,
             B_WILL_DRAW | B_FRAME_EVENTS | B_NAVIGABLE, B_SINGLE_SELECTION_LIST, true, true, true,
             true, B_NO_BORDER, be_plain_font);
-        AddBookmarkColumns(list);
+        add_fixed_width_columns(list);
         // 100 folders, each with a sub-folder of two bookmarks and a bookmark.
         for (int folder = 0; folder < 100; ++folder) {
             for (const auto& [level, isFolder] : { std::pair { 0u, true }, { 1u, true },
@@ -230,4 +245,126 @@ TEST_F(QtColumnList, KeysMoveTheSelectionAndNeverClickACell)
     qt_press_list_key(list, 'E');
     EXPECT_EQ(list->FullListCurrentSelection(0), 495);
     EXPECT_EQ(list->points.size(), clicks);  // no key turned into a click
+}
+
+namespace {
+
+// The selection list's own columns in a window that the test resizes.
+class QtBookmarkColumns : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { use_qt_window_system(); }
+
+    void SetUp() override
+    {
+        window = new BWindow(BRect(100, 100, 739, 419), "Columns", B_TITLED_WINDOW, 0);
+        list = new ColumnListView(BRect(0, 0, 599, 299), &container, nullptr, 0,
+            B_WILL_DRAW | B_FRAME_EVENTS | B_NAVIGABLE, B_SINGLE_SELECTION_LIST, true, true, true,
+            true, B_NO_BORDER, be_plain_font);
+        AddBookmarkColumns(list);
+        const std::pair<std::string, std::string> texts[] = {
+            { "Forty characters of a bookmark's title!!", "https://example.org/" },
+            { std::string(30, 'W') + " a title far too long for any column of this list "
+                    + std::string(40, 'M'),
+                "https://example.org/" + std::string(200, 'u') },
+        };
+        for (const auto& [title, url] : texts) {
+            rows.push_back(std::make_unique<CLVEasyItem>(0, false, false, 20));
+            rows.back()->SetColumnContent(kTitleColumn, title.c_str(), false);
+            rows.back()->SetColumnContent(kUrlColumn, url.c_str(), false);
+        }
+        window->AddChild(container);
+        container->MoveTo(20, 10);
+        container->ResizeTo(599, 299);
+        window->Show();
+        ASSERT_TRUE(qt_wait_for_list_paint(list));
+        ASSERT_TRUE(window->Lock());
+        for (auto& row : rows)
+            list->AddItem(row.get());
+        window->Unlock();
+        ASSERT_TRUE(qt_wait_for([&] { return qt_shown_rows(list).size() == rows.size(); }));
+    }
+
+    void TearDown() override
+    {
+        ASSERT_TRUE(window->Lock());
+        window->Quit();
+        qt_wait_for([] { return false; }, 50);
+    }
+
+    void Resize(float width)
+    {
+        window->Lock();
+        window->ResizeTo(width + 40, 319);
+        list->Container()->ResizeTo(width - 1, 299);
+        window->Unlock();
+    }
+    // The title and URL sections end at the viewport's right edge.
+    bool ColumnsEndAtTheEdge()
+    {
+        return 60 + qt_column_width(list, kTitleColumn) + qt_column_width(list, kUrlColumn)
+            == qt_viewport_width(list);
+    }
+    std::string Text(int32 row, int32 column)
+    {
+        return rows[static_cast<size_t>(row)]->GetColumnContentText(column);
+    }
+
+    BWindow* window = nullptr;
+    CLVContainerView* container = nullptr;
+    ColumnListView* list = nullptr;
+    std::vector<std::unique_ptr<CLVEasyItem>> rows;
+};
+
+}  // namespace
+
+TEST_F(QtBookmarkColumns, TheTitleTakesTheLargerShareAndLongTextsAreDrawnElided)
+{
+    ASSERT_TRUE(qt_wait_for([&] { return ColumnsEndAtTheEdge(); }))
+        << qt_column_width(list, kTitleColumn) << " + " << qt_column_width(list, kUrlColumn)
+        << " in " << qt_viewport_width(list);
+    EXPECT_GT(qt_column_width(list, kTitleColumn), qt_column_width(list, kUrlColumn));
+
+    EXPECT_EQ(qt_drawn_cell_text(list, 0, kTitleColumn), Text(0, kTitleColumn));
+    EXPECT_EQ(qt_drawn_cell_text(list, 0, kUrlColumn), Text(0, kUrlColumn));
+    const std::string ellipsis = "…";
+    for (const int32 column : { kTitleColumn, kUrlColumn }) {
+        const std::string drawn = qt_drawn_cell_text(list, 1, column);
+        ASSERT_GT(drawn.size(), ellipsis.size()) << column;
+        const std::string kept = drawn.substr(0, drawn.size() - ellipsis.size());
+        EXPECT_EQ(drawn.substr(kept.size()), ellipsis) << drawn;
+        EXPECT_EQ(Text(1, column).compare(0, kept.size(), kept), 0) << drawn;
+        EXPECT_GT(kept.size(), 10u) << drawn;
+    }
+}
+
+TEST_F(QtBookmarkColumns, ARowShowsItsWholeTitleAndUrlAsItsTooltip)
+{
+    for (const int32 column : { kCheckColumn, kTitleColumn, kUrlColumn })
+        EXPECT_EQ(
+            qt_row_tooltip(list, 1, column), Text(1, kTitleColumn) + "\n" + Text(1, kUrlColumn))
+            << column;
+    EXPECT_EQ(
+        qt_row_tooltip(list, 0, kUrlColumn), Text(0, kTitleColumn) + "\n" + Text(0, kUrlColumn));
+}
+
+TEST_F(QtBookmarkColumns, ADraggedTitleColumnKeepsItsWidthWhenTheWindowIsResized)
+{
+    ASSERT_TRUE(qt_wait_for([&] { return ColumnsEndAtTheEdge(); }));
+    qt_drag_column_width(list, kTitleColumn, 180);
+    ASSERT_TRUE(qt_wait_for_list_paint(list));
+    for (const float width : { 900.0f, 500.0f, 760.0f }) {
+        Resize(width);
+        ASSERT_TRUE(qt_wait_for([&] {
+            return qt_viewport_width(list) > 0 && qt_viewport_width(list) <= static_cast<int>(width)
+                && qt_viewport_width(list) > static_cast<int>(width) - 40;
+        })) << width;
+        ASSERT_TRUE(qt_wait_for_list_paint(list));
+        EXPECT_EQ(qt_column_width(list, kTitleColumn), 180) << width;
+        window->Lock();
+        EXPECT_EQ(list->ShownColumnWidth(kTitleColumn), 180) << width;
+        window->Unlock();
+    }
+    // Wide again: the URL column, not the title, takes what is new.
+    EXPECT_TRUE(qt_wait_for([&] { return ColumnsEndAtTheEdge(); }))
+        << qt_column_width(list, kUrlColumn) << " in " << qt_viewport_width(list);
 }

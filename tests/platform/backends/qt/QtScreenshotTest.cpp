@@ -3,6 +3,7 @@
 #include <TestScratch.h>
 #include <gtest/gtest.h>
 
+#include <FilePanel.h>
 #include <InterfaceDefs.h>
 #include <QtWindowSystem.h>
 #include <StringView.h>
@@ -11,8 +12,11 @@
 #include <Window.h>
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
+#include <QFileDialog>
 #include <QImage>
+#include <QLineEdit>
 #include <QPixmap>
 #include <QScreen>
 #include <QTest>
@@ -111,6 +115,57 @@ TEST(QtScreenshot, AWindowOnTheXServerShowsWhatItsViewsDrew)
 
     ASSERT_TRUE(window->Lock());
     window->Quit();
+    QTest::qWait(50);
+}
+
+// The save panel of a bookmark file on the screen: it offers bookmark files
+// besides all files and selects the offered name's base name, so that what the
+// user types keeps the extension. Photographed as file-panel-save.png (into
+// $GLEANFOLD_SCREENSHOTS when set, else the test's scratch folder).
+TEST(QtScreenshot, ASavePanelOffersBookmarkFilesAndSelectsTheBaseNameOfItsName)
+{
+    const char* display = std::getenv("DISPLAY");
+    if (display == nullptr || *display == '\0')
+        GTEST_SKIP() << "no X server (DISPLAY unset)";
+    use_qt_window_system();
+    const QString folder = QString::fromStdString(gftest::test_scratch_root()) + "/save-panel";
+    QDir().mkpath(folder);
+    BFilePanel panel(B_SAVE_PANEL, nullptr, nullptr, B_FILE_NODE, false);
+    panel.SetTitle("Gleanfold: Destination");
+    panel.SetPanelDirectory(folder.toUtf8().constData());
+    panel.SetSaveText("bookmarks.html");
+    panel.SetFilters({ "Bookmark files (*.html *.htm)" });
+    panel.Show();
+
+    QFileDialog* dialog = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            for (QWidget* widget : QApplication::topLevelWidgets())
+                if (auto* found = qobject_cast<QFileDialog*>(widget); found && found->isVisible())
+                    dialog = found;
+            return dialog != nullptr;
+        },
+        5000));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog, 5000));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(dialog, 5000));
+    auto* field = dialog->findChild<QLineEdit*>("fileNameEdit");
+    auto* kinds = dialog->findChild<QComboBox*>("fileTypeCombo");
+    ASSERT_TRUE(field != nullptr && kinds != nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return field->hasFocus(); }, 5000));
+    QTest::qWait(200);
+    EXPECT_EQ(field->text(), QString("bookmarks.html"));
+    EXPECT_EQ(field->selectedText(), QString("bookmarks"));
+    EXPECT_EQ(kinds->currentText(), QString("Bookmark files (*.html *.htm)"));
+    ASSERT_EQ(kinds->count(), 2);
+    EXPECT_EQ(kinds->itemText(1), QString("All files (*)"));
+
+    const char* shots = std::getenv("GLEANFOLD_SCREENSHOTS");
+    const QString pictures = shots != nullptr && *shots != '\0'
+        ? QString::fromUtf8(shots)
+        : QString::fromStdString(gftest::test_scratch_root());
+    QDir().mkpath(pictures);
+    EXPECT_TRUE(dialog->grab().save(pictures + "/file-panel-save.png"));
+    panel.Hide();
     QTest::qWait(50);
 }
 

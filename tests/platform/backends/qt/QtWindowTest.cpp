@@ -18,10 +18,12 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
+#include <QToolButton>
 
 #include <atomic>
 #include <mutex>
@@ -233,6 +235,128 @@ TEST(QtFilePanel, OpensAFolderDialogWithoutBlockingAndSendsTheChoiceThenACancel)
     dialog->reject();
     ASSERT_TRUE(QTest::qWaitFor([&] { return inbox->Messages().size() == 2; }, 5000));
     EXPECT_EQ(inbox->Messages()[1].what, uint32(B_CANCEL));
+    inbox->Lock();
+    inbox->Quit();
+}
+
+// A panel's dialog, shown and found on the screen.
+QFileDialog* shown_dialog()
+{
+    QFileDialog* dialog = nullptr;
+    return QTest::qWaitFor(
+               [&] { return (dialog = visible_top_level<QFileDialog>()) != nullptr; }, 5000)
+        ? dialog
+        : nullptr;
+}
+
+TEST(QtFilePanel, ASavePanelOffersItsKindsOfFileBesideAllFilesAndSelectsTheBaseName)
+{
+#if defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "Qt's file dialog reads folders in threads ThreadSanitizer cannot follow";
+#endif
+    use_qt_window_system();
+    const QString scratch = QString::fromStdString(gftest::test_scratch_root()) + "/save-panel";
+    QDir().mkpath(scratch);
+    const struct {
+        const char* offered;
+        const char* selected;
+    } names[] = { { "bookmarks.html", "bookmarks" }, { "archive.tar.gz", "archive.tar" },
+        { ".hidden", ".hidden" }, { "plain", "plain" } };
+    for (const auto& name : names) {
+        auto* inbox = new PanelInbox;
+        inbox->Run();
+        BMessenger target(inbox);
+        BFilePanel panel(B_SAVE_PANEL, &target, nullptr, B_FILE_NODE, false);
+        panel.SetPanelDirectory(scratch.toUtf8().constData());
+        panel.SetSaveText(name.offered);
+        panel.SetFilters({ "Bookmark files (*.html *.htm)" });
+        panel.Show();
+        QFileDialog* dialog = shown_dialog();
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_EQ(dialog->nameFilters(),
+            QStringList({ "Bookmark files (*.html *.htm)", "All files (*)" }));
+        EXPECT_EQ(dialog->selectedNameFilter(), QString("Bookmark files (*.html *.htm)"));
+        auto* field = dialog->findChild<QLineEdit*>("fileNameEdit");
+        ASSERT_NE(field, nullptr);
+        dialog->activateWindow();
+        field->setFocus(Qt::ActiveWindowFocusReason);
+        QTest::qWait(20);
+        EXPECT_EQ(field->text(), QString(name.offered));
+        EXPECT_EQ(field->selectedText(), QString(name.selected)) << name.offered;
+        // Focus that comes back (Tab round the dialog) selects the same.
+        field->clearFocus();
+        field->setFocus(Qt::TabFocusReason);
+        EXPECT_EQ(field->selectedText(), QString(name.selected)) << name.offered;
+        // Typing replaces the name and keeps the extension.
+        QTest::keyClicks(field, "mine");
+        EXPECT_EQ(field->text(),
+            QString("mine") + QString(name.offered).mid(QString(name.selected).size()));
+        dialog->reject();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return inbox->Messages().size() == 1; }, 5000));
+        inbox->Lock();
+        inbox->Quit();
+    }
+}
+
+TEST(QtFilePanel, AFolderPanelMakesATypedFolderThatDoesNotExistOnceTheUserAgrees)
+{
+#if defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "Qt's file dialog reads folders in threads ThreadSanitizer cannot follow";
+#endif
+    use_qt_window_system();
+    const QString scratch = QString::fromStdString(gftest::test_scratch_root()) + "/folder-panel";
+    QDir(scratch).removeRecursively();
+    QDir().mkpath(scratch);
+    const QString wanted = scratch + "/Converted/Bookmarks";
+    auto* inbox = new PanelInbox;
+    inbox->Run();
+    BMessenger target(inbox);
+    BMessage message('FBds');
+    BFilePanel panel(B_OPEN_PANEL, &target, nullptr, B_DIRECTORY_NODE, false, &message);
+    panel.SetPanelDirectory(scratch.toUtf8().constData());
+    panel.Show();
+    QFileDialog* dialog = shown_dialog();
+    ASSERT_NE(dialog, nullptr);
+    auto* newFolder = dialog->findChild<QToolButton*>("newFolderButton");
+    ASSERT_NE(newFolder, nullptr);
+    EXPECT_TRUE(newFolder->isVisible() && newFolder->isEnabled());
+
+    auto* field = dialog->findChild<QLineEdit*>("fileNameEdit");
+    ASSERT_NE(field, nullptr);
+    auto askAndAnswer = [&](bool make) {
+        field->setText(wanted);
+        static_cast<QDialog*>(dialog)->accept();  // as the dialog's Choose button does
+        QMessageBox* box = nullptr;
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return (box = visible_top_level<QMessageBox>()) != nullptr; }, 5000));
+        EXPECT_TRUE(box->text().contains(wanted)) << box->text().toStdString();
+        for (QAbstractButton* button : box->buttons())
+            if ((box->buttonRole(button) == QMessageBox::AcceptRole) == make)
+                QTest::mouseClick(button, Qt::LeftButton);
+    };
+    // Asked first: no folder is made on a "Cancel", and the panel stays.
+    askAndAnswer(false);
+    QTest::qWait(50);
+    EXPECT_FALSE(QFileInfo::exists(wanted));
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_TRUE(inbox->Messages().empty());
+    // Agreed: made, with the folder above it, and chosen.
+    askAndAnswer(true);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return inbox->Messages().size() == 1; }, 5000));
+    EXPECT_TRUE(QFileInfo(wanted).isDir());
+    entry_ref ref;
+    ASSERT_EQ(inbox->Messages()[0].FindRef("refs", &ref), B_OK);
+    EXPECT_EQ(std::string(ref.path()), wanted.toStdString());
+
+    // A panel that may not make folders offers no button for it.
+    panel.SetMakesFolders(false);
+    panel.Show();
+    ASSERT_NE(dialog = shown_dialog(), nullptr);
+    newFolder = dialog->findChild<QToolButton*>("newFolderButton");
+    ASSERT_NE(newFolder, nullptr);
+    EXPECT_FALSE(newFolder->isEnabled());
+    dialog->reject();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return inbox->Messages().size() == 2; }, 5000));
     inbox->Lock();
     inbox->Quit();
 }

@@ -6,10 +6,10 @@
 #include <OS.h>
 
 #include <atomic>
-#include <condition_variable>
-#include <mutex>
 #include <thread>
 #include <vector>
+
+#include "MessageRecorder.h"
 
 namespace {
 
@@ -18,33 +18,15 @@ class RecordingLooper : public BLooper {
 public:
     RecordingLooper() : BLooper("recorder") { }
 
-    void MessageReceived(BMessage* message) override
-    {
-        int32 value = -1;
-        message->FindInt32("n", &value);
-        std::lock_guard lock(fMutex);
-        fSeen.push_back({ message->what, value, find_thread(nullptr), IsLocked() });
-        fChanged.notify_all();
-    }
+    void MessageReceived(BMessage* message) override { fRecorder.Record(message, IsLocked()); }
 
-    struct Seen {
-        uint32 what;
-        int32 n;
-        thread_id thread;
-        bool locked;
-    };
-
-    std::vector<Seen> WaitFor(size_t count)
+    std::vector<gftest::MessageRecorder::Seen> WaitFor(size_t count)
     {
-        std::unique_lock lock(fMutex);
-        fChanged.wait_for(lock, std::chrono::seconds(10), [&] { return fSeen.size() >= count; });
-        return fSeen;
+        return fRecorder.WaitFor(count);
     }
 
 private:
-    std::mutex fMutex;
-    std::condition_variable fChanged;
-    std::vector<Seen> fSeen;
+    gftest::MessageRecorder fRecorder;
 };
 
 BMessage numbered(uint32 what, int32 n)

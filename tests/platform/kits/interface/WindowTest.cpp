@@ -14,39 +14,14 @@
 #include <Window.h>
 
 #include <atomic>
-#include <condition_variable>
-#include <mutex>
 #include <thread>
 #include <vector>
 
+#include "MessageRecorder.h"
+
 namespace {
 
-// Collects the messages a looper's handler sees, for tests to wait on.
-class Inbox {
-public:
-    void Add(uint32 what, thread_id thread, bool locked)
-    {
-        std::lock_guard lock(fMutex);
-        fSeen.push_back({ what, thread, locked });
-        fChanged.notify_all();
-    }
-    struct Seen {
-        uint32 what;
-        thread_id thread;
-        bool locked;
-    };
-    std::vector<Seen> WaitFor(size_t count)
-    {
-        std::unique_lock lock(fMutex);
-        fChanged.wait_for(lock, std::chrono::seconds(10), [&] { return fSeen.size() >= count; });
-        return fSeen;
-    }
-
-private:
-    std::mutex fMutex;
-    std::condition_variable fChanged;
-    std::vector<Seen> fSeen;
-};
+using Inbox = gftest::MessageRecorder;
 
 class TestWindow : public BWindow {
 public:
@@ -63,7 +38,7 @@ public:
     }
     void MessageReceived(BMessage* message) override
     {
-        fInbox->Add(message->what, find_thread(nullptr), IsLocked());
+        fInbox->Record(message, IsLocked());
         if (message->what == 'slow')
             snooze(100000);
     }

@@ -9,6 +9,21 @@
 
 namespace {
 
+// The selection list's five columns with widths of their own (160 and 300 for
+// title and URL), none sharing the width in view: the geometry of outline
+// indents and of the stretched last column in plain numbers.
+void add_fixed_width_columns(ColumnListView* list)
+{
+    const uint32 passesIndent = CLV_NOT_MOVABLE | CLV_NOT_RESIZABLE | CLV_LOCK_AT_BEGINNING
+        | CLV_MERGE_WITH_RIGHT | CLV_PUSH_PASS;
+    list->AddColumn(
+        new CLVColumn(nullptr, 20, CLV_EXPANDER | CLV_NOT_MOVABLE | CLV_LOCK_AT_BEGINNING, 20));
+    list->AddColumn(new CLVColumn(nullptr, 20, passesIndent, 20));
+    list->AddColumn(new CLVColumn(nullptr, 20, passesIndent, 20));
+    list->AddColumn(new CLVColumn("Title", 160, CLV_SORT_KEYABLE, 20));
+    list->AddColumn(new CLVColumn("URL", 300, CLV_SORT_KEYABLE, 20));
+}
+
 // The selection list's five columns, and a tree in pre-order:
 //   0 A/ (level 0)  1 a1  2 B/  3 b1/ (level 1)  4 x (level 2)  5 b2  6 C
 struct ListFixture : ::testing::Test {
@@ -17,7 +32,7 @@ struct ListFixture : ::testing::Test {
         list = new ColumnListView(BRect(10, 10, 336, 296), &container, nullptr, 0,
             B_WILL_DRAW | B_FRAME_EVENTS | B_NAVIGABLE, B_SINGLE_SELECTION_LIST, true, true, true,
             true, B_NO_BORDER, be_plain_font);
-        AddBookmarkColumns(list);
+        add_fixed_width_columns(list);
         const struct {
             uint32 level;
             bool folder;
@@ -182,4 +197,166 @@ TEST_F(ListFixture, ACellFarDownTheListCanBeInvalidated)
     EXPECT_GE(list->Bounds().Height() + 1, list->DataHeight());
     list->Invalidate(cell);
     EXPECT_TRUE(list->PendingUpdate().Contains(cell));
+}
+
+namespace {
+
+// The selection list's own columns, rows of a title and a URL at the top level.
+struct BookmarkColumnsFixture : ::testing::Test {
+    BookmarkColumnsFixture()
+    {
+        list = new ColumnListView(BRect(0, 0, 699, 299), &container, nullptr, 0,
+            B_WILL_DRAW | B_FRAME_EVENTS | B_NAVIGABLE, B_SINGLE_SELECTION_LIST, true, true, true,
+            true, B_NO_BORDER, be_plain_font);
+        AddBookmarkColumns(list);
+    }
+    ~BookmarkColumnsFixture() override { delete container; }
+
+    CLVEasyItem* Add(const std::string& title, const std::string& url, uint32 level = 0)
+    {
+        rows.push_back(std::make_unique<CLVEasyItem>(level, false, false, 20));
+        rows.back()->SetColumnContent(kTitleColumn, title.c_str(), false);
+        rows.back()->SetColumnContent(kUrlColumn, url.c_str(), false);
+        list->AddItem(rows.back().get());
+        return rows.back().get();
+    }
+    float Room(int32 row, int32 column) const
+    {
+        const BRect cell = rows[static_cast<size_t>(row)]->ItemColumnFrame(column, list);
+        return cell.Width() + 1 - kCellTextInset;
+    }
+
+    CLVContainerView* container = nullptr;
+    ColumnListView* list = nullptr;
+    std::vector<std::unique_ptr<CLVEasyItem>> rows;
+};
+
+// Whole UTF-8 characters only: no byte of a character without the others.
+bool is_whole_utf8(const std::string& text)
+{
+    for (size_t i = 0; i < text.size();) {
+        const auto lead = static_cast<unsigned char>(text[i]);
+        const size_t length = lead < 0x80 ? 1 : lead >= 0xf0 ? 4 : lead >= 0xe0 ? 3 : 2;
+        if (lead >= 0x80 && lead < 0xc0)
+            return false;
+        for (size_t k = 1; k < length; ++k)
+            if (i + k >= text.size() || (static_cast<unsigned char>(text[i + k]) & 0xc0) != 0x80)
+                return false;
+        i += length;
+    }
+    return true;
+}
+
+}  // namespace
+
+TEST_F(BookmarkColumnsFixture, TitleAndUrlSplitTheWidthInViewTheTitleTakingTheLargerPart)
+{
+    Add("title", "http://example.org/");
+    for (const float width : { 200.0f, 327.0f, 700.0f, 1900.0f }) {
+        list->SetViewportSize(width, 300);
+        const float title = list->ShownColumnWidth(kTitleColumn);
+        const float url = list->ShownColumnWidth(kUrlColumn);
+        EXPECT_EQ(title + url, width - 60) << width;
+        EXPECT_GE(title, (width - 60) / 2) << width;
+        EXPECT_GT(url, (width - 60) / 4) << width;
+        // Nothing to scroll sideways: the URL ends at the right edge.
+        EXPECT_EQ(rows[0]->ItemColumnFrame(kUrlColumn, list).right, width - 1) << width;
+        EXPECT_EQ(list->DataWidth(), width) << width;
+    }
+}
+
+TEST_F(BookmarkColumnsFixture, ADraggedColumnKeepsItsWidthWhateverTheViewDoesLater)
+{
+    Add("title", "http://example.org/");
+    list->SetViewportSize(700, 300);
+    const float urlBefore = list->ShownColumnWidth(kUrlColumn);
+    list->SetColumnWidth(kTitleColumn, 250);
+    EXPECT_FALSE(list->SharesFreeWidth());
+    EXPECT_EQ(list->ShownColumnWidth(kTitleColumn), 250);
+    // The URL column keeps its place at the right edge.
+    EXPECT_EQ(list->ShownColumnWidth(kUrlColumn), 700 - 60 - 250);
+    for (const float width : { 1400.0f, 400.0f, 700.0f }) {
+        list->SetViewportSize(width, 300);
+        EXPECT_EQ(list->ShownColumnWidth(kTitleColumn), 250) << width;
+        // No narrower than it was shown when the drag began; wider to reach the edge.
+        EXPECT_EQ(list->ShownColumnWidth(kUrlColumn), std::max(urlBefore, width - 60 - 250))
+            << width;
+    }
+}
+
+TEST_F(BookmarkColumnsFixture, TextsThatDoNotFitEndInAnEllipsisAfterAsMuchAsFits)
+{
+    const std::string forty = "Forty characters of a bookmark's title!!";
+    ASSERT_EQ(forty.size(), 40u);
+    std::string longTitle;
+    while (longTitle.size() < 200)
+        longTitle += "Ünïcödé headline, ";
+    const std::string longUrl = "https://example.org/" + std::string(300, 'p') + "/end";
+    Add(forty, "http://example.org/");
+    Add(longTitle, longUrl);
+    Add(longTitle, "", 3);  // deeper: less room for the same text
+    list->SetViewportSize(700, 300);
+
+    EXPECT_EQ(list->ShownCellText(0, kTitleColumn), forty);
+    EXPECT_EQ(list->ShownCellText(0, kUrlColumn), "http://example.org/");
+    const std::string ellipsis = "…";
+    const struct {
+        int32 row;
+        int32 column;
+        const std::string& text;
+    } cut[] = { { 1, kTitleColumn, longTitle }, { 1, kUrlColumn, longUrl },
+        { 2, kTitleColumn, longTitle } };
+    for (const auto& cell : cut) {
+        const std::string shown = list->ShownCellText(cell.row, cell.column);
+        ASSERT_GT(shown.size(), ellipsis.size());
+        const std::string kept = shown.substr(0, shown.size() - ellipsis.size());
+        EXPECT_EQ(shown.substr(kept.size()), ellipsis) << shown;
+        EXPECT_EQ(cell.text.compare(0, kept.size(), kept), 0) << shown;
+        EXPECT_TRUE(is_whole_utf8(kept)) << shown;
+        const float room = Room(cell.row, cell.column);
+        EXPECT_LE(list->StringWidth(shown.c_str()), room) << shown;
+        // As much as fits: one more character would not.
+        size_t next = kept.size() + 1;
+        while (
+            next < cell.text.size() && (static_cast<unsigned char>(cell.text[next]) & 0xc0) == 0x80)
+            ++next;
+        const std::string more = cell.text.substr(0, next) + ellipsis;
+        EXPECT_GT(list->StringWidth(more.c_str()), room) << shown;
+    }
+    EXPECT_LT(
+        list->ShownCellText(2, kTitleColumn).size(), list->ShownCellText(1, kTitleColumn).size());
+}
+
+TEST_F(BookmarkColumnsFixture, ARowsTooltipTellsItsTitleAndUrlWhole)
+{
+    const std::string longTitle(120, 't');
+    Add(longTitle, "https://example.org/a");
+    Add("Untitled URL", "");
+    list->SetViewportSize(700, 300);
+    EXPECT_EQ(list->RowToolTip(0), longTitle + "\nhttps://example.org/a");
+    EXPECT_EQ(list->RowToolTip(1), "Untitled URL");
+    // Wherever the pointer rests on the row, its check box too; below the rows, none.
+    const BRect check = rows[0]->ItemColumnFrame(kCheckColumn, list);
+    EXPECT_EQ(list->ToolTipAt(BPoint(check.left + 2, check.top + 2)), list->RowToolTip(0));
+    const BRect url = rows[1]->ItemColumnFrame(kUrlColumn, list);
+    EXPECT_EQ(list->ToolTipAt(BPoint(url.right - 2, url.top + 2)), "Untitled URL");
+    EXPECT_EQ(list->ToolTipAt(BPoint(30, 200)), "");
+}
+
+TEST(ColumnListText, ColumnsThatDoNotElideShowTheirTextWholeToBeClipped)
+{
+    CLVContainerView* container = nullptr;
+    auto* list = new ColumnListView(BRect(0, 0, 99, 99), &container);
+    list->AddColumn(new CLVColumn("Name", 50));
+    CLVEasyItem row;
+    const std::string text(80, 'x');
+    row.SetColumnContent(0, text.c_str(), false);
+    list->AddItem(&row);
+    EXPECT_EQ(list->ShownCellText(0, 0), text);
+    EXPECT_EQ(list->RowToolTip(0), "");
+    // A cell that asks to be truncated is, in any column.
+    row.SetColumnContent(0, text.c_str(), true);
+    EXPECT_EQ(list->ShownCellText(0, 0).substr(list->ShownCellText(0, 0).size() - 3), "…");
+    list->MakeEmpty();
+    delete container;
 }

@@ -4,6 +4,7 @@
 // (the test's main thread under the Qt window system), without the window lock.
 
 #include <functional>
+#include <string>
 #include <vector>
 
 #include <InterfaceDefs.h>
@@ -44,3 +45,11 @@ std::vector<int32> qt_shown_rows(const ColumnListView* list);
 // From now on counts the rows the Qt view's model reports changed (what the
 // view passes on to assistive technology); how many since the last call.
 int qt_take_changed_row_reports(const ColumnListView* list);
+// The text the view draws in a cell now (UTF-8): whole, or elided with "…".
+std::string qt_drawn_cell_text(const ColumnListView* list, int32 fullIndex, int32 column);
+// Rests the pointer on a row's cell of `column`, as a user waiting for a tooltip
+// does, and returns the tooltip shown, its lines as written ("" for none).
+std::string qt_row_tooltip(const ColumnListView* list, int32 fullIndex, int32 column);
+// The tooltip on the screen now, its lines as written (its markup read as a
+// label reads it), or "" when none shows.
+std::string qt_shown_tooltip();

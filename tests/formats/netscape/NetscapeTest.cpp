@@ -137,7 +137,7 @@ TEST_F(Netscape, BadSourcesGiveOneClearAlertAndNoRecords)
         EXPECT_FALSE(Import(c.path)) << c.path;
         EXPECT_TRUE(Records().empty()) << c.path;
         ASSERT_EQ(fAlerts.seen.size(), 1u) << c.path;
-        EXPECT_EQ(fAlerts.seen[0].title, "ERROR");
+        EXPECT_EQ(fAlerts.seen[0].kind, AlertKind::Error);
         EXPECT_EQ(fAlerts.seen[0].text, c.text);
     }
 }

@@ -1,5 +1,5 @@
 #include "WizardFixture.h"
-#include "TestScratch.h"
+#include <TestScratch.h>
 
 #include <algorithm>
 #include <filesystem>

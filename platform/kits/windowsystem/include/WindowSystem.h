@@ -6,10 +6,11 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include <EventLoop.h>
 
-#include "Alert.h"
+#include <Alert.h>
 
 class BFilePanel;
 class BWindow;
@@ -23,6 +24,9 @@ struct FilePanelRequest {
     bool multiple = false;
     std::string directory;  // where it opens
     std::string title;      // empty for the window system's own
+    // Kinds of file offered, "Name (*.a *.b)"; all files come after them.
+    std::vector<std::string> filters;
+    bool makesFolders = true;  // a folder panel may make the folder chosen
 };
 
 class WindowSystem : public EventLoop, public AlertPresenter {

@@ -1,6 +1,6 @@
 #pragma once
-// The bookmark files in tests/formats/netscape, each written by us in the
-// shape one producer gives them, and a short text form of entries to compare.
+// The bookmark files in tests/formats/netscape/fixtures, each written by us in
+// the shape one producer gives them, and a short text form of entries to compare.
 
 #include <string>
 #include <vector>

@@ -18,9 +18,9 @@
 #include <HeadlessWindowSystem.h>
 #include <Win_Bookmarks.h>
 
-#include "ScratchTree.h"
 #include "ScriptedAlerts.h"
-#include "TestFiles.h"
+#include <ScratchTree.h>
+#include <TestFiles.h>
 
 class BView;
 class BookmarkItem;

@@ -1,5 +1,5 @@
 #include "XUser.h"
-#include "TestScratch.h"
+#include <TestScratch.h>
 
 #include <array>
 #include <cstdio>
