@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <cstring>
 #include <deque>
 #include <functional>
@@ -11,7 +12,6 @@
 #include <Entry.h>
 #include <File.h>
 #include <Node.h>
-#include <Path.h>
 #include <StorageDefs.h>
 #include <TypeConstants.h>
 
