@@ -179,7 +179,9 @@ void App_Bookmarks::Import()
     currentBookmark = nullptr;
     records.MakeEmpty();
 
-    if (importHandler != nullptr)
+    // Forward is shut until a source is taken, but a posted step may come
+    // first: without a source there is nothing to read.
+    if (importHandler != nullptr && BookHandler->sourcePath.Path() != nullptr)
         importHandler->Import(&BookHandler->sourcePath);
 
     if (!Win_Bookmarks::LockMain())

@@ -325,14 +325,34 @@ TEST_F(StepDriver, ASecondImportReplacesTheFirstAndAChosenSourceAtStepTwoImports
 TEST_F(StepDriver, ANetscapeImportShowsTheProgressLayerAndNeverSpins)
 {
     Start();
+    // A bookmark file without a single entry.
     const std::string file = At("bookmarks.html");
-    write_favorite(file, "http://ignored.example/");
+    write_file(file, "<!DOCTYPE NETSCAPE-Bookmark-file-1>\n<DL><p>\n</DL><p>\n");
     ImportFrom(BROWSER_NETSCAPE, file, BROWSER_NETPOSITIVE, At());
+    EXPECT_TRUE(app->SourceChosen());
     const WindowState state = State();
     EXPECT_EQ(state.activity, 1);
     EXPECT_FALSE(state.spinning);
     EXPECT_EQ(state.rows, 0);
     EXPECT_EQ(state.status, "Ready.");
+}
+
+TEST_F(StepDriver, AForwardPostedBeforeAnySourceIsTakenReadsNothing)
+{
+    // The source refused, the forward button shut; a posted step still comes.
+    const std::string page = At("page.html");
+    write_file(page, "<html><body><p>Just a page</p></body></html>\n");
+    Start();
+    ChooseBrowsers(BROWSER_NETSCAPE, BROWSER_EXPLORER);
+    Send(MSG_FWD);
+    ChooseSource(page);
+    ChooseDestination(At());
+    EXPECT_FALSE(State().forwardEnabled);
+    Send(MSG_FWD);
+    EXPECT_EQ(app->Step(), 2);
+    EXPECT_EQ(State().rows, 0);
+    EXPECT_EQ(State().status, "Ready.");
+    EXPECT_TRUE(system->Alerts().empty());
 }
 
 TEST_F(StepDriver, ABrowserCodeWithoutAHandlerImportsAndExportsNothingButFinishes)
