@@ -212,6 +212,15 @@ void App_Bookmarks::TakeLocation(BMessage* message, bool source)
     }
 
     if (source) {
+        // Refused at once, rather than by the import's alert after forward;
+        // the source chosen before, if any, stays.
+        if (!SourceLooksRight(path)) {
+            if (Win_Bookmarks::LockMain()) {
+                Win_Main->SetLocationStatus(LocationStatus().c_str());
+                Win_Bookmarks::UnlockMain();
+            }
+            return;
+        }
         BookHandler->sourcePath = path;
         sourceChosen = true;
     } else {
@@ -219,6 +228,18 @@ void App_Bookmarks::TakeLocation(BMessage* message, bool source)
         destinationChosen = true;
     }
     DoStep(step, true);
+}
+
+bool App_Bookmarks::SourceLooksRight(const BPath& path)
+{
+    sourceRefusal.clear();
+    const Store* store = find_store(BookHandler->importBrowser);
+    std::string reason;
+    if (store == nullptr || path.Path() == nullptr
+        || store_looks_like(*store, path.Path(), &reason))
+        return true;
+    sourceRefusal = std::string("Not taken: ") + path.Leaf() + ": " + reason + ".";
+    return false;
 }
 
 void App_Bookmarks::ShowError(const char* text)

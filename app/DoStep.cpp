@@ -53,6 +53,9 @@ void App_Bookmarks::UpdateWindow(int32 step)
 
     if (step == 1) {
         Win_Main->GetChosenBrowsers(&BookHandler->importBrowser, &BookHandler->exportBrowser);
+        // A refusal was that store's; another one judges the next choice afresh.
+        if (BookHandler->importBrowser != importChoice)
+            sourceRefusal.clear();
         importChoice = BookHandler->importBrowser;
         exportChoice = BookHandler->exportBrowser;
     }
@@ -65,6 +68,8 @@ void App_Bookmarks::UpdateWindow(int32 step)
         ApplyDestinationDefault();
     else
         Win_Main->ShowDestination(TextOf(BookHandler->destinationPath));
+
+    Win_Main->SetLocationStatus(LocationStatus().c_str());
 
     if (step == 0) {
         Win_Main->SetBackEnabled(false);
@@ -86,12 +91,14 @@ void App_Bookmarks::ApplySourceDefault()
     if (store == nullptr)
         return;
     const StoreDefault location = store_default(*store);
-    Win_Main->ShowSource(location.location.c_str());
     // A default that is not there would only import from nowhere: it stays a
     // hint until the user picks the store.
     if (location.exists) {
+        Win_Main->ShowSource(location.location.c_str());
         BookHandler->sourcePath.SetTo(location.location.c_str(), nullptr, false);
         sourceChosen = true;
+    } else {
+        Win_Main->ShowSourceHint(location.location.c_str());
     }
 }
 
@@ -102,11 +109,36 @@ void App_Bookmarks::ApplyDestinationDefault()
     if (store == nullptr || store->makeHandler == nullptr)
         return;
     const StoreDefault location = store_default(*store);
-    Win_Main->ShowDestination(location.location.c_str());
     // A real place, but it only counts as chosen once picked in its panel;
     // one that is not there is a hint only.
-    if (location.exists)
+    if (location.exists) {
+        Win_Main->ShowDestination(location.location.c_str());
         BookHandler->destinationPath.SetTo(location.location.c_str(), nullptr, false);
+    } else {
+        Win_Main->ShowDestinationHint(location.location.c_str());
+    }
+}
+
+std::string App_Bookmarks::LocationStatus() const
+{
+    const Store* source = find_store(importChoice);
+    const Store* destination = find_store(exportChoice);
+    const std::string sourceWanted
+        = std::string("the source ") + (source != nullptr ? store_kind_word(*source) : "folder");
+    const std::string destinationWanted = std::string("the destination ")
+        + (destination != nullptr ? store_kind_word(*destination) : "folder");
+    std::string status = sourceRefusal;
+    if (!status.empty())
+        status += " ";
+    if (!sourceChosen && !destinationChosen)
+        status += "Choose " + sourceWanted + " and " + destinationWanted + ".";
+    else if (!sourceChosen)
+        status += "Choose " + sourceWanted + ".";
+    else if (!destinationChosen)
+        status += "Choose " + destinationWanted + ".";
+    else if (sourceRefusal.empty())
+        status += "Both chosen: forward reads the source.";
+    return status;
 }
 
 void App_Bookmarks::ClearSelectionList()
@@ -141,7 +173,9 @@ void App_Bookmarks::Import()
 
     BookHandler->ClearRecords();
 
-    if (importHandler != nullptr)
+    // Forward is shut until a source is taken, but a posted step may come
+    // first: without a source there is nothing to read.
+    if (importHandler != nullptr && BookHandler->sourcePath.Path() != nullptr)
         importHandler->Import(&BookHandler->sourcePath);
 
     if (!Win_Bookmarks::LockMain())

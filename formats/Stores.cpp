@@ -7,6 +7,7 @@
 #include "ExplorerHandler.h"
 #include "NetPositiveHandler.h"
 #include "NetscapeHandler.h"
+#include "StoreLooks.h"
 
 namespace {
 
@@ -30,15 +31,22 @@ std::span<const Store> all_stores()
     static const Store stores[] = {
         { BROWSER_NETPOSITIVE, "Netpositive", { "~/config/settings/NetPositive/Bookmarks" },
             StoreDefaultKind::Place, StoreKind::Folder, nullptr, nullptr, StoreActivity::Spinning,
-            Make<NetPositiveHandler> },
+            Make<NetPositiveHandler>, looks_like_netpositive_folder,
+            "Netpositive: a folder of bookmark files with attributes, as Haiku's WebPositive "
+            "keeps them" },
         { BROWSER_NETSCAPE, "Netscape", { "<Netscape-Dir>/User/Bookmarks" }, StoreDefaultKind::Hint,
             StoreKind::File, "bookmarks.html", "Bookmark files (*.html *.htm)",
-            StoreActivity::Progress, Make<NetscapeHandler> },
+            StoreActivity::Progress, Make<NetscapeHandler>, looks_like_netscape_file,
+            "Netscape: the bookmarks.html file that Firefox, Chrome, Edge and Safari export and "
+            "import" },
         { BROWSER_EXPLORER, "Explorer", { "<C:/WINDOWS>/Favorites" }, StoreDefaultKind::Hint,
-            StoreKind::Folder, nullptr, nullptr, StoreActivity::Spinning, Make<ExplorerHandler> },
+            StoreKind::Folder, nullptr, nullptr, StoreActivity::Spinning, Make<ExplorerHandler>,
+            looks_like_favorites_folder,
+            "Explorer: a folder of .url files, as Windows keeps its Favorites" },
         // Opera keeps its hotlist in one file: a default location, no handler yet.
         { BROWSER_OPERA, "Opera", { "~/config/settings/Opera/Opera.adr" }, StoreDefaultKind::Place,
-            StoreKind::File, nullptr, "Opera hotlists (*.adr)", StoreActivity::Progress, nullptr },
+            StoreKind::File, nullptr, "Opera hotlists (*.adr)", StoreActivity::Progress, nullptr,
+            nullptr, "Opera: its hotlist file, Opera.adr" },
     };
     return stores;
 }
@@ -100,6 +108,24 @@ StorePanel store_panel(const Store& store, bool source)
         break;
     }
     return { StorePanelKind::OpenFile, B_FILE_NODE | B_DIRECTORY_NODE, nullptr, store.fileFilter };
+}
+
+const char* store_kind_word(const Store& store)
+{
+    switch (store.kind) {
+    case StoreKind::Folder:
+        return "folder";
+    case StoreKind::File:
+        return "file";
+    case StoreKind::FolderOrFile:
+        break;
+    }
+    return "folder or file";
+}
+
+bool store_looks_like(const Store& store, const char* path, std::string* reason)
+{
+    return store.looksLike == nullptr || store.looksLike(path, reason);
 }
 
 std::unique_ptr<ImportExportHandler> make_store_handler(int32 code)

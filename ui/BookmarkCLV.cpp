@@ -57,6 +57,33 @@ void BookmarkCLV::KeyDown(const char* bytes, int32 numBytes)
         ToggleFrom(clickIndex);
 }
 
+void BookmarkCLV::SetAllChecked(bool value)
+{
+    // A top row's click carries its whole subtree along, so the top rows are
+    // all it takes: one click where the row is the other way, two where only
+    // rows inside it are.
+    for (int32 i = 0; FullListItemAt(i) != nullptr; i++) {
+        auto* row = dynamic_cast<BookmarkItem*>(FullListItemAt(i));
+        const Bookmark* record = RecordAt(i);
+        if (row == nullptr || record == nullptr || row->OutlineLevel() != 0)
+            continue;
+        bool whole = true;
+        for (int32 j = i; whole; j++) {
+            const Bookmark* inside = RecordAt(j);
+            if (inside == nullptr || FullListItemAt(j) == nullptr || (j > i && inside->level == 0))
+                break;
+            whole = inside->IsSelected() == value;
+        }
+        if (whole)
+            continue;
+        clickIndex = i;
+        clickItem = row;
+        if (record->IsSelected() == value)
+            ToggleFrom(i);
+        ToggleFrom(i);
+    }
+}
+
 void BookmarkCLV::Mark(int32 index, bool value)
 {
     Bookmark* record = RecordAt(index);

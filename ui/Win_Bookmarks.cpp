@@ -13,6 +13,7 @@
 #include <LayeredGroup.h>
 #include <MBViewWrapper.h>
 #include <MBorder.h>
+#include <MButton.h>
 #include <MProgressBar.h>
 #include <MRadioGroup.h>
 #include <MStringView.h>
@@ -175,6 +176,12 @@ void Win_Bookmarks::BuildLayout()
         labels.push_back(store->label);
     views->importFrom = new MRadioGroup(labels);
     views->exportTo = new MRadioGroup(labels);
+    // Each button tells what its store is today, which the old label alone does not.
+    for (size_t i = 0; i < offered_stores().size(); i++) {
+        const char* description = offered_stores()[i]->description;
+        views->importFrom->SetButtonHelp(static_cast<int32>(i), description);
+        views->exportTo->SetButtonHelp(static_cast<int32>(i), description);
+    }
     views->browserPage = new MBorder(3, 10, "Step 1 of 3: Please select your browsers",
         new VGroup(Gap(0, 10),
             new HGroup(new MBorder(3, 15, "Import From",
@@ -189,16 +196,27 @@ void Win_Bookmarks::BuildLayout()
     views->destinationControl = new MTextControl("Destination", "");
     views->destinationButton = new MEject(be_app);
     MTextControl::AlignLabels({ views->sourceControl, views->destinationControl });
+    views->locationStatus = new MStringView("", B_ALIGN_LEFT, TextLine());
     views->locationPage = new MBorder(3, 10, "Step 2 of 3: Please select Source and Destination",
         new VGroup(Filler(), new HGroup(views->sourceControl, views->sourceButton, nullptr),
             Gap(0, 30), new HGroup(views->destinationControl, views->destinationButton, nullptr),
-            Filler(), nullptr));
+            Gap(0, 20), views->locationStatus, Filler(), nullptr));
 
     views->listWrapper = new MBViewWrapper(views->listContainer, true, false, false);
     views->activityLayers = new LayeredGroup(views->busyWrapper, views->progressBar, nullptr);
     views->listBorder = new MBorder(3, 10, "Importing...", views->activityLayers);
+    // Alt and the marked letter press them from anywhere on the page.
+    views->tickAllButton = new MButton("&Tick all", MSG_TICK_ALL, this);
+    views->untickAllButton = new MButton("&Untick all", MSG_UNTICK_ALL, this);
+    // Beside the activity area, so that the list keeps all the height it had.
+    HGroup* activityRow = new HGroup(views->listBorder, Gap(10, 0),
+        new VGroup(Filler(),
+            new HGroup(views->tickAllButton, Gap(6, 0), views->untickAllButton, nullptr), Filler(),
+            nullptr),
+        nullptr);
+    activityRow->limits.weight = 2.0f;
     views->selectionPage = new MBorder(3, 10, "Step 3 of 3: Please select Bookmarks",
-        new VGroup(views->listWrapper, Gap(0, 20), views->listBorder, nullptr));
+        new VGroup(views->listWrapper, Gap(0, 20), activityRow, nullptr));
 
     views->finishedLabel = new MStringView("Finished !", B_ALIGN_CENTER, TextLine());
     views->resultCaption
@@ -224,6 +242,11 @@ void Win_Bookmarks::MessageReceived(BMessage* message)
 {
     if (message->what == B_QUIT_REQUESTED) {
         be_app->PostMessage(B_QUIT_REQUESTED);
+        return;
+    }
+    // The list's check boxes are worked on the window's thread, as its clicks are.
+    if (message->what == MSG_TICK_ALL || message->what == MSG_UNTICK_ALL) {
+        views->bookmarkList->SetAllChecked(message->what == MSG_TICK_ALL);
         return;
     }
     MWindow::MessageReceived(message);
@@ -333,14 +356,31 @@ void Win_Bookmarks::SetForwardEnabled(bool enabled)
     views->forwardButton->SetEnabled(enabled);
 }
 
-void Win_Bookmarks::ShowSource(const char* text)
+void Win_Bookmarks::ShowSource(const char* path)
 {
-    views->sourceControl->SetText(text);
+    views->sourceControl->SetText(path);
 }
 
-void Win_Bookmarks::ShowDestination(const char* text)
+void Win_Bookmarks::ShowDestination(const char* path)
 {
-    views->destinationControl->SetText(text);
+    views->destinationControl->SetText(path);
+}
+
+void Win_Bookmarks::ShowSourceHint(const char* hint)
+{
+    views->sourceControl->SetText("");
+    views->sourceControl->SetPlaceholder(hint);
+}
+
+void Win_Bookmarks::ShowDestinationHint(const char* hint)
+{
+    views->destinationControl->SetText("");
+    views->destinationControl->SetPlaceholder(hint);
+}
+
+void Win_Bookmarks::SetLocationStatus(const char* text)
+{
+    views->locationStatus->SetText(text);
 }
 
 void Win_Bookmarks::StartSpinning()

@@ -8,6 +8,7 @@ class CLVContainerView;
 class LayeredGroup;
 class MBViewWrapper;
 class MBorder;
+class MButton;
 class MEject;
 class MFFWD;
 class MProgressBar;
@@ -26,6 +27,8 @@ struct WizardViews {
     MRadioGroup* exportTo = nullptr;
     MTextControl* sourceControl = nullptr;
     MTextControl* destinationControl = nullptr;
+    // Under the location fields: what is still to choose, or why a choice was refused.
+    MStringView* locationStatus = nullptr;
     MStringView* finishedLabel = nullptr;
     MStringView* resultCaption = nullptr;
     MStringView* resultPath = nullptr;
@@ -41,6 +44,8 @@ struct WizardViews {
     MFFWD* forwardButton = nullptr;
     MRew* backButton = nullptr;
     BookmarkCLV* bookmarkList = nullptr;
+    MButton* tickAllButton = nullptr;
+    MButton* untickAllButton = nullptr;
     BarberPole* busyBar = nullptr;
     MBViewWrapper* busyWrapper = nullptr;
     MProgressBar* progressBar = nullptr;

@@ -4,6 +4,7 @@
 // steps and chosen locations, and runs each step (DoStep).
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include <MApplication.h>
@@ -51,6 +52,8 @@ private:
     // The rows made for the selection list. The list does not own them; they
     // are destroyed once it no longer shows them, or with the application.
     std::vector<BookmarkItem*> listRows;
+    // Why the latest source the panel answered with was refused; "" when it was taken.
+    std::string sourceRefusal;
 
     void OpenPanel(bool source);
     // The save panel of a destination file: where it opens and the name it offers.
@@ -62,6 +65,12 @@ private:
     // The error alert of the command handler; errorText holds what it shows.
     void ShowError(const char* text);
     void ShowPathError(const char* heading, const BPath& path);
+
+    // The quick look of the import store's row at a chosen source; false,
+    // with sourceRefusal set, when it is refused.
+    bool SourceLooksRight(const BPath& path);
+    // The line under the location fields: what is still to choose, after any refusal.
+    std::string LocationStatus() const;
 
     void UpdateWindow(int32 step);
     void ApplySourceDefault();

@@ -64,6 +64,12 @@ struct Store {
     // The store's handler; nullptr for a store known only by its location,
     // which the wizard does not offer.
     std::unique_ptr<ImportExportHandler> (*makeHandler)();
+    // A quick look at a chosen source (a few bytes, a bounded look into a
+    // folder): false, with the reason, for what surely is no such store.
+    // nullptr takes any source.
+    bool (*looksLike)(const char* path, std::string* reason) = nullptr;
+    // What the store is today, for a user whom the label tells nothing.
+    const char* description = nullptr;
 };
 
 // Every row, in the order of the codes.
@@ -86,6 +92,12 @@ StoreDefault store_default(const Store& store);
 
 // The panel that chooses the store's source (or destination) location.
 StorePanel store_panel(const Store& store, bool source);
+
+// What the store's location is called in a sentence: "folder", "file" or "folder or file".
+const char* store_kind_word(const Store& store);
+
+// The row's quick look at `path` as a source of the store; true where it has none.
+bool store_looks_like(const Store& store, const char* path, std::string* reason);
 
 // The handler of `code`; nullptr where there is none.
 std::unique_ptr<ImportExportHandler> make_store_handler(int32 code);

@@ -4,7 +4,10 @@
 
 #include <BookmarkHandler.h>
 #include <Entry.h>
+#include <MRadioGroup.h>
+#include <MStringView.h>
 #include <MTextControl.h>
+#include <MediaButtons.h>
 #include <Message.h>
 #include <StorageDefs.h>
 #include <Stores.h>
@@ -34,7 +37,9 @@ TEST_F(Commands, PanelsChooseFoldersOrFilesByBrowserSayWhatForAndOpenWhereTheLoc
     Send(MSG_SRC_REQUEST);
     Send(MSG_DST_REQUEST);
     const std::string file = At("bookmarks.html");
-    write_favorite(file, "http://x.example/");
+    write_file(file,
+        "<!DOCTYPE NETSCAPE-Bookmark-file-1>\n<DL><p>\n"
+        "<DT><A HREF=\"http://x.example/\">X</A>\n</DL><p>\n");
     ChooseSource(file);
     Send(MSG_SRC_REQUEST);
 
@@ -134,6 +139,88 @@ TEST_F(Commands, TheQuitButtonAndTheCloseBoxEndTheApplication)
     EXPECT_TRUE(WaitForEnd());
 }
 
+TEST_F(Commands, AWrongSourceIsRefusedWhenChosenWithItsReasonAndNoAlert)
+{
+    const std::string page = At("page.html");
+    write_file(page, "<html><body><p>Just a page</p></body></html>\n");
+    const std::string empty = At("empty");
+    make_dir(empty);
+    const std::string favorites = At("favorites");
+    make_dir(favorites);
+    write_favorite(favorites + "/Search.url", "http://search.example/");
+    const std::string destination = At("destination");
+    make_dir(destination);
+
+    struct Case {
+        int32 browser;
+        std::string refused;
+        std::string status;
+        std::string taken;  // a source of the store, taken after the refusal
+    };
+    const Case cases[] = {
+        { BROWSER_NETSCAPE, page,
+            "Not taken: page.html: it is not a bookmark file (it holds no bookmark entries). "
+            "Choose the source file.",
+            "" },
+        { BROWSER_EXPLORER, empty,
+            "Not taken: empty: it holds no Favorites (.url files). Choose the source folder.",
+            favorites },
+        { BROWSER_NETPOSITIVE, favorites,
+            "Not taken: favorites: it holds no bookmark files (files with a META:url "
+            "attribute). Choose the source folder.",
+            "" },
+    };
+    auto shown = [&] {
+        std::pair<std::string, bool> state;
+        WithWindow([&](Win_Bookmarks* window) {
+            state = { wizard_views(window).locationStatus->Text(),
+                wizard_views(window).forwardButton->IsEnabled() };
+        });
+        return state;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.refused);
+        Start();
+        ChooseBrowsers(c.browser, BROWSER_EXPLORER);
+        Send(MSG_FWD);
+        ChooseDestination(destination);
+        ChooseSource(c.refused);
+        EXPECT_FALSE(app->SourceChosen());
+        EXPECT_EQ(BookHandler->sourcePath.InitCheck(), B_NO_INIT);
+        EXPECT_EQ(shown(), std::make_pair(c.status, false));
+        EXPECT_TRUE(system->Alerts().empty());
+        if (!c.taken.empty()) {
+            ChooseSource(c.taken);
+            EXPECT_EQ(shown(),
+                std::make_pair(std::string("Both chosen: forward reads the source."), true));
+            // A wrong choice after a right one leaves the right one standing.
+            ChooseSource(c.refused);
+            EXPECT_STREQ(BookHandler->sourcePath.Path(), c.taken.c_str());
+            EXPECT_EQ(shown().second, true);
+            EXPECT_EQ(shown().first.rfind("Not taken: ", 0), 0u) << shown().first;
+        }
+        Stop();
+        system->ClearRecords();
+    }
+}
+
+TEST_F(Commands, EachBrowserButtonTellsWhatItsStoreIsToday)
+{
+    Start();
+    WithWindow([](Win_Bookmarks* window) {
+        const std::vector<const Store*> offered = offered_stores();
+        for (MRadioGroup* group :
+            { wizard_views(window).importFrom, wizard_views(window).exportTo }) {
+            ASSERT_EQ(group->CountButtons(), static_cast<int32>(offered.size()));
+            for (int32 i = 0; i < group->CountButtons(); i++)
+                EXPECT_STREQ(group->ButtonHelpAt(i), offered[static_cast<size_t>(i)]->description);
+        }
+        EXPECT_STREQ(wizard_views(window).importFrom->ButtonHelpAt(BROWSER_NETPOSITIVE),
+            "Netpositive: a folder of bookmark files with attributes, as Haiku's WebPositive keeps "
+            "them");
+    });
+}
+
 TEST_F(Commands, TheLocationFieldsCannotBeTypedInto)
 {
     Start();
@@ -143,8 +230,10 @@ TEST_F(Commands, TheLocationFieldsCannotBeTypedInto)
         field = static_cast<BTextView*>(wizard_views(window).sourceControl->ChildAt(0));
     });
     HeadlessWindowSystem::Type(field, "typed");
-    WithWindow([&](Win_Bookmarks*) {
-        EXPECT_EQ(std::string(field->Text()), DefaultLocation(BROWSER_EXPLORER));
+    WithWindow([&](Win_Bookmarks* window) {
+        EXPECT_EQ(std::string(field->Text()), "");
+        EXPECT_EQ(std::string(wizard_views(window).sourceControl->Placeholder()),
+            DefaultLocation(BROWSER_EXPLORER));
     });
 }
 

@@ -116,10 +116,11 @@ TEST_F(NetscapeWizard, ExplorerToANewBookmarkFileAndBackToExplorer)
     EXPECT_TRUE(system->Alerts().empty());
 }
 
-TEST_F(NetscapeWizard, AFileThatIsNoBookmarkFileGivesItsAlertAndAnEmptyList)
+TEST_F(NetscapeWizard, AFileThatOnlyItsReadingShowsToBeNoBookmarkFileGivesItsAlertAndAnEmptyList)
 {
+    // An entry tag in a comment passes the quick look at the choice; the parser sees none.
     const std::string page = At("page.html");
-    std::ofstream(page) << "<html><body><p>Just a page</p></body></html>\n";
+    std::ofstream(page) << "<html><body><!-- <dt> --><p>Just a page</p></body></html>\n";
     const std::string destination = At("favorites");
     make_dir(destination);
 

@@ -15,6 +15,7 @@
 #include <LayoutQtDriver.h>
 #include <Looper.h>
 #include <MBorder.h>
+#include <MButton.h>
 #include <MRadioGroup.h>
 #include <MStringView.h>
 #include <MTextControl.h>
@@ -115,7 +116,9 @@ TEST_F(QtWizardKeys, TabAndShiftTabGoRoundTheShownEnabledControlsOfEachPageInOrd
             { views->sourceControl, views->sourceButton, views->destinationControl,
                 views->destinationButton, views->quitButton, views->backButton,
                 views->forwardButton } },
-        { 2, { views->bookmarkList, views->quitButton, views->backButton, views->forwardButton } },
+        { 2,
+            { views->bookmarkList, views->tickAllButton, views->untickAllButton, views->quitButton,
+                views->backButton, views->forwardButton } },
         { 3, { views->resultPath, views->quitButton, views->backButton } },
     };
     for (const Page& page : pages) {

@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <Bookmark.h>
 #include <BookmarkCLV.h>
 #include <BookmarkHandler.h>
 #include <BookmarkItem.h>
@@ -26,7 +27,9 @@
 #include <LayeredGroup.h>
 #include <LayoutQtDriver.h>
 #include <MBorder.h>
+#include <MButton.h>
 #include <MRadioGroup.h>
+#include <MStringView.h>
 #include <MTextControl.h>
 #include <MediaButtons.h>
 #include <Message.h>
@@ -358,6 +361,158 @@ TEST(QtWizard, AUserConvertsNetPositiveBookmarksToFavoritesByClicksAndTyping)
         "F Work/Wiki.url | URL=http://wiki.example/",
     };
     EXPECT_EQ(DescribeTree(destination), expected);
+}
+
+// The location page says what is still to choose, with the hint as the empty
+// field's greyed placeholder; a folder without a bookmark is refused when it
+// is chosen; each browser button tells what its store is; and the list page's
+// Tick all and Untick all work by mouse and by their Alt keys.
+TEST(QtWizard, HintsArePlaceholdersAWrongSourceIsRefusedAndTheListIsTickedAllAtOnce)
+{
+    if (!HaveXTools())
+        GTEST_SKIP() << "needs an X server (DISPLAY), xdotool and ImageMagick's import";
+
+    const std::string root = FreshStoreFolder("QtLocations");
+    const std::string empty = root + "/Empty";
+    const std::string source = root + "/Favorites";
+    const std::string destination = root + "/Converted";
+    make_dir(empty + "/Links");
+    make_dir(source + "/News");
+    make_dir(destination);
+    write_favorite(source + "/Debian.url", "https://www.debian.org/");
+    write_favorite(source + "/News/Weather.url", "https://weather.example/");
+    write_favorite(source + "/Wiki.url", "https://wiki.example/");
+    const std::string shots = PictureFolder(root);
+
+    use_qt_window_system();
+    ObservedApp* app = new ObservedApp();
+    User user(app, shots);
+    std::vector<std::pair<std::string, std::string>> buttonHelp;
+    std::thread driver([&] {
+        auto drive = [&] {
+            ASSERT_TRUE(WaitUntil(
+                [&] { return ReadWindow<bool>([](Win_Bookmarks* w) { return !w->IsHidden(); }); }));
+            snooze(800000);
+            Win_Bookmarks* window = Win_Main;
+            WizardViews& views = wizard_views(window);
+            window->RunOnWindowThreadAndWait([&] {
+                for (const AccessibleObject& object : qt_accessible_objects(window))
+                    if (object.role == "RadioButton")
+                        buttonHelp.emplace_back(object.name, object.description);
+            });
+
+            // Explorer to NetPositive, as the wizard opens.
+            Click(views.forwardButton);
+            ASSERT_TRUE(WaitUntil([&] { return Page() == 1; }));
+            auto rendered = [&](BView* view) {
+                RenderedView shown;
+                window->RunOnWindowThreadAndWait([&] { shown = qt_rendered_view(view); });
+                return shown;
+            };
+            auto status = [&] { return rendered(views.locationStatus).text; };
+            ASSERT_TRUE(WaitUntil([&] { return !status().empty(); }));
+            const RenderedView hint = rendered(views.sourceControl);
+            EXPECT_EQ(hint.text, "");
+            EXPECT_EQ(hint.placeholder, "<C:/WINDOWS>/Favorites");
+            EXPECT_EQ(status(), "Choose the source folder and the destination folder.");
+            user.Screenshot("wizard-2-hints.png");
+
+            // A folder with no Favorites in it is refused at once, with the reason.
+            TypeIntoDialog(views.sourceButton, empty);
+            ASSERT_TRUE(WaitUntil([&] { return status().rfind("Not taken: Empty:", 0) == 0; }))
+                << status();
+            EXPECT_EQ(status(),
+                "Not taken: Empty: it holds no Favorites (.url files). Choose the source folder "
+                "and the destination folder.");
+            EXPECT_FALSE(app->Chosen(true));
+            EXPECT_EQ(rendered(views.sourceControl).text, "");
+            TypeIntoDialog(views.destinationButton, destination);
+            ASSERT_TRUE(WaitUntil([&] { return app->Chosen(false); }));
+            EXPECT_FALSE(ReadWindow<bool>(
+                [](Win_Bookmarks* w) { return wizard_views(w).forwardButton->IsEnabled(); }));
+            snooze(300000);
+            user.Screenshot("wizard-2-refused.png");
+
+            TypeIntoDialog(views.sourceButton, source);
+            ASSERT_TRUE(WaitUntil([&] { return app->SourcePath() == source; }));
+            ASSERT_TRUE(WaitUntil([&] {
+                return ReadWindow<bool>(
+                    [](Win_Bookmarks* w) { return wizard_views(w).forwardButton->IsEnabled(); });
+            }));
+            EXPECT_EQ(status(), "Both chosen: forward reads the source.");
+            EXPECT_EQ(rendered(views.sourceControl).text, source);
+            Click(views.forwardButton);
+
+            // The list: three top rows, every one ticked.
+            ASSERT_TRUE(WaitUntil([&] {
+                return Page() == 2 && ReadWindow<std::string>([](Win_Bookmarks* w) {
+                    return std::string(wizard_views(w).listBorder->Label());
+                }) == "Ready.";
+            }));
+            snooze(300000);
+            BView* listArea = ReadWindow<BView*>(
+                [](Win_Bookmarks* w) -> BView* { return wizard_views(w).listContainer; });
+            auto marks = [&](const uint8* colour) {
+                return user.FindColour(ScreenRect(listArea), colour[0], colour[1], colour[2])
+                    .size();
+            };
+            auto selectedRecords = [&] {
+                return ReadWindow<int>([](Win_Bookmarks*) {
+                    int selected = 0;
+                    for (int32 i = 0; i < BookHandler->bookmarks.CountItems(); i++)
+                        selected += static_cast<Bookmark*>(BookHandler->bookmarks.ItemAt(i))
+                                        ->IsSelected();
+                    return selected;
+                });
+            };
+            ASSERT_EQ(BookHandler->bookmarks.CountItems(), 4);
+            ASSERT_EQ(marks(kTickGreen), 3u);
+            struct Press {
+                const char* what;
+                BView* button;     // clicked, or
+                const char* keys;  // typed
+                bool ticked;
+            };
+            const Press presses[] = {
+                { "a click on Untick all", views.untickAllButton, nullptr, false },
+                { "Alt+T", nullptr, "alt+t", true },
+                { "Alt+U", nullptr, "alt+u", false },
+                { "a click on Tick all", views.tickAllButton, nullptr, true },
+            };
+            for (const Press& press : presses) {
+                SCOPED_TRACE(press.what);
+                if (press.button != nullptr) {
+                    Click(press.button);
+                } else {
+                    user.FocusWindow();
+                    ASSERT_TRUE(Shell(std::string("xdotool key ") + press.keys));
+                }
+                // The hidden row inside News follows too.
+                EXPECT_TRUE(WaitUntil([&] { return selectedRecords() == (press.ticked ? 4 : 0); }))
+                    << selectedRecords();
+                snooze(300000);
+                EXPECT_EQ(marks(press.ticked ? kTickGreen : kCrossRed), 3u);
+                EXPECT_EQ(marks(press.ticked ? kCrossRed : kTickGreen), 0u);
+                if (!press.ticked && press.button != nullptr)
+                    user.Screenshot("wizard-3-unticked.png");
+            }
+            Click(views.quitButton);
+        };
+        drive();
+        if (!WaitUntil([&] { return app->IsQuitting(); }, 3000))
+            app->PostMessage(B_QUIT_REQUESTED);
+    });
+    app->Run();
+    driver.join();
+    delete app;
+
+    // Two groups of a button per offered store, each with its store's words.
+    ASSERT_EQ(buttonHelp.size(), 2 * offered_stores().size());
+    for (size_t i = 0; i < buttonHelp.size(); i++) {
+        const Store* store = offered_stores()[i % offered_stores().size()];
+        EXPECT_EQ(buttonHelp[i].first, store->label);
+        EXPECT_EQ(buttonHelp[i].second, store->description);
+    }
 }
 
 // The sample Favorites tree of scripts/make-samples.sh on the list page, every

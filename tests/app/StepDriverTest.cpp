@@ -32,6 +32,9 @@ struct WindowState {
     bool forwardEnabled = false;
     std::string source;
     std::string destination;
+    std::string sourceHint;  // the fields' placeholders
+    std::string destinationHint;
+    std::string locationStatus;
     std::string status;
     std::string result;
     int32 rows = -1;
@@ -54,6 +57,9 @@ protected:
             state.forwardEnabled = views.forwardButton->IsEnabled();
             state.source = views.sourceControl->Text();
             state.destination = views.destinationControl->Text();
+            state.sourceHint = views.sourceControl->Placeholder();
+            state.destinationHint = views.destinationControl->Placeholder();
+            state.locationStatus = views.locationStatus->Text();
             state.status = views.listBorder->Label();
             state.result = views.resultPath->Text();
             state.rows = views.bookmarkList->FullListCountItems();
@@ -142,20 +148,26 @@ TEST_F(StepDriver, DefaultLocationsDependOnTheBrowsersTakenAtStepOneAndCountOnly
     struct Case {
         int32 importBrowser, exportBrowser;
         bool defaultExists;  // the NetPositive folder in the home folder
-        std::string source;
+        std::string source;  // shown as a path where it is set, else as a hint
         std::string destination;
         bool sourceSet, destinationSet;
+        const char* status;
     };
     const std::string netPositive = DefaultLocation(BROWSER_NETPOSITIVE);
     const std::string explorer = DefaultLocation(BROWSER_EXPLORER);
     const std::string netscape = DefaultLocation(BROWSER_NETSCAPE);
     const Case cases[] = {
-        { BROWSER_EXPLORER, BROWSER_NETPOSITIVE, true, explorer, netPositive, false, true },
-        { BROWSER_NETPOSITIVE, BROWSER_EXPLORER, true, netPositive, explorer, true, false },
-        { BROWSER_NETSCAPE, BROWSER_NETSCAPE, true, netscape, netscape, false, false },
+        { BROWSER_EXPLORER, BROWSER_NETPOSITIVE, true, explorer, netPositive, false, true,
+            "Choose the source folder and the destination folder." },
+        { BROWSER_NETPOSITIVE, BROWSER_EXPLORER, true, netPositive, explorer, true, false,
+            "Choose the destination folder." },
+        { BROWSER_NETSCAPE, BROWSER_NETSCAPE, true, netscape, netscape, false, false,
+            "Choose the source file and the destination file." },
         // Not there: shown as a hint, like the Explorer and Netscape ones.
-        { BROWSER_EXPLORER, BROWSER_NETPOSITIVE, false, explorer, netPositive, false, false },
-        { BROWSER_NETPOSITIVE, BROWSER_EXPLORER, false, netPositive, explorer, false, false },
+        { BROWSER_EXPLORER, BROWSER_NETPOSITIVE, false, explorer, netPositive, false, false,
+            "Choose the source folder and the destination folder." },
+        { BROWSER_NETPOSITIVE, BROWSER_EXPLORER, false, netPositive, explorer, false, false,
+            "Choose the source folder and the destination folder." },
     };
     // The defaults lie in the user's home folder, shown in full.
     EXPECT_EQ(
@@ -171,8 +183,12 @@ TEST_F(StepDriver, DefaultLocationsDependOnTheBrowsersTakenAtStepOneAndCountOnly
         ChooseBrowsers(c.importBrowser, c.exportBrowser);
         Send(MSG_FWD);
         const WindowState state = State();
-        EXPECT_EQ(state.source, c.source);
-        EXPECT_EQ(state.destination, c.destination);
+        // A hint is the empty field's placeholder, never its text.
+        EXPECT_EQ(state.source, c.sourceSet ? c.source : "");
+        EXPECT_EQ(state.sourceHint, c.sourceSet ? "" : c.source);
+        EXPECT_EQ(state.destination, c.destinationSet ? c.destination : "");
+        EXPECT_EQ(state.destinationHint, c.destinationSet ? "" : c.destination);
+        EXPECT_EQ(state.locationStatus, c.status);
         EXPECT_EQ(app->ImportChoice(), c.importBrowser);
         EXPECT_EQ(app->ExportChoice(), c.exportBrowser);
         EXPECT_EQ(BookHandler->importBrowser, c.importBrowser);
@@ -201,6 +217,7 @@ TEST_F(StepDriver, ANetPositiveSourceDefaultThatIsNotThereWaitsForTheUsersChoice
     EXPECT_EQ(system->Panels().back().directory, user_home_folder());
     const std::string source = At("source");
     make_dir(source);
+    write_netpositive_bookmark(source + "/Search", "http://search.example/", "Search");
     ChooseSource(source);
     EXPECT_TRUE(State().forwardEnabled);
     EXPECT_EQ(State().source, source);
@@ -236,8 +253,7 @@ TEST_F(StepDriver, ForwardNeedsBothLocationsAtStepOneAndIsAlwaysOpenAtStepZero)
     ClickButton(forward);
     EXPECT_EQ(app->Step(), 1);
 
-    const std::string source = At("source");
-    make_dir(source);
+    const std::string source = MakeFavorites("source");
     ChooseSource(source);
     EXPECT_TRUE(app->SourceChosen());
     EXPECT_EQ(State().source, source);
@@ -309,14 +325,34 @@ TEST_F(StepDriver, ASecondImportReplacesTheFirstAndAChosenSourceAtStepTwoImports
 TEST_F(StepDriver, ANetscapeImportShowsTheProgressLayerAndNeverSpins)
 {
     Start();
+    // A bookmark file without a single entry.
     const std::string file = At("bookmarks.html");
-    write_favorite(file, "http://ignored.example/");
+    write_file(file, "<!DOCTYPE NETSCAPE-Bookmark-file-1>\n<DL><p>\n</DL><p>\n");
     ImportFrom(BROWSER_NETSCAPE, file, BROWSER_NETPOSITIVE, At());
+    EXPECT_TRUE(app->SourceChosen());
     const WindowState state = State();
     EXPECT_EQ(state.activity, 1);
     EXPECT_FALSE(state.spinning);
     EXPECT_EQ(state.rows, 0);
     EXPECT_EQ(state.status, "Ready.");
+}
+
+TEST_F(StepDriver, AForwardPostedBeforeAnySourceIsTakenReadsNothing)
+{
+    // The source refused, the forward button shut; a posted step still comes.
+    const std::string page = At("page.html");
+    write_file(page, "<html><body><p>Just a page</p></body></html>\n");
+    Start();
+    ChooseBrowsers(BROWSER_NETSCAPE, BROWSER_EXPLORER);
+    Send(MSG_FWD);
+    ChooseSource(page);
+    ChooseDestination(At());
+    EXPECT_FALSE(State().forwardEnabled);
+    Send(MSG_FWD);
+    EXPECT_EQ(app->Step(), 2);
+    EXPECT_EQ(State().rows, 0);
+    EXPECT_EQ(State().status, "Ready.");
+    EXPECT_TRUE(system->Alerts().empty());
 }
 
 TEST_F(StepDriver, ABrowserCodeWithoutAHandlerImportsAndExportsNothingButFinishes)

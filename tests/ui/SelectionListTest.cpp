@@ -6,6 +6,7 @@
 #include <BookmarkCLV.h>
 #include <BookmarkHandler.h>
 #include <BookmarkItem.h>
+#include <MButton.h>
 #include <Stores.h>
 #include <Win_Bookmarks.h>
 #include <WizardViews.h>
@@ -89,6 +90,53 @@ TEST_F(SelectionList, ClicksFollowTheFolderRules)
         ASSERT_TRUE(Unchecked().empty());
         for (const Click& click : c.clicks)
             ClickCell(click.title, click.column);
+        EXPECT_EQ(Unchecked(), c.unchecked);
+    }
+}
+
+TEST_F(SelectionList, TickAllAndUntickAllWorkEveryRowAsClicksOnTheTopRowsDo)
+{
+    MButton* tickAll = nullptr;
+    MButton* untickAll = nullptr;
+    WithWindow([&](Win_Bookmarks* window) {
+        tickAll = wizard_views(window).tickAllButton;
+        untickAll = wizard_views(window).untickAllButton;
+    });
+    const std::set<std::string> all = { "A", "a1", "B", "y", "y2", "a2", "Top", "C", "c1" };
+    // A click on a row's check cell, or on one of the two buttons.
+    struct Step {
+        const char* title;  // nullptr: the button
+        MButton* button;
+    };
+    struct Case {
+        const char* what;
+        std::vector<Step> steps;
+        std::set<std::string> unchecked;
+    };
+    const Case cases[] = {
+        { "untick all reaches rows in collapsed folders", { { nullptr, untickAll } }, all },
+        { "tick all after some unticks checks every row",
+            { { "y", nullptr }, { "C", nullptr }, { "Top", nullptr }, { nullptr, tickAll } }, {} },
+        { "untick all reaches a checked folder inside an unchecked one",
+            { { "A", nullptr }, { "B", nullptr }, { nullptr, untickAll } }, all },
+        { "untick all after some unticks unchecks the rest",
+            { { "B", nullptr }, { "Top", nullptr }, { nullptr, untickAll } }, all },
+        { "tick all undoes untick all", { { nullptr, untickAll }, { nullptr, tickAll } }, {} },
+        { "the rules hold after it: a bookmark checks its folder chain",
+            { { nullptr, untickAll }, { "y", nullptr } }, { "a1", "y2", "a2", "Top", "C", "c1" } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ChooseSource(source);  // imports again: every row checked, every folder closed
+        for (const Step& step : c.steps) {
+            if (step.title != nullptr) {
+                ClickCell(step.title, kCheckColumn);
+                continue;
+            }
+            HeadlessWindowSystem::Click(step.button, BPoint(3, 3));
+            // The button posts to the window; whatever runs on its thread after that sees it done.
+            Win_Main->RunOnWindowThreadAndWait([] {});
+        }
         EXPECT_EQ(Unchecked(), c.unchecked);
     }
 }

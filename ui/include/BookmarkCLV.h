@@ -18,6 +18,9 @@ public:
 
     void MouseDown(BPoint point) override;
     void KeyDown(const char* bytes, int32 numBytes) override;
+    // Ticks (or unticks) every row, as clicks on the check box of each top
+    // row would. Called with the window locked.
+    void SetAllChecked(bool value);
     // No column asks its rows to follow a width change.
     void ColumnWidthChanged(int32 column, float width) override;
 

@@ -53,9 +53,15 @@ public:
     void ShowPage(int32 page);
     void SetBackEnabled(bool enabled);
     void SetForwardEnabled(bool enabled);
-    // What each location field shows: a chosen path, a default or a hint.
-    void ShowSource(const char* text);
-    void ShowDestination(const char* text);
+    // What each location field shows: a path, chosen or found where the
+    // browser keeps it.
+    void ShowSource(const char* path);
+    void ShowDestination(const char* path);
+    // An empty field whose greyed placeholder only shows where to look.
+    void ShowSourceHint(const char* hint);
+    void ShowDestinationHint(const char* hint);
+    // The line under the fields: what is still to choose, or why a choice was refused.
+    void SetLocationStatus(const char* text);
 
     // Below the list: the busy bar, spinning until stopped, or the progress bar.
     void StartSpinning();

@@ -11,3 +11,9 @@ enum : uint32 {
     MSG_DST_REQUEST = 'FBds',  // open the destination file panel
     MSG_DST_REFS = 'FBgd',     // a destination location was chosen
 };
+
+// The list page's own buttons, handled by the window itself.
+enum : uint32 {
+    MSG_TICK_ALL = 'Ltka',    // tick every row
+    MSG_UNTICK_ALL = 'Ltku',  // untick every row
+};

@@ -120,6 +120,9 @@ public:
         QString value = text_of(control->Text());
         if (fEdit->text() != value)
             fEdit->setText(value);
+        const QString placeholder = text_of(control->Placeholder());
+        if (fEdit->placeholderText() != placeholder)
+            fEdit->setPlaceholderText(placeholder);
         fEdit->setReadOnly(!text->IsEditable());
         fBox->setEnabled(control->IsEnabled());
         apply_view_font(fBox, view);

@@ -25,6 +25,15 @@ void BTextControl::SetText(const char* text)
 {
     fText->SetText(text);
 }
+void BTextControl::SetPlaceholder(const char* text)
+{
+    const std::string placeholder = text != nullptr ? text : "";
+    if (placeholder == fPlaceholder)
+        return;
+    fPlaceholder = placeholder;
+    Changed();
+}
+
 const char* BTextControl::Text() const
 {
     return fText->Text();

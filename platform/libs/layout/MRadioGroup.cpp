@@ -16,6 +16,26 @@ MRadioGroup::MRadioGroup(const std::vector<const char*>& labels)
             break;
         fLabels.emplace_back(label);
     }
+    fHelp.resize(fLabels.size());
+}
+
+void MRadioGroup::SetButtonHelp(int32 index, const char* text)
+{
+    if (index < 0 || index >= CountButtons())
+        return;
+    std::string& help = fHelp[static_cast<size_t>(index)];
+    const std::string wanted = text != nullptr ? text : "";
+    if (help == wanted)
+        return;
+    help = wanted;
+    Changed();
+}
+
+const char* MRadioGroup::ButtonHelpAt(int32 index) const
+{
+    if (index < 0 || index >= CountButtons())
+        return nullptr;
+    return fHelp[static_cast<size_t>(index)].c_str();
 }
 
 void MRadioGroup::SelectIndex(int32 index)

@@ -142,6 +142,12 @@ def check_window_and_radio_groups(program):
                     seen.append(node.name)
         check("Explorer" in seen and "Netpositive" in seen,
               "Tab reaches both groups by their checked buttons (%r)" % seen)
+        # Each button's tooltip is read as its description: what the store is today.
+        buttons = [n for n in walk(subject.app) if n.getRole() == pyatspi.ROLE_RADIO_BUTTON]
+        check(len(buttons) == 6, "two groups of three radio buttons (%d)" % len(buttons))
+        for node in buttons:
+            check(node.description.startswith(node.name + ": ") and len(node.description) > 30,
+                  "radio button %r describes its store (%r)" % (node.name, node.description))
     finally:
         subject.close()
 
@@ -173,6 +179,9 @@ def check_list(program):
     try:
         tree = tree_of(subject)
         table = tree.queryTable()
+        names = [n.name for n in walk(subject.app) if n.getRole() == pyatspi.ROLE_PUSH_BUTTON]
+        check("Tick all" in names and "Untick all" in names,
+              "the list page's two buttons are read by their names, no key marks (%r)" % names)
         # Shown: Home page, Work (open), Wiki, Projects (closed), Old links.
         check(table.nRows == 5 and table.nColumns == 5, "the list shows five rows of five cells")
         # 9: every cell is reported where it is drawn, at every outline level.

@@ -12,6 +12,7 @@
 #include <QPointer>
 #include <QProgressBar>
 #include <QProxyStyle>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QStyle>
 #include <QStyleOptionComplex>
@@ -24,6 +25,7 @@
 #include <memory>
 
 #include <MBorder.h>
+#include <MButton.h>
 #include <MProgressBar.h>
 #include <MRadioGroup.h>
 #include <MStringView.h>
@@ -210,8 +212,13 @@ public:
                 button->setChecked(true);
         apply_view_font(fBox, view);
         set_accessible_name(fBox, group_name_of(view));
-        for (QAbstractButton* button : fButtons->buttons())
+        for (QAbstractButton* button : fButtons->buttons()) {
             apply_view_font(button, view);
+            // A button's own tooltip wins over the group's where the pointer rests on it.
+            const QString help = text_of(group.ButtonHelpAt(fButtons->id(button)));
+            if (button->toolTip() != help)
+                button->setToolTip(help);
+        }
         TabToChecked();
         report_minimum(this, fBox, view, fBox->minimumSizeHint().expandedTo(fBox->sizeHint()));
     }
@@ -346,6 +353,42 @@ private:
     QPointer<QWidget> fGuard { fButton };
 };
 
+// A push button with its text; the '&' of the label gives it its Alt key.
+class ButtonPeer : public QtViewPeer {
+public:
+    ButtonPeer(BView* view, QWidget* parent) : QtViewPeer(view), fButton(new QPushButton(parent))
+    {
+        fButton->setObjectName(QString::fromUtf8(view->Name()));
+        fButton->setFocusPolicy(Qt::StrongFocus);
+        fButton->setAutoDefault(false);
+        tag_widget_with_view(fButton, view);
+        QObject::connect(fButton, &QPushButton::clicked, fButton, [this] {
+            WithView([](BView* v) {
+                v->Window()->DeliverMouseDown(
+                    v, BPoint(v->Bounds().Width() / 2, v->Bounds().Height() / 2));
+            });
+        });
+    }
+    ~ButtonPeer() override { delete fGuard.data(); }
+    QWidget* Widget() const override { return fButton; }
+
+    void Sync(BView* view) override
+    {
+        auto& button = static_cast<MButton&>(*view);
+        const QString label = text_of(button.Label());
+        if (fButton->text() != label)
+            fButton->setText(label);
+        fButton->setEnabled(button.IsEnabled());
+        apply_view_font(fButton, view);
+        set_accessible_name(fButton, button.ShownLabel().c_str());
+        report_minimum(this, fButton, view, fButton->sizeHint());
+    }
+
+private:
+    QPushButton* fButton;
+    QPointer<QWidget> fGuard { fButton };
+};
+
 // The interface kit's text field, measured for the layout.
 class MeasuredTextControlPeer : public QtViewPeer {
 public:
@@ -417,6 +460,7 @@ void register_qt_layout_peers()
     register_qt_peer("MRadioGroup", factory<RadioGroupPeer>());
     register_qt_peer("MProgressBar", factory<ProgressPeer>());
     register_qt_peer("MPictureButton", factory<MediaButtonPeer>());
+    register_qt_peer("MButton", factory<ButtonPeer>());
     register_qt_peer("MTextControl", factory<MeasuredTextControlPeer>());
     register_qt_peer("MStringView", factory<MeasuredStringViewPeer>());
 }

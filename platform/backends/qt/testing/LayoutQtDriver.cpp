@@ -149,6 +149,8 @@ RenderedView qt_rendered_view(const BView* view)
         edit != nullptr || qobject_cast<QLineEdit*>(widget)) {
         QLineEdit* field = edit != nullptr ? edit : qobject_cast<QLineEdit*>(widget);
         rendered.fieldArea = in_window(field, field->rect());
+        rendered.text = field->text().toStdString();
+        rendered.placeholder = field->placeholderText().toStdString();
         rendered.showsCaret = !field->isReadOnly();
     }
     return rendered;

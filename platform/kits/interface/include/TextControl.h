@@ -2,6 +2,8 @@
 // A labelled one-line text field. Its first child, ChildAt(0), is the
 // BTextView that holds the text.
 
+#include <string>
+
 #include "Control.h"
 
 class BTextView;
@@ -17,6 +19,10 @@ public:
     void SetText(const char* text);
     const char* Text() const;
     BTextView* TextView() const { return fText; }
+    // What the empty field shows, greyed, in place of a text: a hint of what
+    // goes there. Never the field's text; gone while the field holds one.
+    void SetPlaceholder(const char* text);
+    const char* Placeholder() const { return fPlaceholder.c_str(); }
 
     // Where the label ends and the field begins, from the control's left.
     void SetDivider(float x);
@@ -31,4 +37,5 @@ private:
 
     BTextView* fText;
     float fDivider;
+    std::string fPlaceholder;
 };

@@ -30,6 +30,10 @@ public:
 
     int32 CountButtons() const { return static_cast<int32>(fLabels.size()); }
     const char* LabelAt(int32 index) const;
+    // A tooltip of the button of that index alone, shown where the pointer
+    // rests on it (out of range: nothing changes); "" for none.
+    void SetButtonHelp(int32 index, const char* text);
+    const char* ButtonHelpAt(int32 index) const;
 
     minimax LayoutLimits() override;
     void LayoutIn(BRect frame) override { Place(this, frame); }
@@ -38,5 +42,6 @@ public:
 
 private:
     std::vector<std::string> fLabels;
+    std::vector<std::string> fHelp;
     std::atomic<int32> fSelected { 0 };
 };

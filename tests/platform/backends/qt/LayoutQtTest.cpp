@@ -7,8 +7,10 @@
 #include <LayoutQtDriver.h>
 #include <MBViewWrapper.h>
 #include <MBorder.h>
+#include <MButton.h>
 #include <MProgressBar.h>
 #include <MRadioGroup.h>
+#include <MTextControl.h>
 #include <MediaButtons.h>
 #include <UseQtWindowSystem.h>
 #include <VGroup.h>
@@ -136,3 +138,53 @@ TEST_F(QtLayout, ControlsAreStandardWidgetsThatTalkBackToTheirElements)
     EXPECT_TRUE(
         qt_wait_for([&] { return qt_rendered_view(back).toolTip == "Back to the browsers"; }));
 }
+
+namespace {
+
+// What the kit holds reaches the widgets after they are shown, and follows
+// each change: a field's placeholder beside its text, a radio button's own
+// tooltip, a push button's label with its key mark but a name without.
+TEST_F(QtLayout, PlaceholdersButtonTooltipsAndPushButtonsFollowTheKit)
+{
+    MTextControl* source = views->sourceControl;
+    window->Lock();
+    window->ShowPage(1);
+    source->SetPlaceholder("<C:/WINDOWS>/Favorites");
+    window->Unlock();
+    EXPECT_TRUE(qt_wait_for(
+        [&] { return qt_rendered_view(source).placeholder == "<C:/WINDOWS>/Favorites"; }));
+    EXPECT_EQ(qt_rendered_view(source).text, "");
+    window->Lock();
+    source->SetText("/home/someone/Favorites");
+    source->SetPlaceholder("");
+    window->Unlock();
+    EXPECT_TRUE(qt_wait_for([&] {
+        const RenderedView shown = qt_rendered_view(source);
+        return shown.text == "/home/someone/Favorites" && shown.placeholder.empty();
+    }));
+
+    auto descriptionOf = [&](const std::string& name) {
+        for (const AccessibleObject& object : qt_accessible_objects(window))
+            if (object.role == "RadioButton" && object.name == name)
+                return object.description;
+        return std::string("<no such button>");
+    };
+    window->Lock();
+    views->importFrom->SetButtonHelp(1, "Netscape: a file");
+    window->ShowPage(0);
+    window->Unlock();
+    EXPECT_TRUE(qt_wait_for([&] { return descriptionOf("Netscape") == "Netscape: a file"; }))
+        << descriptionOf("Netscape");
+
+    window->Lock();
+    window->ShowPage(2);
+    window->Unlock();
+    ASSERT_TRUE(qt_wait_for([&] { return qt_rendered_view(views->tickAllButton).visible; }));
+    const RenderedView tick = qt_rendered_view(views->tickAllButton);
+    EXPECT_EQ(tick.kind, "QPushButton");
+    EXPECT_EQ(tick.text, "&Tick all");
+    EXPECT_EQ(tick.accessibleName, "Tick all");
+    ExpectAgreement(views->tickAllButton, "Tick all");
+}
+
+}  // namespace

@@ -22,6 +22,7 @@ struct RenderedView {
     std::string toolTip;
     bool hasIcon = false;
     std::string text;             // what a label, button or line edit holds, all of it
+    std::string placeholder;      // what an empty line edit shows greyed
     bool textFits = false;        // a label shows all its text, wrapped if need be, in its geometry
     bool textSelectable = false;  // a label's text can be selected by mouse
     bool showsCaret = false;      // a label or field shows a text caret when focused
