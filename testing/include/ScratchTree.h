@@ -10,6 +10,11 @@
 namespace gftest {
 
 class ScratchTree : public ::testing::Test {
+public:
+    // Where the running test's folder is, made or not: <scratch root>/<suite>.<test>;
+    // also for plain tests that keep their files apart from the other cases.
+    static std::string FolderOfThisTest();
+
 protected:
     void SetUp() override;
     // Removes the folder, unless the test failed: then it is left to look at.
@@ -19,9 +24,6 @@ protected:
     // the folder's own path has no links in it.
     std::string At(const std::string& relative = "") const;
     const std::string& Root() const { return fRoot; }
-    // Where the running test's folder is, made or not: <scratch root>/<suite>.<test>.
-    static std::string FolderOfThisTest();
-
     void MakeDir(const std::string& relative) const;
     void MakeFile(const std::string& relative, const std::string& content) const;
     void MakeLink(const std::string& relative, const std::string& target) const;

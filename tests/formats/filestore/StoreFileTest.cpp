@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ScratchTree.h>
+
 #include <opera/Hotlist.h>
 #include <xbel/Xbel.h>
 
@@ -42,7 +44,8 @@ const Codec kCodecs[] = {
 
 std::string At(const std::string& name)
 {
-    const std::string folder = test_scratch_root() + "/store-file";
+    // A folder of the running test's own: the cases of one program run side by side.
+    const std::string folder = gftest::ScratchTree::FolderOfThisTest() + "/store-file";
     make_dir(folder);
     return folder + "/" + name;
 }

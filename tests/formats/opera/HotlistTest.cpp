@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ScratchTree.h>
+
 #include <Stores.h>
 #include <UserHome.h>
 #include <opera/Hotlist.h>
@@ -26,7 +28,8 @@ std::string FixturePath(const std::string& name)
 
 std::string Scratch(const std::string& name)
 {
-    const std::string folder = test_scratch_root() + "/hotlist";
+    // A folder of the running test's own: the cases of one program run side by side.
+    const std::string folder = gftest::ScratchTree::FolderOfThisTest() + "/hotlist";
     make_dir(folder);
     return folder + "/" + name;
 }

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ScratchTree.h>
+
 #include <UserHome.h>
 #include <xbel/Xbel.h>
 
@@ -25,7 +27,8 @@ std::string FixturePath(const std::string& name)
 
 std::string Scratch(const std::string& name)
 {
-    const std::string folder = test_scratch_root() + "/xbel";
+    // A folder of the running test's own: the cases of one program run side by side.
+    const std::string folder = gftest::ScratchTree::FolderOfThisTest() + "/xbel";
     make_dir(folder);
     return folder + "/" + name;
 }
