@@ -1,33 +1,13 @@
 #include "StoreText.h"
 
-#include <array>
-#include <cerrno>
-#include <iconv.h>
+#include "netscape/NetscapeCharset.h"
 
 std::string Windows1252ToUtf8(std::string_view bytes)
 {
+    // The bookmark file's own conversion: the five bytes windows-1252 leaves
+    // undefined become U+FFFD.
     std::string out;
-    iconv_t converter = iconv_open("UTF-8", "WINDOWS-1252");
-    if (converter == reinterpret_cast<iconv_t>(-1))
-        return out;
-    out.reserve(bytes.size() + bytes.size() / 8);
-    char* in = const_cast<char*>(bytes.data());
-    size_t inLeft = bytes.size();
-    std::array<char, 16384> buffer;
-    while (inLeft > 0) {
-        char* to = buffer.data();
-        size_t toLeft = buffer.size();
-        const size_t result = iconv(converter, &in, &inLeft, &to, &toLeft);
-        out.append(buffer.data(), buffer.size() - toLeft);
-        if (result != static_cast<size_t>(-1) || errno == E2BIG)
-            continue;
-        // The five bytes windows-1252 leaves undefined.
-        out.append("\xEF\xBF\xBD");
-        in++;
-        inLeft--;
-        iconv(converter, nullptr, nullptr, nullptr, nullptr);
-    }
-    iconv_close(converter);
+    ConvertToUtf8(bytes, "WINDOWS-1252", &out);
     return out;
 }
 

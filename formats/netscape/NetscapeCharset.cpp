@@ -50,35 +50,6 @@ size_t Utf8SequenceLength(std::string_view text, size_t at)
     return length;
 }
 
-// Converts with iconv, every byte it cannot map giving U+FFFD; false when
-// iconv does not know the charset.
-bool ConvertToUtf8(std::string_view bytes, const char* charset, std::string* out)
-{
-    iconv_t converter = iconv_open("UTF-8", charset);
-    if (converter == reinterpret_cast<iconv_t>(-1))
-        return false;
-    out->clear();
-    out->reserve(bytes.size() + bytes.size() / 8);
-    char* in = const_cast<char*>(bytes.data());
-    size_t inLeft = bytes.size();
-    std::array<char, 16384> buffer;
-    while (inLeft > 0) {
-        char* to = buffer.data();
-        size_t toLeft = buffer.size();
-        const size_t result = iconv(converter, &in, &inLeft, &to, &toLeft);
-        out->append(buffer.data(), buffer.size() - toLeft);
-        if (result != static_cast<size_t>(-1) || errno == E2BIG)
-            continue;
-        // EILSEQ or EINVAL: an unmappable or cut-off sequence; step over one byte.
-        out->append(kReplacement);
-        in++;
-        inLeft--;
-        iconv(converter, nullptr, nullptr, nullptr, nullptr);
-    }
-    iconv_close(converter);
-    return true;
-}
-
 // True when the charset reads ASCII markup as ASCII, as every charset a browser
 // takes from a META does. iconv knows more (UTF-32, UCS-2, UTF-7, EBCDIC), and
 // these would read the file's own markup, its URLs' '+' among it, as other text.
@@ -202,6 +173,33 @@ std::string IconvName(const std::string& label)
 }
 
 }  // namespace
+
+bool ConvertToUtf8(std::string_view bytes, const char* charset, std::string* out)
+{
+    iconv_t converter = iconv_open("UTF-8", charset);
+    if (converter == reinterpret_cast<iconv_t>(-1))
+        return false;
+    out->clear();
+    out->reserve(bytes.size() + bytes.size() / 8);
+    char* in = const_cast<char*>(bytes.data());
+    size_t inLeft = bytes.size();
+    std::array<char, 16384> buffer;
+    while (inLeft > 0) {
+        char* to = buffer.data();
+        size_t toLeft = buffer.size();
+        const size_t result = iconv(converter, &in, &inLeft, &to, &toLeft);
+        out->append(buffer.data(), buffer.size() - toLeft);
+        if (result != static_cast<size_t>(-1) || errno == E2BIG)
+            continue;
+        // EILSEQ or EINVAL: an unmappable or cut-off sequence; step over one byte.
+        out->append(kReplacement);
+        in++;
+        inLeft--;
+        iconv(converter, nullptr, nullptr, nullptr, nullptr);
+    }
+    iconv_close(converter);
+    return true;
+}
 
 std::string DeclaredCharset(std::string_view bytes)
 {

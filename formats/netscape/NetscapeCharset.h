@@ -17,6 +17,10 @@ std::string DeclaredCharset(std::string_view bytes);
 
 bool IsValidUtf8(std::string_view text);
 
+// Converts with iconv, every byte it cannot map giving U+FFFD; false when
+// iconv does not know the charset.
+bool ConvertToUtf8(std::string_view bytes, const char* charset, std::string* out);
+
 // The text with every byte that is not part of a valid UTF-8 sequence taken
 // as windows-1252 (old Windows names), so the result is valid UTF-8.
 std::string ValidUtf8(std::string_view text);
