@@ -18,12 +18,14 @@
 #include <ImportExportHandler.h>
 #include <Path.h>
 #include <Stores.h>
+#include <TypeConstants.h>
 
 #include "EngineTest.h"
 #include "firefox/FirefoxTestKit.h"
 
 using namespace gftest;
 using Lines = std::vector<std::string>;
+using namespace std::string_literals;
 
 namespace {
 
@@ -140,13 +142,16 @@ protected:
         }
     }
 
-    bool Import(int32 code, const std::string& location)
+    bool Import(int32 code, const std::string& location, std::string* trace = nullptr)
     {
         ClearRecords();
         std::unique_ptr<ImportExportHandler> handler = make_store_handler(code);
         BPath path(location.c_str(), nullptr, false);
         CapturedStdout out;
-        return handler->Import(&path);
+        const bool imported = handler->Import(&path);
+        if (trace != nullptr)
+            *trace = out.Take();
+        return imported;
     }
 
     bool Export(int32 code, const std::string& location)
@@ -219,6 +224,228 @@ TEST_F(FileStores, ATreeGoesThroughEveryPairOfStoresLosingOnlyWhatAStoreCannotHo
         }
     }
     EXPECT_EQ(pair, 64);
+}
+
+const StoreKeeps kAll { { true, true, true, true, true }, { true, true, true, true, true } };
+
+TEST_F(FileStores, AnOperaHotlistIsReadToItsRecordsWithItsTrashUntickedAndLeftOutOfAnExport)
+{
+    MakeDir("opera");
+    MakeFile("opera/opera6.adr",
+        "Opera Hotlist version 2.0\nOptions: encoding = utf8, version=3\n\n"
+        "#FOLDER\n\tID=1\n\tNAME=Personal\n\tCREATED=1000000000\n\tDESCRIPTION=Mine\n"
+        "\tON PERSONALBAR=YES\n\tPERSONALBAR_POS=0\n\n"
+        "#URL\n\tID=2\n\tNAME=Wiki\n\tURL=http://wiki.example/\n\tCREATED=1000000001\n"
+        "\tVISITED=1000000002\n\tSHORT NAME=w\n\n"
+        "#SEPARATOR\n\n-\n\n"
+        "#FOLDER\n\tID=3\n\tNAME=Trash\n\tTRASH FOLDER=YES\n\n"
+        "#URL\n\tID=4\n\tNAME=Old\n\tURL=http://old.example/\n\n-\n\n"
+        "#URL\n\tID=5\n\tNAME=Top\n\tURL=http://top.example/\n\n");
+    std::string trace;
+    ASSERT_TRUE(Import(BROWSER_OPERA, At("opera/opera6.adr"), &trace));
+    EXPECT_EQ(Outline(Records(), kAll, false),
+        (Lines { "D Personal d=Mine a=1000000000",
+            "  B Wiki <http://wiki.example/> a=1000000001 v=1000000002 k=w", "D Trash (unticked)",
+            "  B Old <http://old.example/> (unticked)", "B Top <http://top.example/>" }));
+    EXPECT_EQ(trace,
+        "Adding Opera-Bookmark Personal\nAdding Opera-Bookmark Personal/Wiki\n"
+        "Adding Opera-Bookmark Trash\nAdding Opera-Bookmark Trash/Old\n"
+        "Adding Opera-Bookmark Top\n");
+
+    const std::string copy = At("opera/bookmarks.adr");
+    ASSERT_TRUE(Export(BROWSER_OPERA, copy));
+    ASSERT_TRUE(Import(BROWSER_OPERA, copy));
+    EXPECT_EQ(Outline(Records(), kAll, false),
+        (Lines { "D Personal d=Mine a=1000000000",
+            "  B Wiki <http://wiki.example/> a=1000000001 v=1000000002 k=w",
+            "B Top <http://top.example/>" }));
+    EXPECT_TRUE(fAlerts.seen.empty()) << testing::PrintToString(AlertLines());
+}
+
+TEST_F(FileStores, AnXbelFileIsReadToItsRecordsWithItsAliasAsTheBookmarkItNames)
+{
+    MakeDir("kde");
+    MakeFile("kde/bookmarks.xml",
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!DOCTYPE xbel>\n"
+        "<xbel xmlns:bookmark=\"http://www.freedesktop.org/standards/desktop-bookmarks\">\n"
+        " <folder folded=\"no\" added=\"2001-09-09T01:46:40Z\">\n  <title>KDE</title>\n"
+        "  <desc>Desktop</desc>\n"
+        "  <bookmark id=\"b1\" href=\"https://kde.org/\" added=\"2001-09-09T01:46:41Z\" "
+        "visited=\"2001-09-09T01:46:42Z\" modified=\"2001-09-09T01:46:43Z\">\n"
+        "   <title>KDE home</title>\n"
+        "   <info><metadata owner=\"http://freedesktop.org\"><bookmark:icon name=\"kde\"/>"
+        "</metadata></info>\n  </bookmark>\n  <separator/>\n </folder>\n"
+        " <alias ref=\"b1\"/>\n</xbel>\n");
+    std::string trace;
+    ASSERT_TRUE(Import(BROWSER_XBEL, At("kde/bookmarks.xml"), &trace));
+    const Lines read { "D KDE d=Desktop a=1000000000",
+        "  B KDE home <https://kde.org/> a=1000000001 v=1000000002 m=1000000003",
+        "B KDE home <https://kde.org/> a=1000000001 v=1000000002 m=1000000003" };
+    EXPECT_EQ(Outline(Records(), kAll, false), read);
+    EXPECT_EQ(trace,
+        "Adding XBEL-Bookmark KDE\nAdding XBEL-Bookmark KDE/KDE home\n"
+        "Adding XBEL-Bookmark KDE home\n");
+
+    // Exported into the file it came from: every entry is there already.
+    const std::string before = read_file(At("kde/bookmarks.xml"));
+    ASSERT_TRUE(Export(BROWSER_XBEL, At("kde/bookmarks.xml")));
+    ASSERT_TRUE(Import(BROWSER_XBEL, At("kde/bookmarks.xml")));
+    EXPECT_EQ(Outline(Records(), kAll, false), read);
+    EXPECT_NE(
+        read_file(At("kde/bookmarks.xml")).find("<bookmark:icon name=\"kde\""), std::string::npos)
+        << "KDE's metadata is kept as it was";
+    EXPECT_TRUE(fAlerts.seen.empty()) << testing::PrintToString(AlertLines());
+}
+
+TEST_F(FileStores, AWebPositiveFolderIsReadWithItsBookmarkBarAndWrittenForWebPositive)
+{
+    // As Haiku lays it out: the type a MIME string, the texts plain strings.
+    const std::string store = At("WebPositive/Bookmarks");
+    MakeDir("WebPositive/Bookmarks/Bookmark bar");
+    auto bookmark = [](const std::string& path, const std::string& url, const std::string& title) {
+        write_file(path, "");
+        set_xattr(path, "haiku.BEOS:TYPE",
+            typed_value(B_MIME_STRING_TYPE, "application/x-vnd.Be-bookmark\0"s));
+        set_xattr(path, "haiku.META:url", typed_value(B_STRING_TYPE, url + '\0'));
+        set_xattr(path, "haiku.META:title", typed_value(B_STRING_TYPE, title + '\0'));
+    };
+    bookmark(store + "/Bookmark bar/Haiku", "https://www.haiku-os.org/", "Haiku Project");
+    bookmark(store + "/Search", "https://search.example/", "Search");
+    ASSERT_TRUE(Import(BROWSER_WEBPOSITIVE, store));
+    EXPECT_EQ(Outline(Records(), kAll, false),
+        (Lines { "D Bookmark bar", "  B Haiku Project <https://www.haiku-os.org/>",
+            "B Search <https://search.example/>" }));
+
+    const std::string copy = At("copy");
+    MakeDir("copy");
+    ASSERT_TRUE(Export(BROWSER_WEBPOSITIVE, copy));
+    const std::string written = copy + "/Bookmark bar/Haiku Project";
+    EXPECT_EQ(get_xattr(written, "haiku.BEOS:PREF_APP"),
+        typed_value(B_MIME_STRING_TYPE, "application/x-vnd.Haiku-WebPositive\0"s));
+    EXPECT_EQ(get_xattr(written, "haiku.BEOS:TYPE"),
+        typed_value(B_MIME_STRING_TYPE, "application/x-vnd.Be-bookmark\0"s));
+    EXPECT_EQ(get_xattr(written, "haiku.META:url"),
+        typed_value(B_STRING_TYPE, "https://www.haiku-os.org/\0"s));
+    EXPECT_EQ(
+        get_xattr(written, "haiku.META:title"), typed_value(B_STRING_TYPE, "Haiku Project\0"s));
+    EXPECT_TRUE(fAlerts.seen.empty()) << testing::PrintToString(AlertLines());
+}
+
+// Holds a Firefox profile's .parentlock as a running Firefox does, from
+// another process (a lock of this one would not show to its own check).
+class FirefoxLockHolder {
+public:
+    explicit FirefoxLockHolder(const std::string& profile)
+    {
+        int ready[2];
+        if (pipe(ready) != 0)
+            return;
+        const std::string lock = profile + "/.parentlock";
+        fChild = fork();
+        if (fChild == 0) {
+            const int fd = open(lock.c_str(), O_RDWR | O_CREAT, 0644);
+            struct flock hold { };
+            hold.l_type = F_WRLCK;
+            hold.l_whence = SEEK_SET;
+            const char held = fd >= 0 && fcntl(fd, F_SETLK, &hold) == 0 ? 'y' : 'n';
+            if (write(ready[1], &held, 1) != 1)
+                _exit(1);
+            for (;;)
+                pause();
+        }
+        char held = 'n';
+        if (fChild > 0 && read(ready[0], &held, 1) == 1)
+            fHeld = held == 'y';
+        close(ready[0]);
+        close(ready[1]);
+    }
+    ~FirefoxLockHolder()
+    {
+        if (fChild > 0) {
+            kill(fChild, SIGKILL);
+            waitpid(fChild, nullptr, 0);
+        }
+    }
+    bool Held() const { return fHeld; }
+
+private:
+    pid_t fChild = -1;
+    bool fHeld = false;
+};
+
+TEST_F(FileStores, ABrowserRunningOnTheProfileIsToldOnceAndNothingIsWritten)
+{
+    for (const int32 code : { BROWSER_FIREFOX, BROWSER_CHROMIUM }) {
+        SCOPED_TRACE(find_store(code)->label);
+        ClearRecords();
+        AddTree();
+        const std::string profile = NewLocation(code, std::to_string(code) + "/profile");
+        ASSERT_TRUE(Export(code, profile));
+        const std::string file
+            = profile + (code == BROWSER_FIREFOX ? "/places.sqlite" : "/Bookmarks");
+        const std::string before = read_file(file);
+        ASSERT_FALSE(before.empty());
+        Add("New", "http://new.example/", false, 0);
+
+        std::unique_ptr<FirefoxLockHolder> firefox;
+        if (code == BROWSER_FIREFOX) {
+            firefox = std::make_unique<FirefoxLockHolder>(profile);
+            ASSERT_TRUE(firefox->Held());
+        } else {
+            char host[256] = {};
+            gethostname(host, sizeof host - 1);
+            // The browser's folder holds the lock; here the profile's parent.
+            MakeLink(std::to_string(code) + "/SingletonLock",
+                std::string(host) + "-" + std::to_string(getpid()));
+        }
+        fAlerts.seen.clear();
+        EXPECT_FALSE(Export(code, profile));
+        ASSERT_EQ(fAlerts.seen.size(), 1u) << testing::PrintToString(AlertLines());
+        EXPECT_EQ(fAlerts.seen[0].kind, AlertKind::Error);
+        EXPECT_NE(fAlerts.seen[0].text.find("Quit"), std::string::npos) << fAlerts.seen[0].text;
+        EXPECT_EQ(read_file(file), before);
+        EXPECT_FALSE(exists(profile + "/Bookmarks.bak"));
+
+        // Read all the same: a running browser's store is read, never changed.
+        fAlerts.seen.clear();
+        EXPECT_TRUE(Import(code, profile));
+        EXPECT_TRUE(fAlerts.seen.empty()) << testing::PrintToString(AlertLines());
+    }
+}
+
+TEST_F(FileStores, AFileThatIsNoStoreIsRefusedWithOneAlertAndNeverTouched)
+{
+    struct Case {
+        int32 code;
+        std::string file;      // below the scratch tree
+        std::string location;  // what is chosen, below the scratch tree
+    };
+    const Case cases[] = {
+        { BROWSER_OPERA, "o/bookmarks.adr", "o/bookmarks.adr" },
+        { BROWSER_XBEL, "x/bookmarks.xml", "x/bookmarks.xml" },
+        { BROWSER_FIREFOX, "f/places.sqlite", "f" },
+        { BROWSER_FIREFOX, "g/places.sqlite", "g/places.sqlite" },
+        { BROWSER_CHROMIUM, "c/Default/Bookmarks", "c/Default" },
+    };
+    const std::string text = "<html><body>Not a store, but a page.</body></html>\n";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.location);
+        MakeDir(std::filesystem::path(c.file).parent_path());
+        MakeFile(c.file, text);
+        fAlerts.seen.clear();
+        EXPECT_FALSE(Import(c.code, At(c.location)));
+        EXPECT_TRUE(Records().empty());
+        ASSERT_EQ(fAlerts.seen.size(), 1u) << testing::PrintToString(AlertLines());
+        EXPECT_NE(fAlerts.seen[0].text.find(At(c.file)), std::string::npos) << fAlerts.seen[0].text;
+
+        AddTree();
+        fAlerts.seen.clear();
+        EXPECT_FALSE(Export(c.code, At(c.location)));
+        ASSERT_EQ(fAlerts.seen.size(), 1u) << testing::PrintToString(AlertLines());
+        EXPECT_NE(fAlerts.seen[0].text.find(At(c.file)), std::string::npos) << fAlerts.seen[0].text;
+        EXPECT_EQ(read_file(At(c.file)), text);
+        ClearRecords();
+    }
 }
 
 }  // namespace
