@@ -413,6 +413,21 @@ TEST_F(FileStores, ABrowserRunningOnTheProfileIsToldOnceAndNothingIsWritten)
     }
 }
 
+TEST_F(FileStores, BookmarksChromiumWouldDropAreToldNotLostUnseen)
+{
+    const std::string profile = NewLocation(BROWSER_CHROMIUM, "drop/Default");
+    Add("Kept", "https://kept.example/", false, 0);
+    Add("No scheme", "www.example.com/page", false, 0);
+    Add("Also none", "relative/path", false, 0);
+    ASSERT_TRUE(Export(BROWSER_CHROMIUM, profile));
+    ASSERT_EQ(AlertLines(),
+        Lines { "INFO: 2 bookmarks were not written into " + profile
+            + "/Bookmarks: their URLs have no scheme, and Chromium would drop them. The first is "
+              "\"No scheme\" (www.example.com/page)." });
+    ASSERT_TRUE(Import(BROWSER_CHROMIUM, profile));
+    EXPECT_EQ(Outline(Records(), KeepsOf(0), true), Lines { "B Kept <https://kept.example/>" });
+}
+
 TEST_F(FileStores, AFileThatIsNoStoreIsRefusedWithOneAlertAndNeverTouched)
 {
     struct Case {
