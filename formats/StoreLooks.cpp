@@ -6,6 +6,7 @@
 #include <cstring>
 #include <deque>
 #include <functional>
+#include <initializer_list>
 #include <sys/stat.h>
 
 #include <Directory.h>
@@ -107,6 +108,94 @@ bool FolderHolds(
         return true;
     return Refuse(reason, std::string("it holds no ") + what);
 }
+
+// The first `limit` bytes of the regular file at path; false with the reason.
+bool ReadStart(const char* path, size_t limit, std::string* bytes, std::string* reason)
+{
+    BFile file;
+    off_t size = 0;
+    if (!OpenRegularFile(path, &file, &size, reason))
+        return false;
+    if (size == 0)
+        return Refuse(reason, "it is empty");
+    bytes->assign(std::min<size_t>(static_cast<size_t>(size), limit), '\0');
+    const ssize_t count = file.Read(bytes->data(), bytes->size());
+    if (count < 0)
+        return Refuse(
+            reason, std::string("it cannot be read: ") + strerror(static_cast<int>(-count)));
+    bytes->resize(static_cast<size_t>(count));
+    return true;
+}
+
+// True when the folder at path holds an entry of one of the names.
+bool FolderHasOneOf(const char* path, std::initializer_list<const char*> names)
+{
+    for (const char* name : names) {
+        if (BEntry((std::string(path) + "/" + name).c_str()).Exists())
+            return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+bool looks_like_hotlist_file(const char* path, std::string* reason)
+{
+    std::string bytes;
+    if (!ReadStart(path, 64, &bytes, reason))
+        return false;
+    if (bytes.rfind("\xEF\xBB\xBF", 0) == 0)
+        bytes.erase(0, 3);
+    if (bytes.rfind("Opera Hotlist version", 0) == 0)
+        return true;
+    return Refuse(reason, "it is not an Opera hotlist (it does not begin with \"Opera Hotlist\")");
+}
+
+bool looks_like_xbel_file(const char* path, std::string* reason)
+{
+    std::string bytes;
+    if (!ReadStart(path, 64 * 1024, &bytes, reason))
+        return false;
+    // Decoded first: an XBEL file may be in UTF-16.
+    if (DecodeBookmarkBytes(bytes).find("<xbel") != std::string::npos)
+        return true;
+    return Refuse(reason, "it is not an XBEL file (it holds no <xbel> element)");
+}
+
+bool looks_like_firefox_profile(const char* path, std::string* reason)
+{
+    BEntry entry(path, true);
+    if (entry.InitCheck() == B_OK && entry.IsDirectory()) {
+        if (FolderHasOneOf(path, { "places.sqlite" }))
+            return true;
+        return Refuse(reason, "it is no Firefox profile (it holds no places.sqlite)");
+    }
+    std::string bytes;
+    if (!ReadStart(path, 16, &bytes, reason))
+        return false;
+    if (bytes == std::string("SQLite format 3\0", 16))
+        return true;
+    return Refuse(reason, "it is not a Firefox bookmark database (no SQLite file)");
+}
+
+bool looks_like_chromium_profile(const char* path, std::string* reason)
+{
+    BEntry entry(path, true);
+    if (entry.InitCheck() == B_OK && entry.IsDirectory()) {
+        if (FolderHasOneOf(path, { "Bookmarks", "Local State", "Default/Bookmarks" }))
+            return true;
+        return Refuse(reason, "it is no Chromium profile (it holds no Bookmarks file)");
+    }
+    std::string bytes;
+    if (!ReadStart(path, 4096, &bytes, reason))
+        return false;
+    const size_t first = bytes.find_first_not_of(" \t\r\n");
+    if (first != std::string::npos && bytes[first] == '{')
+        return true;
+    return Refuse(reason, "it is not a Chromium Bookmarks file (it does not begin as JSON does)");
+}
+
+namespace {
 
 }  // namespace
 

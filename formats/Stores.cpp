@@ -4,10 +4,17 @@
 #include <StorageDefs.h>
 #include <UserHome.h>
 
+#include "ChromiumHandler.h"
 #include "ExplorerHandler.h"
+#include "FirefoxHandler.h"
 #include "NetPositiveHandler.h"
 #include "NetscapeHandler.h"
+#include "OperaHandler.h"
 #include "StoreLooks.h"
+#include "XbelHandler.h"
+#include "chromium/ChromiumProfile.h"
+#include "firefox/FirefoxProfiles.h"
+#include "xbel/Xbel.h"
 
 namespace {
 
@@ -21,6 +28,29 @@ std::unique_ptr<ImportExportHandler> Make()
 bool Exists(const std::string& location)
 {
     return BEntry(location.c_str(), true).Exists();
+}
+
+std::unique_ptr<ImportExportHandler> MakeWebPositive()
+{
+    return std::make_unique<NetPositiveHandler>(kWebPositiveApp);
+}
+
+std::vector<std::string> FirefoxDefaults()
+{
+    std::optional<std::string> profile = FindDefaultFirefoxProfile(user_home_folder());
+    return profile ? std::vector<std::string> { std::move(*profile) } : std::vector<std::string>();
+}
+
+std::vector<std::string> ChromiumDefaults()
+{
+    std::optional<ChromiumProfile> profile = DefaultChromiumProfile(user_home_folder());
+    return profile ? std::vector<std::string> { std::move(profile->profile) }
+                   : std::vector<std::string>();
+}
+
+std::vector<std::string> XbelDefaults()
+{
+    return XbelCandidates();
 }
 
 }  // namespace
@@ -43,10 +73,36 @@ std::span<const Store> all_stores()
             StoreKind::Folder, nullptr, nullptr, StoreActivity::Spinning, Make<ExplorerHandler>,
             looks_like_favorites_folder,
             "Explorer: a folder of .url files, as Windows keeps its Favorites" },
-        // Opera keeps its hotlist in one file: a default location, no handler yet.
-        { BROWSER_OPERA, "Opera", { "~/config/settings/Opera/Opera.adr" }, StoreDefaultKind::Place,
-            StoreKind::File, nullptr, "Opera hotlists (*.adr)", StoreActivity::Progress, nullptr,
-            nullptr, "Opera: its hotlist file, Opera.adr" },
+        // Opera on Linux kept its hotlist in ~/.opera.
+        { BROWSER_OPERA, "Opera",
+            { "~/.opera/bookmarks.adr", "~/.opera/opera6.adr",
+                "~/config/settings/Opera/Opera.adr" },
+            StoreDefaultKind::Place, StoreKind::File, "bookmarks.adr", "Opera hotlists (*.adr)",
+            StoreActivity::Progress, Make<OperaHandler>, looks_like_hotlist_file,
+            "Opera: the hotlist file (bookmarks.adr) of Opera 6 to 12, which Vivaldi and Otter "
+            "still read" },
+        // KDE's bookmarks; XDG_DATA_HOME, where set, is looked in first.
+        { BROWSER_XBEL, "XBEL", { "~/.local/share/konqueror/bookmarks.xml" },
+            StoreDefaultKind::Place, StoreKind::File, "bookmarks.xml", "XBEL files (*.xbel *.xml)",
+            StoreActivity::Progress, Make<XbelHandler>, looks_like_xbel_file,
+            "XBEL: the XML bookmark file of KDE's Konqueror and bookmark editor, and of floccus",
+            XbelDefaults },
+        // A profile folder or its places.sqlite; the default profile is found in profiles.ini.
+        { BROWSER_FIREFOX, "Firefox", { "~/.mozilla/firefox/<profile>" }, StoreDefaultKind::Place,
+            StoreKind::FolderOrFile, nullptr, "Firefox bookmarks (places.sqlite)",
+            StoreActivity::Progress, Make<FirefoxHandler>, looks_like_firefox_profile,
+            "Firefox: the bookmarks of a Firefox profile (its places.sqlite)", FirefoxDefaults },
+        // Chromium, Chrome, Edge, Brave or Vivaldi: a profile folder or its Bookmarks file.
+        { BROWSER_CHROMIUM, "Chromium", { "~/.config/chromium/<profile>" }, StoreDefaultKind::Place,
+            StoreKind::FolderOrFile, nullptr, "Chromium bookmarks (Bookmarks)",
+            StoreActivity::Progress, Make<ChromiumHandler>, looks_like_chromium_profile,
+            "Chromium: the Bookmarks file of a Chromium, Chrome, Edge, Brave or Vivaldi profile",
+            ChromiumDefaults },
+        // NetPositive's folder tree, as Haiku's browser keeps it.
+        { BROWSER_WEBPOSITIVE, "WebPositive", { "~/config/settings/WebPositive/Bookmarks" },
+            StoreDefaultKind::Place, StoreKind::Folder, nullptr, nullptr, StoreActivity::Spinning,
+            MakeWebPositive, looks_like_netpositive_folder,
+            "WebPositive: Haiku's browser's own folder of bookmark files with attributes" },
     };
     return stores;
 }
@@ -86,6 +142,12 @@ std::string store_candidate(const Store& store, size_t index)
 StoreDefault store_default(const Store& store)
 {
     if (store.defaultKind == StoreDefaultKind::Place) {
+        if (store.findDefaults != nullptr) {
+            for (std::string& location : store.findDefaults()) {
+                if (Exists(location))
+                    return { std::move(location), true };
+            }
+        }
         for (size_t i = 0; i < store.defaults.size(); i++) {
             std::string location = store_candidate(store, i);
             if (Exists(location))

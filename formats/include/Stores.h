@@ -18,6 +18,10 @@ enum : int32 {
     BROWSER_NETSCAPE = 1,
     BROWSER_EXPLORER = 2,
     BROWSER_OPERA = 3,
+    BROWSER_XBEL = 4,
+    BROWSER_FIREFOX = 5,
+    BROWSER_CHROMIUM = 6,
+    BROWSER_WEBPOSITIVE = 7,
 };
 
 // The browsers chosen when the wizard opens.
@@ -70,6 +74,10 @@ struct Store {
     bool (*looksLike)(const char* path, std::string* reason) = nullptr;
     // What the store is today, for a user whom the label tells nothing.
     const char* description = nullptr;
+    // Where the store is found only by looking (a browser's default profile):
+    // the places found, whole paths, looked for before `defaults`; nullptr
+    // for a store whose defaults say it all.
+    std::vector<std::string> (*findDefaults)() = nullptr;
 };
 
 // Every row, in the order of the codes.
@@ -86,8 +94,9 @@ struct StoreDefault {
     std::string location;  // what the location field shows; "" for a store without defaults
     bool exists;           // a place that is there (through links), usable as it is
 };
-// The first candidate place that exists; where none does (and for a hint),
-// the first candidate, which then only shows where to look.
+// The first candidate place that exists, those found by findDefaults first;
+// where none does (and for a hint), the first of `defaults`, which then only
+// shows where to look.
 StoreDefault store_default(const Store& store);
 
 // The panel that chooses the store's source (or destination) location.

@@ -139,6 +139,59 @@ TEST_F(StoreLooks, AFolderStoreIsTakenWithOneBookmarkAnywhereInItAndRefusedWitho
     }
 }
 
+// The single-file and profile stores: their own start or their profile's
+// files are taken, anything else refused with a reason.
+TEST_F(StoreLooks, TheFileAndProfileStoresAreKnownByTheirStartOrTheirFiles)
+{
+    std::string xbel16 = "\xff\xfe";
+    for (char c :
+        std::string("<?xml version=\"1.0\" encoding=\"UTF-16\"?>\n<xbel version=\"1.0\"/>\n"))
+        xbel16 += std::string { c, '\0' };
+    MakeDir("firefox-profile");
+    MakeFile("firefox-profile/places.sqlite", std::string("SQLite format 3\0", 16) + "rest");
+    MakeDir("chromium-profile");
+    MakeFile("chromium-profile/Bookmarks", "{ \"version\": 1 }");
+    MakeDir("chromium-browser/Default");
+    MakeFile("chromium-browser/Local State", "{}");
+    MakeDir("empty-folder");
+    struct Case {
+        int32 code;
+        const char* name;
+        std::string bytes;  // a file made with these bytes; none for a folder made above
+        bool taken;
+        const char* reason;
+    };
+    const Case cases[] = {
+        { BROWSER_OPERA, "a.adr", "Opera Hotlist version 2.0\nOptions: encoding = utf8\n", true,
+            "" },
+        { BROWSER_OPERA, "bom.adr", "\xEF\xBB\xBFOpera Hotlist version 2.0\n", true, "" },
+        { BROWSER_OPERA, "notes.adr", "Shopping: milk\n", false, "not an Opera hotlist" },
+        { BROWSER_XBEL, "a.xbel", "<?xml version=\"1.0\"?>\n<xbel version=\"1.0\"></xbel>\n", true,
+            "" },
+        { BROWSER_XBEL, "utf16.xbel", xbel16, true, "" },
+        { BROWSER_XBEL, "page.xml", "<html><body/></html>", false, "not an XBEL file" },
+        { BROWSER_FIREFOX, "firefox-profile", "", true, "" },
+        { BROWSER_FIREFOX, "firefox-profile/places.sqlite", "", true, "" },
+        { BROWSER_FIREFOX, "empty-folder", "", false, "no places.sqlite" },
+        { BROWSER_FIREFOX, "places.txt", "not a database", false, "no SQLite file" },
+        { BROWSER_CHROMIUM, "chromium-profile", "", true, "" },
+        { BROWSER_CHROMIUM, "chromium-browser", "", true, "" },
+        { BROWSER_CHROMIUM, "chromium-profile/Bookmarks", "", true, "" },
+        { BROWSER_CHROMIUM, "empty-folder", "", false, "no Bookmarks file" },
+        { BROWSER_CHROMIUM, "Bookmarks.txt", "Opera Hotlist version 2.0\n", false,
+            "does not begin as JSON" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (!c.bytes.empty())
+            MakeFile(c.name, c.bytes);
+        std::string reason;
+        EXPECT_EQ(Looks(c.code, At(c.name), &reason), c.taken);
+        EXPECT_NE(reason.find(c.reason), std::string::npos) << reason;
+        EXPECT_EQ(reason.empty(), c.taken) << reason;
+    }
+}
+
 TEST(StoreRows, EveryOfferedStoreSaysWhatItIsAndLooksAtItsSources)
 {
     for (const Store* store : offered_stores()) {

@@ -144,7 +144,9 @@ def check_window_and_radio_groups(program):
               "Tab reaches both groups by their checked buttons (%r)" % seen)
         # Each button's tooltip is read as its description: what the store is today.
         buttons = [n for n in walk(subject.app) if n.getRole() == pyatspi.ROLE_RADIO_BUTTON]
-        check(len(buttons) == 6, "two groups of three radio buttons (%d)" % len(buttons))
+        names = [n.name for n in buttons]
+        check(len(set(names)) >= 3 and all(names.count(name) == 2 for name in names),
+              "two groups of the same radio buttons, one a store (%r)" % names)
         for node in buttons:
             check(node.description.startswith(node.name + ": ") and len(node.description) > 30,
                   "radio button %r describes its store (%r)" % (node.name, node.description))
