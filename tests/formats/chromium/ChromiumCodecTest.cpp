@@ -105,6 +105,11 @@ TEST(ChromiumCodec, RefusesWhatIsNotAWholeBookmarksFileAndSaysWhy)
         { "{\"version\": 1, \"roots\": {\"bookmark_bar\": {\"type\": \"folder\", \"name\": "
           "\"\xff\"}}}",
             "wrong at byte" },
+        // A surrogate written as UTF-8, and an overlong form in a key the codec does not know.
+        { "{\"version\": 1, \"roots\": {\"bookmark_bar\": {\"type\": \"folder\", \"name\": "
+          "\"a\xed\xa0\x80\"}}}",
+            "wrong at byte" },
+        { "{\"version\": 1, \"roots\": {}, \"x\xc0\xaf\": 1}", "wrong at byte" },
         { R"({"version": 1, "roots": {"bookmark_bar": {"type": "folder", "children": [{"id": "4", "type": "note"}]},
               "other": {"type": "folder", "children": []}}})",
             "neither a \"url\" nor a \"folder\"" },
