@@ -12,6 +12,7 @@
 #include <random>
 #include <unistd.h>
 #include <unordered_map>
+#include <unordered_set>
 
 #include <Errors.h>
 
@@ -85,6 +86,21 @@ private:
     std::mt19937_64 fRandom;
 };
 
+// New places go in this many to a statement: one statement opens and closes
+// the table's eight indexes once for all of its rows.
+constexpr size_t kPlacesPerInsert = 64;
+
+std::string AddPlacesSql(size_t rows)
+{
+    std::string sql = "INSERT INTO moz_places (id, url, rev_host, hidden, typed, frecency, guid, "
+                      "foreign_count, url_hash, origin_id, recalc_frecency, recalc_alt_frecency) "
+                      "VALUES ";
+    for (size_t row = 0; row < rows; row++)
+        sql += row == 0 ? "(?, ?, ?, 0, 0, ?, ?, ?, ?, ?, 1, 1)"
+                        : ", (?, ?, ?, 0, 0, ?, ?, ?, ?, ?, 1, 1)";
+    return sql;
+}
+
 class Merger {
 public:
     explicit Merger(SqliteDatabase& database)
@@ -93,10 +109,7 @@ public:
               "SELECT b.type, b.title, p.url, b.id, b.position FROM moz_bookmarks b "
               "LEFT JOIN moz_places p ON p.id = b.fk WHERE b.parent = ? ORDER BY b.position, b.id")
         , fFindPlace(database, "SELECT id FROM moz_places WHERE url_hash = ? AND url = ?")
-        , fAddPlace(database,
-              "INSERT INTO moz_places (id, url, rev_host, hidden, typed, frecency, guid, "
-              "foreign_count, url_hash, origin_id, recalc_frecency, recalc_alt_frecency) "
-              "VALUES (?, ?, ?, 0, 0, ?, ?, ?, ?, ?, 1, 1)")
+        , fAddPlaces(database, AddPlacesSql(kPlacesPerInsert).c_str())
         , fAddOrigin(database,
               "INSERT OR IGNORE INTO moz_origins (prefix, host, frecency, recalc_frecency, "
               "recalc_alt_frecency) "
@@ -123,7 +136,7 @@ public:
     FirefoxStatus Run(const std::vector<FirefoxEntry>& entries, FirefoxMergeCounts* counts)
     {
         for (const SqliteStatement* statement :
-            { &fChildren, &fFindPlace, &fAddPlace, &fAddOrigin, &fFindOrigin, &fAddItem,
+            { &fChildren, &fFindPlace, &fAddPlaces, &fAddOrigin, &fFindOrigin, &fAddItem,
                 &fFindKeyword, &fAddKeyword, &fCountPlace, &fTouchFolder }) {
             if (statement->Prepared() != SQLITE_OK)
                 return fDatabase.Failure(statement->Prepared(), "preparing to write");
@@ -138,6 +151,7 @@ public:
             roots[which] = find.Integer(0);
         }
 
+        fEntryCount = entries.size();
         // open[level]: the folder that entries of that level go into; 0 for the top,
         // whose entries go into the menu unless they are a top folder themselves.
         std::vector<int64> open { 0 };
@@ -297,25 +311,56 @@ private:
         if (known != fPlaces.end())
             return known->second;
         const int64 hash = static_cast<int64>(FirefoxUrlHash(url));
-        fFindPlace.Reset();
-        fFindPlace.Bind(1, hash).Bind(2, std::string_view(url));
-        const int result = fFindPlace.Step();
+        if (!fHashesLoaded) {
+            const FirefoxStatus loaded = LoadHashes();
+            if (!loaded.Ok()) {
+                *status = loaded;
+                return 0;
+            }
+        }
+        // A URL whose hash no place had before the merge is surely new.
+        const bool maybeThere = !fHashesKept || fHashes.count(hash) > 0;
+        int result = SQLITE_DONE;
+        if (maybeThere) {
+            fFindPlace.Reset();
+            fFindPlace.Bind(1, hash).Bind(2, std::string_view(url));
+            result = fFindPlace.Step();
+        }
         int64 id = 0;
         if (result == SQLITE_ROW) {
             id = fFindPlace.Integer(0);
         } else if (result == SQLITE_DONE) {
-            if (fNextPlace == 0)
-                fNextPlace = fDatabase.Integer("SELECT max(id) FROM moz_places", 0) + 1;
             if (fFirstNewPlace == 0)
                 fFirstNewPlace = fNextPlace;
             id = fNextPlace++;
-            fNewPlaces.push_back({ url, 0 });
+            fNewPlaces.push_back({ url, hash, 0 });
         } else {
             *status = fDatabase.Failure(result, "looking for the address " + url + " in");
             return 0;
         }
         fPlaces.emplace(url, id);
         return id;
+    }
+
+    // The URL hashes of the places there before the merge, read from their
+    // index, when the entries are many beside them: a lookup per URL would
+    // cost more than the read.
+    FirefoxStatus LoadHashes()
+    {
+        fHashesLoaded = true;
+        fNextPlace = fDatabase.Integer("SELECT max(id) FROM moz_places", 0) + 1;
+        if (fNextPlace > 8 * static_cast<int64>(fEntryCount) + 64)
+            return {};
+        SqliteStatement hashes(fDatabase, "SELECT url_hash FROM moz_places");
+        if (hashes.Prepared() != SQLITE_OK)
+            return fDatabase.Failure(hashes.Prepared(), "preparing to write");
+        int result;
+        while ((result = hashes.Step()) == SQLITE_ROW)
+            fHashes.insert(hashes.Integer(0));
+        if (result != SQLITE_DONE)
+            return fDatabase.Failure(result, "reading the addresses of");
+        fHashesKept = true;
+        return {};
     }
 
     void Refer(int64 place)
@@ -326,23 +371,31 @@ private:
             fPlaceReferences[place]++;
     }
 
-    // A new place as Firefox makes one for a new bookmark.
-    FirefoxStatus AddPlace(int64 id, const std::string& url, int64 references)
+    // New places as Firefox makes one for a new bookmark, from fNewPlaces[first]
+    // on, as many as the statement has rows.
+    FirefoxStatus AddPlaces(SqliteStatement& insert, size_t first, size_t rows)
     {
-        FirefoxStatus status;
-        const int64 origin = Origin(url, &status);
-        if (origin == 0)
-            return status;
-        fAddPlace.Reset();
-        fAddPlace.Bind(1, id)
-            .Bind(2, std::string_view(url))
-            .Bind(3, std::string_view(FirefoxReversedHost(url)));
-        fAddPlace.Bind(4, int64(url.rfind("place:", 0) == 0 ? 0 : 1));
-        fAddPlace.Bind(5, std::string_view(fGuids.Make())).Bind(6, references);
-        fAddPlace.Bind(7, static_cast<int64>(FirefoxUrlHash(url))).Bind(8, origin);
-        const int result = fAddPlace.Step();
+        insert.Reset();
+        for (size_t row = 0; row < rows; row++) {
+            const NewPlace& place = fNewPlaces[first + row];
+            FirefoxStatus status;
+            const int64 origin = Origin(place.url, &status);
+            if (origin == 0)
+                return status;
+            const int at = static_cast<int>(row * 8);
+            insert.Bind(at + 1, fFirstNewPlace + static_cast<int64>(first + row))
+                .Bind(at + 2, std::string_view(place.url))
+                .Bind(at + 3, std::string_view(FirefoxReversedHost(place.url)));
+            insert.Bind(at + 4, int64(place.url.rfind("place:", 0) == 0 ? 0 : 1));
+            insert.Bind(at + 5, std::string_view(fGuids.Make())).Bind(at + 6, place.references);
+            insert.Bind(at + 7, place.hash).Bind(at + 8, origin);
+        }
+        const int result = insert.Step();
         if (result != SQLITE_DONE)
-            return fDatabase.Failure(result, "adding the address " + url + " to");
+            return fDatabase.Failure(result,
+                "adding the address " + fNewPlaces[first].url
+                    + (rows > 1 ? " and the " + std::to_string(rows - 1) + " after it" : "")
+                    + " to");
         return {};
     }
 
@@ -396,9 +449,18 @@ private:
     // What Firefox's triggers do as each row goes in, done once per row at the end.
     FirefoxStatus Finish()
     {
-        for (size_t k = 0; k < fNewPlaces.size(); k++) {
-            const FirefoxStatus status = AddPlace(fFirstNewPlace + static_cast<int64>(k),
-                fNewPlaces[k].url, fNewPlaces[k].references);
+        const size_t whole = fNewPlaces.size() - fNewPlaces.size() % kPlacesPerInsert;
+        for (size_t first = 0; first < whole; first += kPlacesPerInsert) {
+            const FirefoxStatus status = AddPlaces(fAddPlaces, first, kPlacesPerInsert);
+            if (!status.Ok())
+                return status;
+        }
+        if (whole < fNewPlaces.size()) {
+            const size_t rest = fNewPlaces.size() - whole;
+            SqliteStatement last(fDatabase, AddPlacesSql(rest).c_str());
+            if (last.Prepared() != SQLITE_OK)
+                return fDatabase.Failure(last.Prepared(), "preparing to write");
+            const FirefoxStatus status = AddPlaces(last, whole, rest);
             if (!status.Ok())
                 return status;
         }
@@ -422,7 +484,7 @@ private:
     }
 
     SqliteDatabase& fDatabase;
-    SqliteStatement fChildren, fFindPlace, fAddPlace, fAddOrigin, fFindOrigin, fAddItem,
+    SqliteStatement fChildren, fFindPlace, fAddPlaces, fAddOrigin, fFindOrigin, fAddItem,
         fFindKeyword, fAddKeyword, fCountPlace, fTouchFolder;
     const int64 fNow;
     GuidMaker fGuids;
@@ -432,11 +494,16 @@ private:
     std::unordered_map<int64, int64> fPlaceReferences;  // of places that were there
     struct NewPlace {
         std::string url;
+        int64 hash;
         int64 references;
     };
     std::vector<NewPlace> fNewPlaces;  // ids from fFirstNewPlace on
     int64 fFirstNewPlace = 0;
     int64 fNextPlace = 0;
+    size_t fEntryCount = 0;
+    bool fHashesLoaded = false;
+    bool fHashesKept = false;
+    std::unordered_set<int64> fHashes;
 };
 
 FirefoxStatus Refusal(status_t code, std::string message)
