@@ -101,6 +101,19 @@ std::string AddPlacesSql(size_t rows)
     return sql;
 }
 
+// New bookmarks and folders go in the same way, with the ids SQLite would give them.
+constexpr size_t kItemsPerInsert = 64;
+
+std::string AddItemsSql(size_t rows)
+{
+    std::string sql = "INSERT INTO moz_bookmarks (id, type, fk, parent, position, title, "
+                      "dateAdded, lastModified, guid, syncStatus, syncChangeCounter) VALUES ";
+    for (size_t row = 0; row < rows; row++)
+        sql += row == 0 ? "(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 1)"
+                        : ", (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 1)";
+    return sql;
+}
+
 class Merger {
 public:
     explicit Merger(SqliteDatabase& database)
@@ -115,10 +128,7 @@ public:
               "recalc_alt_frecency) "
               "VALUES (?, ?, -1, 1, 1)")
         , fFindOrigin(database, "SELECT id FROM moz_origins WHERE prefix = ? AND host = ?")
-        , fAddItem(database,
-              "INSERT INTO moz_bookmarks (type, fk, parent, position, title, dateAdded, "
-              "lastModified, guid, "
-              "syncStatus, syncChangeCounter) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, 1)")
+        , fAddItems(database, AddItemsSql(kItemsPerInsert).c_str())
         , fFindKeyword(database,
               "SELECT count(*), coalesce(max(keyword = ?1 AND place_id = ?2), 0) FROM moz_keywords "
               "WHERE keyword = ?1 OR place_id = ?2")
@@ -136,7 +146,7 @@ public:
     FirefoxStatus Run(const std::vector<FirefoxEntry>& entries, FirefoxMergeCounts* counts)
     {
         for (const SqliteStatement* statement :
-            { &fChildren, &fFindPlace, &fAddPlaces, &fAddOrigin, &fFindOrigin, &fAddItem,
+            { &fChildren, &fFindPlace, &fAddPlaces, &fAddOrigin, &fFindOrigin, &fAddItems,
                 &fFindKeyword, &fAddKeyword, &fCountPlace, &fTouchFolder }) {
             if (statement->Prepared() != SQLITE_OK)
                 return fDatabase.Failure(statement->Prepared(), "preparing to write");
@@ -275,31 +285,57 @@ private:
         return true;
     }
 
+    // The new item's id; its row is written with the next ones, as a batch is full.
     int64 AddItem(int64 type, int64 place, int64 parent, Folder& folder, const FirefoxEntry& entry,
         FirefoxStatus* status)
     {
+        if (fNextItem == 0)
+            fNextItem = fDatabase.Integer("SELECT max(id) FROM moz_bookmarks", 0) + 1;
         const int64 added = Microseconds(entry.addDate, fNow);
         const int64 modified = std::max(added, Microseconds(entry.lastModified, added));
-        fAddItem.Reset();
-        fAddItem.Bind(1, type);
-        if (place != 0)
-            fAddItem.Bind(2, place);
-        fAddItem.Bind(3, parent)
-            .Bind(4, folder.nextPosition)
-            .Bind(5, std::string_view(entry.title));
-        fAddItem.Bind(6, added)
-            .Bind(7, modified)
-            .Bind(8, std::string_view(fGuids.Make()))
-            .Bind(9, kSyncStatusNew);
-        const int result = fAddItem.Step();
-        if (result != SQLITE_DONE) {
-            *status = fDatabase.Failure(result, "adding \"" + entry.title + "\" to");
-            return 0;
+        fNewItems.push_back(
+            { fNextItem, type, place, parent, folder.nextPosition, &entry.title, added, modified });
+        if (fNewItems.size() == kItemsPerInsert) {
+            *status = FlushItems(fAddItems);
+            if (!status->Ok())
+                return 0;
         }
         folder.nextPosition++;
         folder.added++;
         folder.newestChild = std::max(folder.newestChild, added);
-        return sqlite3_last_insert_rowid(fDatabase.Handle());
+        return fNextItem++;
+    }
+
+    // The items waiting, in one statement of as many rows.
+    FirefoxStatus FlushItems(SqliteStatement& insert)
+    {
+        insert.Reset();
+        for (size_t row = 0; row < fNewItems.size(); row++) {
+            const NewItem& item = fNewItems[row];
+            const int at = static_cast<int>(row * 10);
+            insert.Bind(at + 1, item.id).Bind(at + 2, item.type);
+            if (item.place != 0)
+                insert.Bind(at + 3, item.place);
+            else
+                insert.BindNull(at + 3);
+            insert.Bind(at + 4, item.parent)
+                .Bind(at + 5, item.position)
+                .Bind(at + 6, std::string_view(*item.title));
+            insert.Bind(at + 7, item.added)
+                .Bind(at + 8, item.modified)
+                .Bind(at + 9, std::string_view(fGuids.Make()))
+                .Bind(at + 10, kSyncStatusNew);
+        }
+        const int result = insert.Step();
+        const std::string first = *fNewItems.front().title;
+        const size_t rows = fNewItems.size();
+        fNewItems.clear();
+        if (result != SQLITE_DONE)
+            return fDatabase.Failure(result,
+                "adding \"" + first + "\""
+                    + (rows > 1 ? " and the " + std::to_string(rows - 1) + " after it" : "")
+                    + " to");
+        return {};
     }
 
     // The moz_places row of the URL. A new one gets its id now and goes in at
@@ -449,6 +485,14 @@ private:
     // What Firefox's triggers do as each row goes in, done once per row at the end.
     FirefoxStatus Finish()
     {
+        if (!fNewItems.empty()) {
+            SqliteStatement last(fDatabase, AddItemsSql(fNewItems.size()).c_str());
+            if (last.Prepared() != SQLITE_OK)
+                return fDatabase.Failure(last.Prepared(), "preparing to write");
+            const FirefoxStatus status = FlushItems(last);
+            if (!status.Ok())
+                return status;
+        }
         const size_t whole = fNewPlaces.size() - fNewPlaces.size() % kPlacesPerInsert;
         for (size_t first = 0; first < whole; first += kPlacesPerInsert) {
             const FirefoxStatus status = AddPlaces(fAddPlaces, first, kPlacesPerInsert);
@@ -484,7 +528,7 @@ private:
     }
 
     SqliteDatabase& fDatabase;
-    SqliteStatement fChildren, fFindPlace, fAddPlaces, fAddOrigin, fFindOrigin, fAddItem,
+    SqliteStatement fChildren, fFindPlace, fAddPlaces, fAddOrigin, fFindOrigin, fAddItems,
         fFindKeyword, fAddKeyword, fCountPlace, fTouchFolder;
     const int64 fNow;
     GuidMaker fGuids;
@@ -500,6 +544,13 @@ private:
     std::vector<NewPlace> fNewPlaces;  // ids from fFirstNewPlace on
     int64 fFirstNewPlace = 0;
     int64 fNextPlace = 0;
+    struct NewItem {
+        int64 id, type, place, parent, position;
+        const std::string* title;
+        int64 added, modified;
+    };
+    std::vector<NewItem> fNewItems;  // not yet written
+    int64 fNextItem = 0;
     size_t fEntryCount = 0;
     bool fHashesLoaded = false;
     bool fHashesKept = false;
