@@ -420,6 +420,24 @@ inline void PutN(TextOut& out, char c, size_t n)
 {
     out.text.append(n, c);
 }
+
+// A text's run of bytes that need no escape is appended at once, not byte by
+// byte; the writer escapes the byte the run stops at, as it would have.
+template <>
+inline bool Writer<TextOut>::ScanWriteUnescapedString(StringStream& is, size_t length)
+{
+    const char* const end = is.head_ + length;
+    const char* at = is.src_;
+    while (at < end) {
+        const auto byte = static_cast<unsigned char>(*at);
+        if (byte < 0x20 || byte == '"' || byte == '\\')
+            break;
+        at++;
+    }
+    os_->text.append(is.src_, static_cast<size_t>(at - is.src_));
+    is.src_ = at;
+    return at < end;
+}
 }  // namespace rapidjson
 
 namespace {

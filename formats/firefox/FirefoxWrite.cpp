@@ -87,14 +87,17 @@ private:
 };
 
 // New places go in this many to a statement: one statement opens and closes
-// the table's eight indexes once for all of its rows.
+// the table's eight indexes once for all of its rows. A failure rolls the whole
+// transaction back, as the merge would anyway, so SQLite keeps no statement
+// journal of the pages each statement changes.
 constexpr size_t kPlacesPerInsert = 64;
 
 std::string AddPlacesSql(size_t rows)
 {
-    std::string sql = "INSERT INTO moz_places (id, url, rev_host, hidden, typed, frecency, guid, "
-                      "foreign_count, url_hash, origin_id, recalc_frecency, recalc_alt_frecency) "
-                      "VALUES ";
+    std::string sql
+        = "INSERT OR ROLLBACK INTO moz_places (id, url, rev_host, hidden, typed, frecency, guid, "
+          "foreign_count, url_hash, origin_id, recalc_frecency, recalc_alt_frecency) "
+          "VALUES ";
     for (size_t row = 0; row < rows; row++)
         sql += row == 0 ? "(?, ?, ?, 0, 0, ?, ?, ?, ?, ?, 1, 1)"
                         : ", (?, ?, ?, 0, 0, ?, ?, ?, ?, ?, 1, 1)";
@@ -106,8 +109,9 @@ constexpr size_t kItemsPerInsert = 64;
 
 std::string AddItemsSql(size_t rows)
 {
-    std::string sql = "INSERT INTO moz_bookmarks (id, type, fk, parent, position, title, "
-                      "dateAdded, lastModified, guid, syncStatus, syncChangeCounter) VALUES ";
+    std::string sql
+        = "INSERT OR ROLLBACK INTO moz_bookmarks (id, type, fk, parent, position, title, "
+          "dateAdded, lastModified, guid, syncStatus, syncChangeCounter) VALUES ";
     for (size_t row = 0; row < rows; row++)
         sql += row == 0 ? "(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 1)"
                         : ", (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 1)";
