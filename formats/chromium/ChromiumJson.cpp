@@ -11,6 +11,7 @@
 
 #include <thread>
 
+#include "netscape/NetscapeCharset.h"
 #include <nettle/md5.h>
 #include <rapidjson/document.h>
 #include <rapidjson/encodings.h>
@@ -26,14 +27,37 @@ using rapidjson::Value;
 const char* const kFieldKeys[kFieldCount] = { "", "children", "date_added", "date_last_used",
     "date_modified", "guid", "id", "name", "type", "url" };
 
-// The node field a member's key names, or kNoField.
+// The node field a member's key names, or kNoField; told apart by length and
+// first letter first, as every node's every key comes here.
 ChromiumField FieldOf(std::string_view key)
 {
-    for (uint8_t field = kChildrenField; field < kFieldCount; field++) {
-        if (key == kFieldKeys[field])
-            return static_cast<ChromiumField>(field);
+    ChromiumField field = kNoField;
+    switch (key.size()) {
+    case 2:
+        field = kIdField;
+        break;
+    case 3:
+        field = kUrlField;
+        break;
+    case 4:
+        field = key[0] == 'g' ? kGuidField : key[0] == 'n' ? kNameField : kTypeField;
+        break;
+    case 8:
+        field = kChildrenField;
+        break;
+    case 10:
+        field = kDateAddedField;
+        break;
+    case 13:
+        field = kDateModifiedField;
+        break;
+    case 14:
+        field = kDateLastUsedField;
+        break;
+    default:
+        return kNoField;
     }
-    return kNoField;
+    return key == kFieldKeys[field] ? field : kNoField;
 }
 
 std::string_view View(const Value& value)
@@ -101,6 +125,18 @@ std::string JsonText(const Value& value)
 // where it stood, so two of one key would be read as one and written as two.
 std::string_view TwiceHeldKey(const Value& object)
 {
+    // A node has a handful of members: comparing each with those before it
+    // costs less than hashing them.
+    constexpr rapidjson::SizeType kFew = 16;
+    if (object.MemberCount() <= kFew) {
+        for (auto member = object.MemberBegin(); member != object.MemberEnd(); ++member) {
+            for (auto before = object.MemberBegin(); before != member; ++before) {
+                if (View(before->name) == View(member->name))
+                    return View(member->name);
+            }
+        }
+        return {};
+    }
     std::unordered_set<std::string_view> seen;
     for (auto member = object.MemberBegin(); member != object.MemberEnd(); ++member) {
         if (!seen.insert(View(member->name)).second)
@@ -173,19 +209,12 @@ private:
             fName + " is not a Chromium bookmarks file that can be read: " + why + ".");
     }
 
-    // The node's own members; its children are left to the walk.
+    // The node's own members, in one pass over them; its children are left to the walk.
     ChromiumResult ReadNode(const Value& value, ChromiumNode* node, const Value** children)
     {
         *children = nullptr;
-        const auto type = value.FindMember("type");
-        if (type == value.MemberEnd() || !type->value.IsString()
-            || (View(type->value) != "url" && View(type->value) != "folder"))
-            return Refuse(
-                "the node after id " + fLastId + " is neither a \"url\" nor a \"folder\"");
-        node->kind = View(type->value) == "url" ? ChromiumNode::kUrl : ChromiumNode::kFolder;
-        if (const std::string_view twice = TwiceHeldKey(value); !twice.empty())
-            return Refuse(
-                "the node after id " + fLastId + " holds \"" + std::string(twice) + "\" twice");
+        const Value* type = nullptr;
+        bool childrenAreList = true;
         node->members.reserve(value.MemberCount());
         for (auto member = value.MemberBegin(); member != value.MemberEnd(); ++member) {
             const std::string_view key = View(member->name);
@@ -198,10 +227,10 @@ private:
             node->members.push_back({ std::string(key), "", true, field });
             switch (field) {
             case kChildrenField:
-                if (!item.IsArray())
-                    return Refuse(
-                        "the children of the folder with id " + node->id + " are not a list");
-                *children = &item;
+                if (item.IsArray())
+                    *children = &item;
+                else
+                    childrenAreList = false;
                 break;
             case kDateAddedField:
                 node->dateAdded = ParseTime(item);
@@ -211,6 +240,11 @@ private:
                 break;
             case kDateModifiedField:
                 node->dateModified = ParseTime(item);
+                break;
+            case kTypeField:
+                // The first of two is what a lookup by key would find.
+                if (type == nullptr)
+                    type = &item;
                 break;
             case kGuidField:
             case kIdField:
@@ -228,6 +262,16 @@ private:
                 break;
             }
         }
+        if (type == nullptr || !type->IsString()
+            || (View(*type) != "url" && View(*type) != "folder"))
+            return Refuse(
+                "the node after id " + fLastId + " is neither a \"url\" nor a \"folder\"");
+        node->kind = View(*type) == "url" ? ChromiumNode::kUrl : ChromiumNode::kFolder;
+        if (const std::string_view twice = TwiceHeldKey(value); !twice.empty())
+            return Refuse(
+                "the node after id " + fLastId + " holds \"" + std::string(twice) + "\" twice");
+        if (!childrenAreList)
+            return Refuse("the children of the folder with id " + node->id + " are not a list");
         if (node->kind == ChromiumNode::kUrl && node->url.empty())
             return Refuse("the bookmark with id " + node->id + " has no URL");
         if (!node->id.empty())
@@ -375,6 +419,24 @@ template <>
 inline void PutN(TextOut& out, char c, size_t n)
 {
     out.text.append(n, c);
+}
+
+// A text's run of bytes that need no escape is appended at once, not byte by
+// byte; the writer escapes the byte the run stops at, as it would have.
+template <>
+inline bool Writer<TextOut>::ScanWriteUnescapedString(StringStream& is, size_t length)
+{
+    const char* const end = is.head_ + length;
+    const char* at = is.src_;
+    while (at < end) {
+        const auto byte = static_cast<unsigned char>(*at);
+        if (byte < 0x20 || byte == '"' || byte == '\\')
+            break;
+        at++;
+    }
+    os_->text.append(is.src_, static_cast<size_t>(at - is.src_));
+    is.src_ = at;
+    return at < end;
 }
 }  // namespace rapidjson
 
@@ -658,10 +720,15 @@ ChromiumResult ParseChromiumBookmarksInPlace(
     if (bytes->capacity() < bytes->size() + kChromiumParsePadding)
         bytes->reserve(bytes->size() + kChromiumParsePadding);
     rapidjson::Document document;
-    // Iterative, so that no nesting runs the stack out; UTF-8 checked, as
-    // every title and URL is text.
-    document.ParseInsitu<rapidjson::kParseIterativeFlag | rapidjson::kParseValidateEncodingFlag>(
-        bytes->data());
+    // Iterative, so that no nesting runs the stack out. Every title and URL is
+    // text: the whole file is checked as UTF-8 first, eight ASCII bytes at a
+    // time, which leaves the parser its SIMD scan of strings; only a file that
+    // fails is parsed with the parser's own check, to say at which byte.
+    constexpr unsigned kIterative = rapidjson::kParseIterativeFlag;
+    if (IsValidUtf8(*bytes))
+        document.ParseInsitu<kIterative>(bytes->data());
+    else
+        document.ParseInsitu<kIterative | rapidjson::kParseValidateEncodingFlag>(bytes->data());
     if (document.HasParseError()) {
         return ChromiumResult::Failed(B_BAD_VALUE,
             name

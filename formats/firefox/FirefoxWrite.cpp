@@ -12,6 +12,7 @@
 #include <random>
 #include <unistd.h>
 #include <unordered_map>
+#include <unordered_set>
 
 #include <Errors.h>
 
@@ -86,6 +87,38 @@ private:
     std::mt19937_64 fRandom;
 };
 
+// New places go in this many to a statement: one statement opens and closes
+// the table's eight indexes once for all of its rows. A failure rolls the whole
+// transaction back, as the merge would anyway, so SQLite keeps no statement
+// journal of the pages each statement changes.
+constexpr size_t kPlacesPerInsert = 64;
+
+std::string AddPlacesSql(size_t rows)
+{
+    std::string sql
+        = "INSERT OR ROLLBACK INTO moz_places (id, url, rev_host, hidden, typed, frecency, guid, "
+          "foreign_count, url_hash, origin_id, recalc_frecency, recalc_alt_frecency) "
+          "VALUES ";
+    for (size_t row = 0; row < rows; row++)
+        sql += row == 0 ? "(?, ?, ?, 0, 0, ?, ?, ?, ?, ?, 1, 1)"
+                        : ", (?, ?, ?, 0, 0, ?, ?, ?, ?, ?, 1, 1)";
+    return sql;
+}
+
+// New bookmarks and folders go in the same way, with the ids SQLite would give them.
+constexpr size_t kItemsPerInsert = 64;
+
+std::string AddItemsSql(size_t rows)
+{
+    std::string sql
+        = "INSERT OR ROLLBACK INTO moz_bookmarks (id, type, fk, parent, position, title, "
+          "dateAdded, lastModified, guid, syncStatus, syncChangeCounter) VALUES ";
+    for (size_t row = 0; row < rows; row++)
+        sql += row == 0 ? "(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 1)"
+                        : ", (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 1)";
+    return sql;
+}
+
 class Merger {
 public:
     explicit Merger(SqliteDatabase& database)
@@ -94,19 +127,13 @@ public:
               "SELECT b.type, b.title, p.url, b.id, b.position FROM moz_bookmarks b "
               "LEFT JOIN moz_places p ON p.id = b.fk WHERE b.parent = ? ORDER BY b.position, b.id")
         , fFindPlace(database, "SELECT id FROM moz_places WHERE url_hash = ? AND url = ?")
-        , fAddPlace(database,
-              "INSERT INTO moz_places (id, url, rev_host, hidden, typed, frecency, guid, "
-              "foreign_count, url_hash, origin_id, recalc_frecency, recalc_alt_frecency) "
-              "VALUES (?, ?, ?, 0, 0, ?, ?, ?, ?, ?, 1, 1)")
+        , fAddPlaces(database, AddPlacesSql(kPlacesPerInsert).c_str())
         , fAddOrigin(database,
               "INSERT OR IGNORE INTO moz_origins (prefix, host, frecency, recalc_frecency, "
               "recalc_alt_frecency) "
               "VALUES (?, ?, -1, 1, 1)")
         , fFindOrigin(database, "SELECT id FROM moz_origins WHERE prefix = ? AND host = ?")
-        , fAddItem(database,
-              "INSERT INTO moz_bookmarks (type, fk, parent, position, title, dateAdded, "
-              "lastModified, guid, "
-              "syncStatus, syncChangeCounter) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, 1)")
+        , fAddItems(database, AddItemsSql(kItemsPerInsert).c_str())
         , fFindKeyword(database,
               "SELECT count(*), coalesce(max(keyword = ?1 AND place_id = ?2), 0) FROM moz_keywords "
               "WHERE keyword = ?1 OR place_id = ?2")
@@ -124,7 +151,7 @@ public:
     FirefoxStatus Run(const std::vector<FirefoxEntry>& entries, FirefoxMergeCounts* counts)
     {
         for (const SqliteStatement* statement :
-            { &fChildren, &fFindPlace, &fAddPlace, &fAddOrigin, &fFindOrigin, &fAddItem,
+            { &fChildren, &fFindPlace, &fAddPlaces, &fAddOrigin, &fFindOrigin, &fAddItems,
                 &fFindKeyword, &fAddKeyword, &fCountPlace, &fTouchFolder }) {
             if (statement->Prepared() != SQLITE_OK)
                 return fDatabase.Failure(statement->Prepared(), "preparing to write");
@@ -139,6 +166,7 @@ public:
             roots[which] = find.Integer(0);
         }
 
+        fEntryCount = entries.size();
         // open[level]: the folder that entries of that level go into; 0 for the top,
         // whose entries go into the menu unless they are a top folder themselves.
         std::vector<int64> open { 0 };
@@ -262,31 +290,57 @@ private:
         return true;
     }
 
+    // The new item's id; its row is written with the next ones, as a batch is full.
     int64 AddItem(int64 type, int64 place, int64 parent, Folder& folder, const FirefoxEntry& entry,
         FirefoxStatus* status)
     {
+        if (fNextItem == 0)
+            fNextItem = fDatabase.Integer("SELECT max(id) FROM moz_bookmarks", 0) + 1;
         const int64 added = Microseconds(entry.addDate, fNow);
         const int64 modified = std::max(added, Microseconds(entry.lastModified, added));
-        fAddItem.Reset();
-        fAddItem.Bind(1, type);
-        if (place != 0)
-            fAddItem.Bind(2, place);
-        fAddItem.Bind(3, parent)
-            .Bind(4, folder.nextPosition)
-            .Bind(5, std::string_view(entry.title));
-        fAddItem.Bind(6, added)
-            .Bind(7, modified)
-            .Bind(8, std::string_view(fGuids.Make()))
-            .Bind(9, kSyncStatusNew);
-        const int result = fAddItem.Step();
-        if (result != SQLITE_DONE) {
-            *status = fDatabase.Failure(result, "adding \"" + entry.title + "\" to");
-            return 0;
+        fNewItems.push_back(
+            { fNextItem, type, place, parent, folder.nextPosition, &entry.title, added, modified });
+        if (fNewItems.size() == kItemsPerInsert) {
+            *status = FlushItems(fAddItems);
+            if (!status->Ok())
+                return 0;
         }
         folder.nextPosition++;
         folder.added++;
         folder.newestChild = std::max(folder.newestChild, added);
-        return sqlite3_last_insert_rowid(fDatabase.Handle());
+        return fNextItem++;
+    }
+
+    // The items waiting, in one statement of as many rows.
+    FirefoxStatus FlushItems(SqliteStatement& insert)
+    {
+        insert.Reset();
+        for (size_t row = 0; row < fNewItems.size(); row++) {
+            const NewItem& item = fNewItems[row];
+            const int at = static_cast<int>(row * 10);
+            insert.Bind(at + 1, item.id).Bind(at + 2, item.type);
+            if (item.place != 0)
+                insert.Bind(at + 3, item.place);
+            else
+                insert.BindNull(at + 3);
+            insert.Bind(at + 4, item.parent)
+                .Bind(at + 5, item.position)
+                .Bind(at + 6, std::string_view(*item.title));
+            insert.Bind(at + 7, item.added)
+                .Bind(at + 8, item.modified)
+                .Bind(at + 9, std::string_view(fGuids.Make()))
+                .Bind(at + 10, kSyncStatusNew);
+        }
+        const int result = insert.Step();
+        const std::string first = *fNewItems.front().title;
+        const size_t rows = fNewItems.size();
+        fNewItems.clear();
+        if (result != SQLITE_DONE)
+            return fDatabase.Failure(result,
+                "adding \"" + first + "\""
+                    + (rows > 1 ? " and the " + std::to_string(rows - 1) + " after it" : "")
+                    + " to");
+        return {};
     }
 
     // The moz_places row of the URL. A new one gets its id now and goes in at
@@ -298,25 +352,56 @@ private:
         if (known != fPlaces.end())
             return known->second;
         const int64 hash = static_cast<int64>(FirefoxUrlHash(url));
-        fFindPlace.Reset();
-        fFindPlace.Bind(1, hash).Bind(2, std::string_view(url));
-        const int result = fFindPlace.Step();
+        if (!fHashesLoaded) {
+            const FirefoxStatus loaded = LoadHashes();
+            if (!loaded.Ok()) {
+                *status = loaded;
+                return 0;
+            }
+        }
+        // A URL whose hash no place had before the merge is surely new.
+        const bool maybeThere = !fHashesKept || fHashes.count(hash) > 0;
+        int result = SQLITE_DONE;
+        if (maybeThere) {
+            fFindPlace.Reset();
+            fFindPlace.Bind(1, hash).Bind(2, std::string_view(url));
+            result = fFindPlace.Step();
+        }
         int64 id = 0;
         if (result == SQLITE_ROW) {
             id = fFindPlace.Integer(0);
         } else if (result == SQLITE_DONE) {
-            if (fNextPlace == 0)
-                fNextPlace = fDatabase.Integer("SELECT max(id) FROM moz_places", 0) + 1;
             if (fFirstNewPlace == 0)
                 fFirstNewPlace = fNextPlace;
             id = fNextPlace++;
-            fNewPlaces.push_back({ url, 0 });
+            fNewPlaces.push_back({ url, hash, 0 });
         } else {
             *status = fDatabase.Failure(result, "looking for the address " + url + " in");
             return 0;
         }
         fPlaces.emplace(url, id);
         return id;
+    }
+
+    // The URL hashes of the places there before the merge, read from their
+    // index, when the entries are many beside them: a lookup per URL would
+    // cost more than the read.
+    FirefoxStatus LoadHashes()
+    {
+        fHashesLoaded = true;
+        fNextPlace = fDatabase.Integer("SELECT max(id) FROM moz_places", 0) + 1;
+        if (fNextPlace > 8 * static_cast<int64>(fEntryCount) + 64)
+            return {};
+        SqliteStatement hashes(fDatabase, "SELECT url_hash FROM moz_places");
+        if (hashes.Prepared() != SQLITE_OK)
+            return fDatabase.Failure(hashes.Prepared(), "preparing to write");
+        int result;
+        while ((result = hashes.Step()) == SQLITE_ROW)
+            fHashes.insert(hashes.Integer(0));
+        if (result != SQLITE_DONE)
+            return fDatabase.Failure(result, "reading the addresses of");
+        fHashesKept = true;
+        return {};
     }
 
     void Refer(int64 place)
@@ -327,23 +412,31 @@ private:
             fPlaceReferences[place]++;
     }
 
-    // A new place as Firefox makes one for a new bookmark.
-    FirefoxStatus AddPlace(int64 id, const std::string& url, int64 references)
+    // New places as Firefox makes one for a new bookmark, from fNewPlaces[first]
+    // on, as many as the statement has rows.
+    FirefoxStatus AddPlaces(SqliteStatement& insert, size_t first, size_t rows)
     {
-        FirefoxStatus status;
-        const int64 origin = Origin(url, &status);
-        if (origin == 0)
-            return status;
-        fAddPlace.Reset();
-        fAddPlace.Bind(1, id)
-            .Bind(2, std::string_view(url))
-            .Bind(3, std::string_view(FirefoxReversedHost(url)));
-        fAddPlace.Bind(4, int64(url.rfind("place:", 0) == 0 ? 0 : 1));
-        fAddPlace.Bind(5, std::string_view(fGuids.Make())).Bind(6, references);
-        fAddPlace.Bind(7, static_cast<int64>(FirefoxUrlHash(url))).Bind(8, origin);
-        const int result = fAddPlace.Step();
+        insert.Reset();
+        for (size_t row = 0; row < rows; row++) {
+            const NewPlace& place = fNewPlaces[first + row];
+            FirefoxStatus status;
+            const int64 origin = Origin(place.url, &status);
+            if (origin == 0)
+                return status;
+            const int at = static_cast<int>(row * 8);
+            insert.Bind(at + 1, fFirstNewPlace + static_cast<int64>(first + row))
+                .Bind(at + 2, std::string_view(place.url))
+                .Bind(at + 3, std::string_view(FirefoxReversedHost(place.url)));
+            insert.Bind(at + 4, int64(place.url.rfind("place:", 0) == 0 ? 0 : 1));
+            insert.Bind(at + 5, std::string_view(fGuids.Make())).Bind(at + 6, place.references);
+            insert.Bind(at + 7, place.hash).Bind(at + 8, origin);
+        }
+        const int result = insert.Step();
         if (result != SQLITE_DONE)
-            return fDatabase.Failure(result, "adding the address " + url + " to");
+            return fDatabase.Failure(result,
+                "adding the address " + fNewPlaces[first].url
+                    + (rows > 1 ? " and the " + std::to_string(rows - 1) + " after it" : "")
+                    + " to");
         return {};
     }
 
@@ -397,9 +490,26 @@ private:
     // What Firefox's triggers do as each row goes in, done once per row at the end.
     FirefoxStatus Finish()
     {
-        for (size_t k = 0; k < fNewPlaces.size(); k++) {
-            const FirefoxStatus status = AddPlace(fFirstNewPlace + static_cast<int64>(k),
-                fNewPlaces[k].url, fNewPlaces[k].references);
+        if (!fNewItems.empty()) {
+            SqliteStatement last(fDatabase, AddItemsSql(fNewItems.size()).c_str());
+            if (last.Prepared() != SQLITE_OK)
+                return fDatabase.Failure(last.Prepared(), "preparing to write");
+            const FirefoxStatus status = FlushItems(last);
+            if (!status.Ok())
+                return status;
+        }
+        const size_t whole = fNewPlaces.size() - fNewPlaces.size() % kPlacesPerInsert;
+        for (size_t first = 0; first < whole; first += kPlacesPerInsert) {
+            const FirefoxStatus status = AddPlaces(fAddPlaces, first, kPlacesPerInsert);
+            if (!status.Ok())
+                return status;
+        }
+        if (whole < fNewPlaces.size()) {
+            const size_t rest = fNewPlaces.size() - whole;
+            SqliteStatement last(fDatabase, AddPlacesSql(rest).c_str());
+            if (last.Prepared() != SQLITE_OK)
+                return fDatabase.Failure(last.Prepared(), "preparing to write");
+            const FirefoxStatus status = AddPlaces(last, whole, rest);
             if (!status.Ok())
                 return status;
         }
@@ -423,7 +533,7 @@ private:
     }
 
     SqliteDatabase& fDatabase;
-    SqliteStatement fChildren, fFindPlace, fAddPlace, fAddOrigin, fFindOrigin, fAddItem,
+    SqliteStatement fChildren, fFindPlace, fAddPlaces, fAddOrigin, fFindOrigin, fAddItems,
         fFindKeyword, fAddKeyword, fCountPlace, fTouchFolder;
     const int64 fNow;
     GuidMaker fGuids;
@@ -433,11 +543,23 @@ private:
     std::unordered_map<int64, int64> fPlaceReferences;  // of places that were there
     struct NewPlace {
         std::string url;
+        int64 hash;
         int64 references;
     };
     std::vector<NewPlace> fNewPlaces;  // ids from fFirstNewPlace on
     int64 fFirstNewPlace = 0;
     int64 fNextPlace = 0;
+    struct NewItem {
+        int64 id, type, place, parent, position;
+        const std::string* title;
+        int64 added, modified;
+    };
+    std::vector<NewItem> fNewItems;  // not yet written
+    int64 fNextItem = 0;
+    size_t fEntryCount = 0;
+    bool fHashesLoaded = false;
+    bool fHashesKept = false;
+    std::unordered_set<int64> fHashes;
 };
 
 FirefoxStatus Refusal(status_t code, std::string message)

@@ -105,6 +105,11 @@ TEST(ChromiumCodec, RefusesWhatIsNotAWholeBookmarksFileAndSaysWhy)
         { "{\"version\": 1, \"roots\": {\"bookmark_bar\": {\"type\": \"folder\", \"name\": "
           "\"\xff\"}}}",
             "wrong at byte" },
+        // A surrogate written as UTF-8, and an overlong form in a key the codec does not know.
+        { "{\"version\": 1, \"roots\": {\"bookmark_bar\": {\"type\": \"folder\", \"name\": "
+          "\"a\xed\xa0\x80\"}}}",
+            "wrong at byte" },
+        { "{\"version\": 1, \"roots\": {}, \"x\xc0\xaf\": 1}", "wrong at byte" },
         { R"({"version": 1, "roots": {"bookmark_bar": {"type": "folder", "children": [{"id": "4", "type": "note"}]},
               "other": {"type": "folder", "children": []}}})",
             "neither a \"url\" nor a \"folder\"" },
@@ -137,6 +142,45 @@ TEST(ChromiumCodec, ARewriteKeepsEveryMemberInItsPlace)
     const std::string written = EncodeChromiumBookmarks(Parsed(bytes));
     EXPECT_EQ(Canonical(written, true), Canonical(bytes, true));
     EXPECT_EQ(Parsed(written).storedChecksum, ChromiumChecksum(Parsed(bytes)));
+}
+
+// Titles and URLs come back byte for byte, whatever must be escaped in them
+// and wherever it stands in the text; the file stays JSON another parser reads.
+TEST(ChromiumCodec, TextsThatNeedEscapesComeBackAsTheyWere)
+{
+    const std::string texts[] = {
+        "plain",
+        "",
+        "\"quoted\"",
+        "back\\slash\\",
+        "\x01\x1f control at the start and the end\n",
+        "tab\tand\rreturn",
+        "d\xc3\xa9j\xc3\xa0 vu \xe2\x80\x94 \xf0\x9f\x93\x9a & < > '",
+        "\\\"\x7f/\\u0041",
+        std::string(2000, 'x') + "\"" + std::string(17, 'y'),
+    };
+    ChromiumStore store = NewChromiumStore();
+    std::vector<ChromiumEntry> entries;
+    for (const std::string& text : texts)
+        entries.push_back({ false, 0, text, "https://example.org/" + text, "", "", "" });
+    ASSERT_EQ(MergeIntoChromiumStore(&store, entries).added, std::size(texts));
+    const std::string written = EncodeChromiumBookmarks(store);
+    rapidjson::Document document;
+    document.Parse(written.data(), written.size());
+    EXPECT_FALSE(document.HasParseError()) << document.GetErrorOffset();
+    const std::vector<ChromiumEntry> read = FlattenChromiumStore(Parsed(written));
+    std::vector<std::string> titles, urls;
+    for (const ChromiumEntry& entry : read) {
+        if (!entry.isFolder) {
+            titles.push_back(entry.title);
+            urls.push_back(entry.url);
+        }
+    }
+    ASSERT_EQ(titles.size(), std::size(texts));
+    for (size_t i = 0; i < std::size(texts); i++) {
+        EXPECT_EQ(titles[i], texts[i]) << i;
+        EXPECT_EQ(urls[i], "https://example.org/" + texts[i]) << i;
+    }
 }
 
 TEST(ChromiumCodec, DatesAreTheRecordsSecondsSince1970)
