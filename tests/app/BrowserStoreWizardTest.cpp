@@ -57,6 +57,16 @@ protected:
     }
 };
 
+// The profile's lock names this browser.
+bool LockedBy(const std::string& userData, pid_t pid)
+{
+    char target[256] = {};
+    const std::string lock = userData + "/SingletonLock";
+    const ssize_t length = readlink(lock.c_str(), target, sizeof target - 1);
+    const std::string suffix = "-" + std::to_string(pid);
+    return length > static_cast<ssize_t>(suffix.size()) && std::string(target).ends_with(suffix);
+}
+
 std::string Texts(const std::vector<AlertRequest>& told)
 {
     std::string texts;
@@ -74,28 +84,40 @@ TEST_F(BrowserStoreWizard, AFirefoxRunningOnTheDestinationIsToldOnceAndNothingIs
     const std::string places = profile + "/places.sqlite";
 
     const std::string ready = profile + ".ready", until = profile + ".until";
+    fs::remove(ready);
+    fs::remove(until);
     bool clean = false;
     std::string output;
     std::thread browser([&] {
         clean = RunFirefox(
             profile, false, &output, "--ready '" + ready + "' --until '" + until + "'");
     });
-    // The helper gives up by itself, and kills Firefox, after its time-out.
-    for (int i = 0; i < 1200 && !fs::exists(ready) && !clean; i++)
-        usleep(100000);
-    const bool started = fs::exists(ready);
-    EXPECT_TRUE(started) << "Firefox did not start:\n" << output;
-    if (started) {
-        const std::string bytes = ReadWhole(places);
-        const std::vector<AlertRequest> told = ExportInto(firefox, profile);
-        ASSERT_EQ(told.size(), 1u) << Texts(told);
-        EXPECT_NE(told[0].text.find("Quit Firefox"), std::string::npos) << told[0].text;
+    std::vector<AlertRequest> told;
+    std::string bytes;
+    {
+        // Firefox is let go however the test ends; the helper also gives up by
+        // itself, and kills it, after its time-out.
+        struct LetGo {
+            const std::string& until;
+            std::thread& browser;
+            ~LetGo()
+            {
+                std::ofstream(until).close();
+                browser.join();
+            }
+        } letGo { until, browser };
+        for (int i = 0; i < 1200 && !fs::exists(ready) && !clean; i++)
+            usleep(100000);
+        ASSERT_TRUE(fs::exists(ready)) << "Firefox did not start:\n" << output;
+        ASSERT_TRUE(FirefoxRunsOnProfile(profile));
+        bytes = ReadWhole(places);
+        told = ExportInto(firefox, profile);
         EXPECT_EQ(ReadWhole(places), bytes);
         EXPECT_FALSE(fs::exists(places + ".gleanfold-backup"));
     }
-    std::ofstream(until).close();
-    browser.join();
     EXPECT_TRUE(clean) << output;
+    ASSERT_EQ(told.size(), 1u) << Texts(told);
+    EXPECT_NE(told[0].text.find("Quit Firefox"), std::string::npos) << told[0].text;
     // And Firefox still holds only the bookmarks a new profile has.
     const std::vector<std::string> shown = TreeFirefoxShows(profile);
     for (const std::string& line : shown)
@@ -112,7 +134,13 @@ TEST_F(BrowserStoreWizard, AChromiumRunningOnTheDestinationIsToldOnceAndNothingI
 
     RealChromium browser(userData);
     ASSERT_EQ(browser.Start(), "");
-    ASSERT_TRUE(browser.WaitFor([&] { return exists(userData + "/SingletonLock"); }, 60))
+    // Started, on the profile, with the bookmarks loaded.
+    ASSERT_TRUE(browser.WaitFor(
+        [&] {
+            return LockedBy(userData, browser.Pid())
+                && exists(userData + "/Default/EncryptedBookmarks2");
+        },
+        60))
         << "Chromium did not start within 60 s:\n"
         << browser.Log();
     const std::string bytes = read_file(file);
@@ -131,6 +159,11 @@ struct DamagedSource {
     // Makes the damaged store in the folder and returns what the user chooses.
     std::function<std::string(const std::string& folder)> make;
 };
+
+void PrintTo(const DamagedSource& source, std::ostream* out)
+{
+    *out << source.name;
+}
 
 class DamagedBrowserSource : public WizardTest,
                              public testing::WithParamInterface<DamagedSource> { };
