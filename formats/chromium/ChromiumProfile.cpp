@@ -11,6 +11,7 @@
 #include <rapidjson/document.h>
 
 #include "ChromiumJson.h"
+#include "FileStore.h"
 #include "netscape/AtomicReplace.h"
 
 namespace {
@@ -227,8 +228,14 @@ ChromiumStore NewChromiumStore()
 ChromiumResult WriteChromiumProfile(const ChromiumProfile& profile,
     const std::vector<ChromiumEntry>& entries, ChromiumMergeCounts* counts)
 {
-    // The store's advisory lock is to be taken here and held until the
-    // replace below is done, so that two exports into one profile take turns.
+    // Held until the replace below is done, so that two exports into one
+    // profile take turns.
+    const FileStoreLock lock(profile.bookmarks);
+    if (lock.InitCheck() != B_OK) {
+        return ChromiumResult::Failed(lock.InitCheck(),
+            "An error occoured exporting " + profile.bookmarks + ":\n"
+                + strerror(lock.InitCheck()));
+    }
     ChromiumResult result = CheckChromiumNotRunning(profile);
     if (!result.Ok())
         return result;

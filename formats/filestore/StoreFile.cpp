@@ -10,6 +10,7 @@
 
 #include <Errors.h>
 
+#include "FileStore.h"
 #include "netscape/AtomicReplace.h"
 
 namespace {
@@ -115,10 +116,26 @@ std::string StoreFileTarget(const std::string& path)
 
 StoreStatus UpdateStoreFile(const std::string& path, const char* kind, const StoreUpdate& update)
 {
-    const std::string target = StoreFileTarget(path);
-    // Everything from the read of the present file to its replace is one
-    // step: the advisory lock on the target that keeps two writers apart is
-    // taken here, before the read, and held until the replace is done.
+    // Into the file a link names, not over the link; but not through a link
+    // that another user planted in a folder anyone may write to.
+    std::string resolved, link, linkTarget;
+    if (const status_t status = ResolveFileStoreTarget(path, &resolved, &link, &linkTarget);
+        status == B_NOT_ALLOWED) {
+        return StoreStatus::Failed(status,
+            link + " is a link to " + linkTarget
+                + " that another user made in a folder anyone may write to; it is not followed "
+                  "and nothing is written.");
+    } else if (status != B_OK) {
+        return StoreStatus::Failed(
+            status, "An error occoured exporting " + path + ":\n" + strerror(status));
+    }
+    const std::string target = StoreFileTarget(resolved);
+    // From the read of the present file to its replace: another export of it waits here.
+    const FileStoreLock lock(target);
+    if (lock.InitCheck() != B_OK) {
+        return StoreStatus::Failed(lock.InitCheck(),
+            "An error occoured exporting " + target + ":\n" + strerror(lock.InitCheck()));
+    }
     std::string existing;
     bool exists = false;
     struct stat named;

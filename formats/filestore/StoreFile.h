@@ -25,14 +25,15 @@ constexpr size_t kMaxStoreFileSize = 64u * 1024 * 1024;
 // article: "an Opera hotlist".
 StoreStatus ReadStoreFile(const std::string& path, const char* kind, std::string* bytes);
 
-// The file a path names: a link is followed, so the file it names is
-// replaced, not the link.
+// The path made whole: the folders' links followed, "." and ".." taken away.
 std::string StoreFileTarget(const std::string& path);
 
 // Replaces the file at path (or makes it) with what `update` makes of its
 // present bytes (nullptr when there is no file yet); `update` is told the
-// file's own path, a link's target. When `update` fails the file is not
-// touched and its status is returned.
+// file's own path, a link's target (ResolveFileStoreTarget: another user's
+// link in a shared sticky folder is refused). A FileStoreLock beside the file
+// is held from the read to the replace, so two exports into it take turns.
+// When `update` fails the file is not touched and its status is returned.
 using StoreUpdate = std::function<StoreStatus(
     const std::string& target, const std::string* existing, std::string* text)>;
 StoreStatus UpdateStoreFile(const std::string& path, const char* kind, const StoreUpdate& update);

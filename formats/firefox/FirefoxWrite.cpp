@@ -15,6 +15,7 @@
 
 #include <Errors.h>
 
+#include "FileStore.h"
 #include "FirefoxPlaces.h"
 #include "FirefoxSqlite.h"
 #include "FirefoxUrls.h"
@@ -521,7 +522,13 @@ FirefoxStatus MergeIntoFirefoxPlaces(const std::string& placesPath,
             "Firefox is running on the profile " + profile
                 + ". Quit Firefox first, then try again; nothing was written.");
     }
-    // The advisory lock that keeps two Gleanfold writers of one store apart is taken here.
+    // Two exports into one profile take turns: the second waits here, then
+    // merges into what the first wrote.
+    const FileStoreLock lock(placesPath);
+    if (lock.InitCheck() != B_OK) {
+        return Refusal(lock.InitCheck(),
+            "An error occoured exporting " + placesPath + ":\n" + strerror(lock.InitCheck()));
+    }
 
     SqliteDatabase database;
     FirefoxStatus status = database.Open(placesPath, SQLITE_OPEN_READWRITE);
