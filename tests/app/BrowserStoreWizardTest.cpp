@@ -149,6 +149,8 @@ TEST_F(BrowserStoreWizard, AChromiumRunningOnTheDestinationIsToldOnceAndNothingI
     EXPECT_NE(told[0].text.find("uit"), std::string::npos)
         << "says nothing of quitting: " << told[0].text;
     EXPECT_EQ(read_file(file), bytes);
+    // Nor anywhere else: the folder chosen is the browser's, not a profile.
+    EXPECT_FALSE(exists(userData + "/Bookmarks"));
     EXPECT_TRUE(browser.Quit()) << "Chromium did not quit within 30 s";
 }
 
