@@ -4,9 +4,16 @@
 #include <StorageDefs.h>
 #include <UserHome.h>
 
+#include "ChromiumHandler.h"
 #include "ExplorerHandler.h"
+#include "FirefoxHandler.h"
 #include "NetPositiveHandler.h"
 #include "NetscapeHandler.h"
+#include "OperaHandler.h"
+#include "XbelHandler.h"
+#include "chromium/ChromiumProfile.h"
+#include "firefox/FirefoxProfiles.h"
+#include "xbel/Xbel.h"
 
 namespace {
 
@@ -20,6 +27,24 @@ std::unique_ptr<ImportExportHandler> Make()
 bool Exists(const std::string& location)
 {
     return BEntry(location.c_str(), true).Exists();
+}
+
+std::vector<std::string> FirefoxDefaults()
+{
+    std::optional<std::string> profile = FindDefaultFirefoxProfile(user_home_folder());
+    return profile ? std::vector<std::string> { std::move(*profile) } : std::vector<std::string>();
+}
+
+std::vector<std::string> ChromiumDefaults()
+{
+    std::optional<ChromiumProfile> profile = DefaultChromiumProfile(user_home_folder());
+    return profile ? std::vector<std::string> { std::move(profile->profile) }
+                   : std::vector<std::string>();
+}
+
+std::vector<std::string> XbelDefaults()
+{
+    return XbelCandidates();
 }
 
 }  // namespace
@@ -36,9 +61,24 @@ std::span<const Store> all_stores()
             StoreActivity::Progress, Make<NetscapeHandler> },
         { BROWSER_EXPLORER, "Explorer", { "<C:/WINDOWS>/Favorites" }, StoreDefaultKind::Hint,
             StoreKind::Folder, nullptr, nullptr, StoreActivity::Spinning, Make<ExplorerHandler> },
-        // Opera keeps its hotlist in one file: a default location, no handler yet.
-        { BROWSER_OPERA, "Opera", { "~/config/settings/Opera/Opera.adr" }, StoreDefaultKind::Place,
-            StoreKind::File, nullptr, "Opera hotlists (*.adr)", StoreActivity::Progress, nullptr },
+        // Opera on Linux kept its hotlist in ~/.opera.
+        { BROWSER_OPERA, "Opera",
+            { "~/.opera/bookmarks.adr", "~/.opera/opera6.adr",
+                "~/config/settings/Opera/Opera.adr" },
+            StoreDefaultKind::Place, StoreKind::File, "bookmarks.adr", "Opera hotlists (*.adr)",
+            StoreActivity::Progress, Make<OperaHandler> },
+        // KDE's bookmarks; XDG_DATA_HOME, where set, is looked in first.
+        { BROWSER_XBEL, "XBEL", { "~/.local/share/konqueror/bookmarks.xml" },
+            StoreDefaultKind::Place, StoreKind::File, "bookmarks.xml", "XBEL files (*.xbel *.xml)",
+            StoreActivity::Progress, Make<XbelHandler>, XbelDefaults },
+        // A profile folder or its places.sqlite; the default profile is found in profiles.ini.
+        { BROWSER_FIREFOX, "Firefox", { "~/.mozilla/firefox/<profile>" }, StoreDefaultKind::Place,
+            StoreKind::FolderOrFile, nullptr, "Firefox bookmarks (places.sqlite)",
+            StoreActivity::Progress, Make<FirefoxHandler>, FirefoxDefaults },
+        // Chromium, Chrome, Edge, Brave or Vivaldi: a profile folder or its Bookmarks file.
+        { BROWSER_CHROMIUM, "Chromium", { "~/.config/chromium/<profile>" }, StoreDefaultKind::Place,
+            StoreKind::FolderOrFile, nullptr, "Chromium bookmarks (Bookmarks)",
+            StoreActivity::Progress, Make<ChromiumHandler>, ChromiumDefaults },
     };
     return stores;
 }
@@ -78,6 +118,12 @@ std::string store_candidate(const Store& store, size_t index)
 StoreDefault store_default(const Store& store)
 {
     if (store.defaultKind == StoreDefaultKind::Place) {
+        if (store.findDefaults != nullptr) {
+            for (std::string& location : store.findDefaults()) {
+                if (Exists(location))
+                    return { std::move(location), true };
+            }
+        }
         for (size_t i = 0; i < store.defaults.size(); i++) {
             std::string location = store_candidate(store, i);
             if (Exists(location))

@@ -18,6 +18,9 @@ enum : int32 {
     BROWSER_NETSCAPE = 1,
     BROWSER_EXPLORER = 2,
     BROWSER_OPERA = 3,
+    BROWSER_XBEL = 4,
+    BROWSER_FIREFOX = 5,
+    BROWSER_CHROMIUM = 6,
 };
 
 // The browsers chosen when the wizard opens.
@@ -64,6 +67,10 @@ struct Store {
     // The store's handler; nullptr for a store known only by its location,
     // which the wizard does not offer.
     std::unique_ptr<ImportExportHandler> (*makeHandler)();
+    // Where the store is found only by looking (a browser's default profile):
+    // the places found, whole paths, looked for before `defaults`; nullptr
+    // for a store whose defaults say it all.
+    std::vector<std::string> (*findDefaults)() = nullptr;
 };
 
 // Every row, in the order of the codes.
@@ -80,8 +87,9 @@ struct StoreDefault {
     std::string location;  // what the location field shows; "" for a store without defaults
     bool exists;           // a place that is there (through links), usable as it is
 };
-// The first candidate place that exists; where none does (and for a hint),
-// the first candidate, which then only shows where to look.
+// The first candidate place that exists, those found by findDefaults first;
+// where none does (and for a hint), the first of `defaults`, which then only
+// shows where to look.
 StoreDefault store_default(const Store& store);
 
 // The panel that chooses the store's source (or destination) location.

@@ -63,17 +63,6 @@ std::vector<StoreEntry> HotlistEntries(const HotlistNode& root);
 // Returns the number of records added.
 size_t MergeIntoHotlist(HotlistNode* root, const std::vector<StoreEntry>& entries);
 
-// The file's name that a save panel offers.
-constexpr const char* kHotlistSaveName = "bookmarks.adr";
-
-// Where Opera on Linux kept its hotlist below the home folder, each where it
-// exists (~/.opera/bookmarks.adr, then ~/.opera/opera6.adr), then the
-// default location, which need not exist.
-std::vector<std::string> HotlistCandidates(
-    const std::string& home, const std::string& defaultLocation);
-// The same for this user's home folder and the program's default location.
-std::vector<std::string> HotlistCandidates();
-
 // The file at path as a tree; a file that cannot be read, or is no hotlist,
 // gives a status whose message says so.
 StoreStatus ReadHotlistFile(const std::string& path, HotlistNode* root);

@@ -1,11 +1,7 @@
-// The hotlist's merge and its file: where it lives, how it is read whole and
-// replaced.
+// The hotlist's merge and its file: how it is read whole and replaced.
 #include <charconv>
-#include <sys/stat.h>
 
 #include <Errors.h>
-#include <Stores.h>
-#include <UserHome.h>
 
 #include "Hotlist.h"
 #include "filestore/StoreText.h"
@@ -95,12 +91,6 @@ private:
     unsigned long long fNextId;
 };
 
-bool Exists(const std::string& path)
-{
-    struct stat named;
-    return stat(path.c_str(), &named) == 0;
-}
-
 }  // namespace
 
 size_t MergeIntoHotlist(HotlistNode* root, const std::vector<StoreEntry>& entries)
@@ -115,25 +105,6 @@ size_t MergeIntoHotlist(HotlistNode* root, const std::vector<StoreEntry>& entrie
         merge.Place(stored);
     }
     return merge.Added();
-}
-
-std::vector<std::string> HotlistCandidates(
-    const std::string& home, const std::string& defaultLocation)
-{
-    std::vector<std::string> found;
-    const std::string base = home == "/" ? std::string() : home;
-    for (const char* name : { "/.opera/bookmarks.adr", "/.opera/opera6.adr" }) {
-        if (Exists(base + name))
-            found.push_back(base + name);
-    }
-    found.push_back(defaultLocation);
-    return found;
-}
-
-std::vector<std::string> HotlistCandidates()
-{
-    // The program's own default is the store's row.
-    return HotlistCandidates(user_home_folder(), store_candidate(*find_store(BROWSER_OPERA), 0));
 }
 
 StoreStatus ReadHotlistFile(const std::string& path, HotlistNode* root)

@@ -76,8 +76,6 @@ std::string IsoDateOfSeconds(std::string_view seconds);
 // XML 1.0 forbids even as references (which pugixml would read and write).
 std::string XmlText(std::string_view text);
 
-constexpr const char* kXbelSaveName = "bookmarks.xml";
-
 // Where KDE keeps its bookmarks (Konqueror's and the bookmark editor's), each
 // where it exists: $XDG_DATA_HOME/konqueror/bookmarks.xml, given as dataHome
 // when that is set, then ~/.local/share/konqueror/bookmarks.xml.

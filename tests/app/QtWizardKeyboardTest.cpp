@@ -20,6 +20,7 @@
 #include <MTextControl.h>
 #include <MediaButtons.h>
 #include <Message.h>
+#include <Stores.h>
 #include <UseQtWindowSystem.h>
 #include <Win_Bookmarks.h>
 #include <WizardMessages.h>
@@ -329,7 +330,11 @@ TEST_F(QtWizardKeys, EveryFocusableObjectHasANameAndTheListItsCells)
             for (const AccessibleObject& object : objects)
                 if (object.role == "RadioButton" && object.viewId == views->importFrom->Id())
                     radios.push_back(object.name);
-            EXPECT_EQ(radios, (std::vector<std::string> { "Netpositive", "Netscape", "Explorer" }));
+            std::vector<std::string> labels;
+            for (const Store* store : offered_stores())
+                labels.push_back(store->label);
+            EXPECT_EQ(radios, labels);
+            EXPECT_EQ(radios.front(), "Netpositive");
         }
         if (page == 2) {
             const auto list = std::find_if(objects.begin(), objects.end(),

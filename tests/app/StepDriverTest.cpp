@@ -319,29 +319,32 @@ TEST_F(StepDriver, ANetscapeImportShowsTheProgressLayerAndNeverSpins)
     EXPECT_EQ(state.status, "Ready.");
 }
 
+// Every row has its handler; a code that no row has still gets none, and the
+// wizard goes through to its end without reading or writing anything.
 TEST_F(StepDriver, ABrowserCodeWithoutAHandlerImportsAndExportsNothingButFinishes)
 {
-    const std::string opera = DefaultLocation(BROWSER_OPERA);
-    make_dir(std::filesystem::path(opera).parent_path());
-    write_favorite(opera, "http://opera.example/");
+    constexpr int32 kNoStore = 99;
+    ASSERT_EQ(find_store(kNoStore), nullptr);
+    const std::string source = At("source.adr");
+    write_favorite(source, "http://opera.example/");
     Start();
     const std::string destination = At("out");
     make_dir(destination);
-    app->ForceChoices(BROWSER_OPERA, BROWSER_OPERA);
-    Send(MSG_RWD);  // a window update at step 0 applies the defaults
-    EXPECT_EQ(State().source, opera);
-    EXPECT_TRUE(app->SourceChosen());
+    app->ForceChoices(kNoStore, kNoStore);
+    Send(MSG_RWD);  // a window update at step 0 applies the defaults: there are none
+    EXPECT_FALSE(app->SourceChosen());
     EXPECT_EQ(State().destination, "");
 
     // Step 1 takes the radio groups' choices again; force the code once more.
     Send(MSG_FWD);
+    ChooseSource(source);
     ChooseDestination(destination);
-    app->ForceChoices(BROWSER_OPERA, BROWSER_OPERA);
+    app->ForceChoices(kNoStore, kNoStore);
     Send(MSG_FWD);
     EXPECT_EQ(app->Step(), 2);
     EXPECT_EQ(State().status, "Ready.");
     EXPECT_EQ(State().rows, 0);
-    EXPECT_EQ(State().activity, 1);
+    EXPECT_EQ(State().activity, 0);  // no row to say otherwise: the busy bar
     Send(MSG_FWD);
     EXPECT_EQ(app->Step(), 4);
     EXPECT_EQ(State().page, 3);

@@ -2,6 +2,7 @@
 // stores it can convert, a default is looked for as its kind says, and each
 // kind of store is chosen in its own file panel.
 #include <algorithm>
+#include <filesystem>
 #include <set>
 #include <string>
 #include <vector>
@@ -12,6 +13,7 @@
 #include <UserHome.h>
 
 #include "ScratchTree.h"
+#include "TestFiles.h"
 
 using namespace gftest;
 
@@ -81,6 +83,58 @@ TEST_F(StoreDefaults, APlaceIsTheFirstCandidateThatExistsAndAHintIsNeverLookedFo
         const StoreDefault found = store_default(store);
         EXPECT_EQ(found.location, c.location);
         EXPECT_EQ(found.exists, c.exists);
+    }
+}
+
+// The test's own home folder: each store's default is the first of the
+// places its browser keeps it that exists, else the first, only shown.
+TEST(StoreCandidates, EachBrowsersStoreIsFoundWhereTheBrowserKeepsIt)
+{
+    const std::string home = user_home_folder();
+    ASSERT_NE(home, "/");
+    struct Case {
+        int32 code;
+        std::vector<std::pair<std::string, std::string>> files;  // below home: path, bytes
+        std::string location;                                    // below home
+        bool exists;
+        const char* saveName;
+    };
+    const std::string ini = "[Profile0]\nName=default\nIsRelative=1\nPath=ab12.default\n"
+                            "Default=1\n";
+    const Case cases[] = {
+        { BROWSER_OPERA, {}, "/.opera/bookmarks.adr", false, "bookmarks.adr" },
+        { BROWSER_OPERA, { { "/.opera/opera6.adr", "" } }, "/.opera/opera6.adr", true,
+            "bookmarks.adr" },
+        { BROWSER_OPERA, { { "/.opera/opera6.adr", "" }, { "/.opera/bookmarks.adr", "" } },
+            "/.opera/bookmarks.adr", true, "bookmarks.adr" },
+        { BROWSER_OPERA, { { "/config/settings/Opera/Opera.adr", "" } },
+            "/config/settings/Opera/Opera.adr", true, "bookmarks.adr" },
+        { BROWSER_XBEL, {}, "/.local/share/konqueror/bookmarks.xml", false, "bookmarks.xml" },
+        { BROWSER_XBEL, { { "/.local/share/konqueror/bookmarks.xml", "<xbel/>" } },
+            "/.local/share/konqueror/bookmarks.xml", true, "bookmarks.xml" },
+        { BROWSER_FIREFOX, {}, "/.mozilla/firefox/<profile>", false, nullptr },
+        { BROWSER_FIREFOX,
+            { { "/.mozilla/firefox/profiles.ini", ini },
+                { "/.mozilla/firefox/ab12.default/places.sqlite", "" } },
+            "/.mozilla/firefox/ab12.default", true, nullptr },
+        { BROWSER_CHROMIUM, {}, "/.config/chromium/<profile>", false, nullptr },
+        { BROWSER_CHROMIUM, { { "/.config/vivaldi/Default/Bookmarks", "{}" } },
+            "/.config/vivaldi/Default", true, nullptr },
+    };
+    for (const Case& c : cases) {
+        const Store* store = find_store(c.code);
+        ASSERT_NE(store, nullptr);
+        SCOPED_TRACE(testing::Message() << store->label << " with " << c.files.size() << " files");
+        for (const char* made : { "/.opera", "/config", "/.local", "/.mozilla", "/.config" })
+            std::filesystem::remove_all(home + made);
+        for (const auto& [path, bytes] : c.files) {
+            make_dir(std::filesystem::path(home + path).parent_path());
+            write_file(home + path, bytes);
+        }
+        const StoreDefault found = store_default(*store);
+        EXPECT_EQ(found.location, home + c.location);
+        EXPECT_EQ(found.exists, c.exists);
+        EXPECT_STREQ(store->saveName, c.saveName);
     }
 }
 

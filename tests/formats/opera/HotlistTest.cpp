@@ -6,8 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#include <Stores.h>
-#include <UserHome.h>
 #include <opera/Hotlist.h>
 
 #include "TestFiles.h"
@@ -222,30 +220,6 @@ TEST(Hotlist, AMergeIntoAFileMakesItOrReplacesTheFileALinkNames)
     ASSERT_TRUE(MergeIntoHotlistFile(link, { Link("C", "http://c/", 0) }).Ok());
     EXPECT_TRUE(std::filesystem::is_symlink(link));
     EXPECT_NE(read_file(made).find("\tNAME=C\n"), std::string::npos);
-}
-
-TEST(Hotlist, CandidatesAreTheFilesOperaKeptOnLinuxWhereTheyExistThenTheDefault)
-{
-    const std::string home = Scratch("home");
-    std::filesystem::remove_all(home);
-    make_dir(home + "/.opera");
-    const std::string fallback = home + "/config/settings/Opera/Opera.adr";
-    EXPECT_EQ(HotlistCandidates(home, fallback), Lines { fallback });
-    write_file(home + "/.opera/opera6.adr", "Opera Hotlist version 2.0\n");
-    EXPECT_EQ(HotlistCandidates(home, fallback), (Lines { home + "/.opera/opera6.adr", fallback }));
-    write_file(home + "/.opera/bookmarks.adr", "Opera Hotlist version 2.0\n");
-    EXPECT_EQ(HotlistCandidates(home, fallback),
-        (Lines { home + "/.opera/bookmarks.adr", home + "/.opera/opera6.adr", fallback }));
-    EXPECT_STREQ(kHotlistSaveName, "bookmarks.adr");
-
-    // The user's own: below the home folder, then the program's default.
-    const std::string own = std::string(user_home_folder()) + "/.opera";
-    const std::string operaDefault = store_candidate(*find_store(BROWSER_OPERA), 0);
-    std::filesystem::remove_all(own);
-    EXPECT_EQ(HotlistCandidates(), Lines { operaDefault });
-    make_dir(own);
-    write_file(own + "/bookmarks.adr", "Opera Hotlist version 2.0\n");
-    EXPECT_EQ(HotlistCandidates(), (Lines { own + "/bookmarks.adr", operaDefault }));
 }
 
 }  // namespace

@@ -287,7 +287,6 @@ TEST(Xbel, CandidatesAreKdesBookmarkFilesWhereTheyExist)
         (Lines {
             data + "/konqueror/bookmarks.xml", home + "/.local/share/konqueror/bookmarks.xml" }));
     EXPECT_EQ(XbelCandidates(home, "relative/data").size(), 1u);
-    EXPECT_STREQ(kXbelSaveName, "bookmarks.xml");
 
     // The user's own, with XDG_DATA_HOME and without.
     const std::string own = std::string(user_home_folder()) + "/.local/share/konqueror";

@@ -183,6 +183,9 @@ public:
         fBox->setObjectName(QString::fromUtf8(view->Name()));
         auto* layout = new QVBoxLayout(fBox);
         layout->setContentsMargins(0, 0, 0, 0);
+        // A button's own height has room around its label; with no spacing
+        // besides, a group of every store still fits a scaled screen.
+        layout->setSpacing(0);
         auto& group = static_cast<MRadioGroup&>(*view);
         for (int32 i = 0; i < group.CountButtons(); ++i) {
             auto* button = new QRadioButton(text_of(group.LabelAt(i)), fBox);

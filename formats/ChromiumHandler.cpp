@@ -1,0 +1,45 @@
+#include "ChromiumHandler.h"
+
+#include "chromium/ChromiumProfile.h"
+#include "filestore/StoreEntry.h"
+
+ChromiumHandler::ChromiumHandler() : FileStoreHandler("Chromium") { }
+
+std::string ChromiumHandler::ReadStore(
+    const std::string& location, std::vector<StoreEntry>* entries)
+{
+    ChromiumProfile profile;
+    std::vector<ChromiumEntry> read;
+    ChromiumResult result = ResolveChromiumProfile(location, &profile);
+    if (result.Ok())
+        result = ReadChromiumProfile(profile, &read);
+    if (!result.Ok())
+        return result.message;
+    for (ChromiumEntry& one : read) {
+        StoreEntry entry;
+        entry.isDir = one.isFolder;
+        entry.level = one.level;
+        entry.title = std::move(one.title);
+        entry.url = std::move(one.url);
+        entry.added = std::move(one.added);
+        entry.visited = std::move(one.lastVisit);
+        entry.modified = std::move(one.modified);
+        entries->push_back(std::move(entry));
+    }
+    return "";
+}
+
+std::string ChromiumHandler::MergeStore(
+    const std::string& location, const std::vector<StoreEntry>& entries)
+{
+    ChromiumProfile profile;
+    if (const ChromiumResult found = ResolveChromiumProfile(location, &profile); !found.Ok())
+        return found.message;
+    std::vector<ChromiumEntry> merged;
+    merged.reserve(entries.size());
+    for (const StoreEntry& entry : entries) {
+        merged.push_back({ entry.isDir, entry.level, entry.title, entry.url, entry.added,
+            entry.visited, entry.modified });
+    }
+    return WriteChromiumProfile(profile, merged).message;
+}
