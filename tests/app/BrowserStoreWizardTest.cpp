@@ -146,7 +146,7 @@ TEST_F(BrowserStoreWizard, AChromiumRunningOnTheDestinationIsToldOnceAndNothingI
     const std::string bytes = read_file(file);
     const std::vector<AlertRequest> told = ExportInto(chromium, userData);
     ASSERT_EQ(told.size(), 1u) << Texts(told);
-    EXPECT_NE(told[0].text.find("uit"), std::string::npos)
+    EXPECT_NE(told[0].text.find("Quit"), std::string::npos)
         << "says nothing of quitting: " << told[0].text;
     EXPECT_EQ(read_file(file), bytes);
     // Nor anywhere else: the folder chosen is the browser's, not a profile.
