@@ -23,7 +23,6 @@ constexpr size_t kMaxValue = 255;
 constexpr size_t kCharacterSlack = 3;
 
 const char kBookmarkType[] = "application/x-vnd.Be-bookmark";
-const char kPreferredApp[] = "application/x-vnd.Be-NPOS";
 
 // The bytes of the value written for text: the text and its NUL, or a cut
 // of at most kMaxValue bytes without one.
@@ -49,7 +48,8 @@ std::string NetPositiveName(const std::string& base, uint32 index)
 }
 
 // The text of an attribute that exists, up to its first NUL, or false when
-// it is missing. At most `limit` bytes are read.
+// it is missing; of either string type, as both are found. At most `limit`
+// bytes are read.
 bool ReadText(BNode* node, const char* name, size_t limit, std::string* text)
 {
     std::string value(limit, '\0');
@@ -71,8 +71,8 @@ struct AttributesRead : BookmarkRead {
 
 }  // namespace
 
-NetPositiveHandler::NetPositiveHandler()
-    : FolderTreeHandler(NetPositiveName, NetPositiveName, UrlAsWritten)
+NetPositiveHandler::NetPositiveHandler(const char* preferredApp)
+    : FolderTreeHandler(NetPositiveName, NetPositiveName, UrlAsWritten), fPreferredApp(preferredApp)
 {
 }
 
@@ -136,13 +136,15 @@ status_t NetPositiveHandler::WriteContent(BFile* file, const Bookmark& bookmark)
 {
     struct Attribute {
         const char* name;
+        type_code type;
         const char* text;
     };
+    // The system takes a file's type and preferred application only as MIME strings.
     const Attribute attributes[] = {
-        { "BEOS:TYPE", kBookmarkType },
-        { "BEOS:PREF_APP", kPreferredApp },
-        { "META:url", bookmark.url },
-        { "META:title", bookmark.title },
+        { "BEOS:TYPE", B_MIME_STRING_TYPE, kBookmarkType },
+        { "BEOS:PREF_APP", B_MIME_STRING_TYPE, fPreferredApp },
+        { "META:url", B_STRING_TYPE, bookmark.url },
+        { "META:title", B_STRING_TYPE, bookmark.title },
     };
 
     // Written through the open file: the same node, with no second open by
@@ -153,7 +155,7 @@ status_t NetPositiveHandler::WriteContent(BFile* file, const Bookmark& bookmark)
     for (const Attribute& attribute : attributes) {
         const size_t length = ValueLength(attribute.text);
         const ssize_t written
-            = file->WriteAttr(attribute.name, B_STRING_TYPE, 0, attribute.text, length);
+            = file->WriteAttr(attribute.name, attribute.type, 0, attribute.text, length);
         if (written < 0)
             return static_cast<status_t>(-written);
         if (static_cast<size_t>(written) != length)

@@ -29,6 +29,11 @@ bool Exists(const std::string& location)
     return BEntry(location.c_str(), true).Exists();
 }
 
+std::unique_ptr<ImportExportHandler> MakeWebPositive()
+{
+    return std::make_unique<NetPositiveHandler>(kWebPositiveApp);
+}
+
 std::vector<std::string> FirefoxDefaults()
 {
     std::optional<std::string> profile = FindDefaultFirefoxProfile(user_home_folder());
@@ -79,6 +84,10 @@ std::span<const Store> all_stores()
         { BROWSER_CHROMIUM, "Chromium", { "~/.config/chromium/<profile>" }, StoreDefaultKind::Place,
             StoreKind::FolderOrFile, nullptr, "Chromium bookmarks (Bookmarks)",
             StoreActivity::Progress, Make<ChromiumHandler>, ChromiumDefaults },
+        // NetPositive's folder tree, as Haiku's browser keeps it.
+        { BROWSER_WEBPOSITIVE, "WebPositive", { "~/config/settings/WebPositive/Bookmarks" },
+            StoreDefaultKind::Place, StoreKind::Folder, nullptr, nullptr, StoreActivity::Spinning,
+            MakeWebPositive },
     };
     return stores;
 }

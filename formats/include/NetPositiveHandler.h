@@ -9,9 +9,14 @@
 class BDirectory;
 class BFile;
 
+// The preferred applications a bookmark file names: NetPositive's, and
+// WebPositive's, whose store is the same folder tree.
+inline constexpr const char kNetPositiveApp[] = "application/x-vnd.Be-NPOS";
+inline constexpr const char kWebPositiveApp[] = "application/x-vnd.Haiku-WebPositive";
+
 class NetPositiveHandler : public FolderTreeHandler {
 public:
-    NetPositiveHandler();
+    explicit NetPositiveHandler(const char* preferredApp = kNetPositiveApp);
 
     // Reads the "META:url" and "META:title" attributes; a file without a
     // title attribute is titled by its name.
@@ -31,4 +36,7 @@ protected:
         const BDirectory* folder, const std::string& name, std::string* url) const override;
     ExportOutcome WriteFailed(
         WriteFailure failure, const char* path, status_t status) const override;
+
+private:
+    const char* fPreferredApp;
 };

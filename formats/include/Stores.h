@@ -21,6 +21,7 @@ enum : int32 {
     BROWSER_XBEL = 4,
     BROWSER_FIREFOX = 5,
     BROWSER_CHROMIUM = 6,
+    BROWSER_WEBPOSITIVE = 7,
 };
 
 // The browsers chosen when the wizard opens.

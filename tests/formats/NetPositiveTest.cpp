@@ -26,6 +26,12 @@ std::string Attr(const std::string& text)
     return typed_value(B_STRING_TYPE, text);
 }
 
+// The file's type and preferred application, as the system reads them.
+std::string MimeAttr(const std::string& text)
+{
+    return typed_value(B_MIME_STRING_TYPE, text);
+}
+
 class NetPositive : public EngineTest {
 protected:
     void SetUp() override
@@ -162,9 +168,9 @@ TEST_F(NetPositive, ExportWritesTheFourAttributesByteForByte)
     EXPECT_EQ(list_xattrs(file),
         (std::vector<std::string> { "user.haiku.BEOS:PREF_APP", "user.haiku.BEOS:TYPE",
             "user.haiku.META:title", "user.haiku.META:url" }));
-    EXPECT_EQ(get_xattr(file, "haiku.BEOS:TYPE"), Attr(kTypeValue));
+    EXPECT_EQ(get_xattr(file, "haiku.BEOS:TYPE"), MimeAttr(kTypeValue));
     EXPECT_EQ(get_xattr(file, "haiku.BEOS:TYPE")->size(), 4u + 30u);
-    EXPECT_EQ(get_xattr(file, "haiku.BEOS:PREF_APP"), Attr(kAppValue));
+    EXPECT_EQ(get_xattr(file, "haiku.BEOS:PREF_APP"), MimeAttr(kAppValue));
     EXPECT_EQ(get_xattr(file, "haiku.META:url"), Attr(url20 + '\0'));
     EXPECT_EQ(get_xattr(file, "haiku.META:title"), Attr("short\0"s));
     // 255 bytes at most: a longer text loses its NUL.
@@ -280,7 +286,7 @@ TEST_F(NetPositive, ClashingNamesNeverOverwriteAnotherBookmark)
     EXPECT_EQ(folder_names(d),
         (std::vector<std::string> { "Dir", "Dir 1", "N", "N 1", "T", "T 1", "T 2" }));
     EXPECT_EQ(UrlOf(d + "/T"), Attr("http://one/\0"s));
-    EXPECT_EQ(get_xattr(d + "/T", "haiku.BEOS:PREF_APP"), Attr(kAppValue))
+    EXPECT_EQ(get_xattr(d + "/T", "haiku.BEOS:PREF_APP"), MimeAttr(kAppValue))
         << "the same bookmark has its attributes rewritten";
     EXPECT_EQ(UrlOf(d + "/T 1"), Attr("http://two/\0"s));
     EXPECT_EQ(UrlOf(d + "/T 2"), Attr("http://three/\0"s));

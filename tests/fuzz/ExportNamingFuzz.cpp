@@ -150,9 +150,8 @@ std::string RawXattr(const std::string& path, const char* xname)
     return length < 0 ? std::string("<none>") : std::string(value, static_cast<size_t>(length));
 }
 
-std::string Typed(const std::string& text)
+std::string Typed(const std::string& text, type_code type = B_STRING_TYPE)
 {
-    const type_code type = B_STRING_TYPE;
     return std::string(reinterpret_cast<const char*>(&type), sizeof(type)) + text;
 }
 
@@ -208,7 +207,8 @@ Tree Scan(const std::string& destination, bool explorer,
                     == Typed(std::string(record->second->title) + '\0'),
                 "%s: META:title is not the record's title", full.c_str());
             FUZZ_CHECK(RawXattr(full, "user.haiku.BEOS:TYPE")
-                    == Typed(std::string("application/x-vnd.Be-bookmark") + '\0'),
+                    == Typed(
+                        std::string("application/x-vnd.Be-bookmark") + '\0', B_MIME_STRING_TYPE),
                 "%s: BEOS:TYPE", full.c_str());
         }
         tree.files[relative] = url;
