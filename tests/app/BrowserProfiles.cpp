@@ -105,6 +105,31 @@ std::string ChromiumProfileHolding(const std::string& name, const std::vector<st
     return userData;
 }
 
+std::string ChromiumProfileImporting(
+    const std::string& name, const std::string& html, const std::string& last)
+{
+    const std::string folder = FreshFolder(name);
+    const std::string preferences = folder + "/initial_preferences";
+    write_file(preferences,
+        R"({"distribution": {"import_bookmarks_from_file": ")" + html
+            + R"(", "import_bookmarks": false, "make_chrome_default_for_user": false,)"
+              R"( "skip_first_run_ui": true}, "browser": {"check_default_browser": false}})");
+    const std::string userData = folder + "/chromium";
+    const std::string file = userData + "/Default/Bookmarks";
+    RealChromium chromium(userData);
+    const std::string started = chromium.Start(preferences);
+    if (!started.empty()) {
+        ADD_FAILURE() << started;
+        return "";
+    }
+    const bool imported
+        = chromium.WaitFor([&] { return read_file(file).find(last) != std::string::npos; }, 60);
+    EXPECT_TRUE(imported) << "Chromium did not import " << html << " within 60 s:\n"
+                          << chromium.Log();
+    EXPECT_TRUE(chromium.Quit()) << "Chromium did not quit within 30 s";
+    return imported ? userData : "";
+}
+
 std::vector<std::string> TreeChromiumShows(const std::string& userData, bool* unchanged)
 {
     const std::string file = userData + "/Default/Bookmarks";

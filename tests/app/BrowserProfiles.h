@@ -30,6 +30,12 @@ std::vector<std::string> TreeFirefoxShows(const std::string& profile);
 // A Chromium user data folder with its Default profile, holding `lines`
 // ("D title", "B title <url>", two spaces a level) as its Bookmarks.
 std::string ChromiumProfileHolding(const std::string& name, const std::vector<std::string>& lines);
+// A Chromium user data folder that Chromium filled on its first run by
+// importing the bookmark file (root only: the first run's preferences are
+// bound over the system's in a private mount); "" and a failure when it did
+// not get there. `last` is a title the import ends with.
+std::string ChromiumProfileImporting(
+    const std::string& name, const std::string& html, const std::string& last);
 // Starts Chromium on the user data folder until it has loaded the bookmarks
 // and quits it; *unchanged tells whether Bookmarks came back byte for byte.
 // The tree in the file afterwards, read by our reader, as outline lines.

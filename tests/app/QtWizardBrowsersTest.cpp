@@ -5,10 +5,12 @@
 // profile afterwards, shows the tree that was ticked. The first page and the
 // list are saved as screenshots (into $GLEANFOLD_SCREENSHOTS when set).
 #include <algorithm>
+#include <array>
 #include <functional>
 #include <mutex>
 #include <string>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -28,6 +30,7 @@
 #include <App_Bookmarks.h>
 
 #include "BrowserProfiles.h"
+#include "ChromiumFixtures.h"
 #include "FirefoxTestKit.h"
 #include "XUser.h"
 
@@ -329,6 +332,33 @@ TEST_F(QtWizardBrowsers, AUserMovesFirefoxBookmarksIntoChromium)
     EXPECT_EQ(FirstDifference(shown, Placed(before, c.ticked, kChromiumRoots)), "");
 }
 
+// Moves what the Chromium profile holds (`tree`) into a new Firefox profile,
+// all but the two rows `untick` names (the folders `open` names opened
+// first), and checks what Firefox shows afterwards.
+void MoveChromiumIntoFirefox(int32 chromium, int32 firefox, const std::string& userData,
+    const std::vector<std::string>& tree, const std::vector<std::string>& open,
+    const std::array<std::string, 2>& untick, const std::string& pictures)
+{
+    // Chromium takes the file as it is, and holds the tree.
+    bool unchanged = false;
+    ASSERT_EQ(FirstDifference(TreeChromiumShows(userData, &unchanged), tree), "");
+    ASSERT_TRUE(unchanged);
+    const std::string profile = NewFirefoxProfile("firefox-destination");
+    ASSERT_FALSE(profile.empty());
+    const std::vector<std::string> before = TreeFirefoxShows(profile);
+
+    Conversion c { chromium, firefox, userData + "/Default/Bookmarks", profile + "/places.sqlite",
+        open, { untick[0], untick[1] }, pictures, {}, {} };
+    Convert(&c);
+    EXPECT_EQ(FirstDifference(c.listed, AsRecords(tree)), "");
+    EXPECT_EQ(
+        FirstDifference(c.ticked, Without(Without(AsRecords(tree), untick[0]), untick[1])), "");
+
+    EXPECT_EQ(
+        FirstDifference(TreeFirefoxShows(profile), Placed(before, c.ticked, kFirefoxRoots)), "");
+}
+
+// A tree with the hard cases in all three roots, written into the profile here.
 TEST_F(QtWizardBrowsers, AUserMovesChromiumBookmarksIntoFirefox)
 {
     const std::string root = FreshStoreFolder("QtWizardChromiumToFirefox");
@@ -347,25 +377,24 @@ TEST_F(QtWizardBrowsers, AUserMovesChromiumBookmarksIntoFirefox)
             "  B Other & more <https://other.example/>",
             "  B Not copied <https://unticked.example/>", "D Mobile bookmarks",
             "  B 携帯 <https://mobile.example/>" });
-    const std::string userData = ChromiumProfileHolding("chromium-source", tree);
-    // Chromium takes the file as it is, and holds the tree.
-    bool unchanged = false;
-    ASSERT_EQ(FirstDifference(TreeChromiumShows(userData, &unchanged), tree), "");
-    ASSERT_TRUE(unchanged);
-    const std::string profile = NewFirefoxProfile("firefox-destination");
-    ASSERT_FALSE(profile.empty());
-    const std::vector<std::string> before = TreeFirefoxShows(profile);
+    MoveChromiumIntoFirefox(chromium, firefox, ChromiumProfileHolding("chromium-source", tree),
+        tree, { "Bookmarks bar", "Other bookmarks" }, { "Left out", "Not copied" },
+        PictureFolder(root) + "/wizard-chromium-firefox");
+}
 
-    Conversion c { chromium, firefox, userData + "/Default/Bookmarks", profile + "/places.sqlite",
-        { "Bookmarks bar", "Other bookmarks" }, { "Left out", "Not copied" },
-        PictureFolder(root) + "/wizard-chromium-firefox", {}, {} };
-    Convert(&c);
-    EXPECT_EQ(FirstDifference(c.listed, AsRecords(tree)), "");
-    EXPECT_EQ(
-        FirstDifference(c.ticked, Without(Without(AsRecords(tree), "Left out"), "Not copied")), "");
-
-    EXPECT_EQ(
-        FirstDifference(TreeFirefoxShows(profile), Placed(before, c.ticked, kFirefoxRoots)), "");
+// A profile Chromium filled itself, by its first-run import of a bookmark file.
+TEST_F(QtWizardBrowsers, AUserMovesWhatChromiumImportedIntoFirefox)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "a first run with preferences of its own needs root (a private mount)";
+    const std::string html = std::string(GLEANFOLD_CHROMIUM_FIXTURES) + "/first-run.html";
+    const std::string userData
+        = ChromiumProfileImporting("chromium-imported", html, "At level ten");
+    ASSERT_FALSE(userData.empty());
+    // What the import made of the file, and two rows to leave out: the folder
+    // the import put the bar's outside in, and one bookmark.
+    MoveChromiumIntoFirefox(chromium, firefox, userData, FirstRunOutline(), { "Bookmarks bar" },
+        { "Imported", "Fish & Chips <b> \"quoted\"" }, "");
 }
 
 }  // namespace
