@@ -1,5 +1,7 @@
 #include "ChromiumHandler.h"
 
+#include <Alerts.h>
+
 #include "chromium/ChromiumProfile.h"
 #include "filestore/StoreEntry.h"
 
@@ -41,5 +43,18 @@ std::string ChromiumHandler::MergeStore(
         merged.push_back({ entry.isDir, entry.level, entry.title, entry.url, entry.added,
             entry.visited, entry.modified });
     }
-    return WriteChromiumProfile(profile, merged).message;
+    ChromiumMergeCounts counts;
+    const ChromiumResult written = WriteChromiumProfile(profile, merged, &counts);
+    if (!written.Ok())
+        return written.message;
+    // Chromium drops a bookmark whose URL has no scheme as it loads the file:
+    // those are left out, and said so.
+    if (!counts.unwritable.empty()) {
+        const StoreEntry& first = entries[counts.unwritable.front()];
+        ThrowInfo(FormatMessage("%zu bookmarks were not written into %s: their URLs have no "
+                                "scheme, and Chromium would drop them. The first is \"%s\" (%s).",
+            counts.unwritable.size(), profile.bookmarks.c_str(), first.title.c_str(),
+            first.url.c_str()));
+    }
+    return "";
 }

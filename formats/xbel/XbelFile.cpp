@@ -71,16 +71,41 @@ bool Skip(std::string_view text, size_t* at, char c)
 
 class XbelStore {
 public:
+    // An alias of a bookmark is read as that bookmark, so it answers for it in
+    // a merge too: an export of what was read adds no copy beside the alias.
+    explicit XbelStore(const XbelNode& root)
+    {
+        std::vector<const XbelNode*> walk { &root };
+        while (!walk.empty()) {
+            const XbelNode* node = walk.back();
+            walk.pop_back();
+            for (const XbelNode& child : node->children) {
+                const std::string& id = child.Attribute("id");
+                if (!id.empty() && child.kind == XbelNode::kBookmark)
+                    fBookmarks.emplace(id, &child);
+                walk.push_back(&child);
+            }
+        }
+    }
+
     MergeRole Role(const XbelNode& node) const
     {
         if (node.kind == XbelNode::kFolder)
             return MergeRole::kFolder;
-        if (node.kind == XbelNode::kBookmark)
+        if (Bookmark(node) != nullptr)
             return MergeRole::kBookmark;
         return MergeRole::kNeither;
     }
-    std::string_view Title(const XbelNode& node) const { return node.title; }
-    std::string_view Url(const XbelNode& node) const { return node.Attribute("href"); }
+    std::string_view Title(const XbelNode& node) const
+    {
+        const XbelNode* bookmark = Bookmark(node);
+        return bookmark != nullptr ? std::string_view(bookmark->title) : node.title;
+    }
+    std::string_view Url(const XbelNode& node) const
+    {
+        const XbelNode* bookmark = Bookmark(node);
+        return bookmark != nullptr ? std::string_view(bookmark->Attribute("href")) : "";
+    }
 
     XbelNode Make(const StoreEntry& entry) const
     {
@@ -105,6 +130,20 @@ public:
             node.desc = entry.description;
         return node;
     }
+
+private:
+    // The bookmark a bookmark or an alias stands for; nullptr for anything else.
+    const XbelNode* Bookmark(const XbelNode& node) const
+    {
+        if (node.kind == XbelNode::kBookmark)
+            return &node;
+        if (node.kind != XbelNode::kAlias)
+            return nullptr;
+        const auto found = fBookmarks.find(node.Attribute("ref"));
+        return found == fBookmarks.end() ? nullptr : found->second;
+    }
+
+    std::unordered_map<std::string_view, const XbelNode*> fBookmarks;
 };
 
 StoreEntry EntryOf(const XbelNode& node, uint32 level)
@@ -250,7 +289,7 @@ std::vector<StoreEntry> XbelEntries(const XbelNode& root, std::vector<std::strin
 
 size_t MergeIntoXbel(XbelNode* root, const std::vector<StoreEntry>& entries)
 {
-    XbelStore store;
+    XbelStore store(*root);
     TreeMerge<XbelNode, XbelStore> merge(root, &store);
     for (const StoreEntry& entry : entries) {
         StoreEntry stored = entry;
