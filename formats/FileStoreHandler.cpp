@@ -8,6 +8,7 @@
 #include <Bookmark.h>
 #include <BookmarkHandler.h>
 #include <DirList.h>
+#include <ExportProgress.h>
 
 #include "filestore/StoreEntry.h"
 
@@ -73,6 +74,11 @@ bool FileStoreHandler::Export(BPath* path)
     if (const std::string failure = MergeStore(path->Path(), entries); !failure.empty()) {
         ThrowError(failure.c_str());
         return false;
+    }
+    // One merge writes everything at once: the bar goes from nothing to full.
+    if (ExportProgress* progress = export_progress(); progress != nullptr && progress->Lock()) {
+        progress->SetProgress(1.0f);
+        progress->Unlock();
     }
     return true;
 }
