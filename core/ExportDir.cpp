@@ -1,8 +1,11 @@
 // The export walk: folders are made in record order on the walking thread,
 // each folder's bookmarks are written in record order (with workers, by one
 // worker at a time; without, here at their turn), and every record's outcome
-// is told in record order.
+// is told and counted in record order. The first failure whose cause is the
+// destination's file system as a whole is told once, and nothing is tried
+// after it.
 
+#include <atomic>
 #include <map>
 #include <memory>
 #include <optional>
@@ -35,6 +38,9 @@ struct Folder {
     BDirectory* open = nullptr;          // where to write; null when missing
     std::string path;                    // as the walk's path names it
     status_t failure = B_OK;
+    // On the destination's own file system, whose failures end the export;
+    // one mounted inside it fails on its own.
+    bool onDestination = false;
     std::unique_ptr<ExportFolderNames> names;
     // The last batch that writes into it, by its number; -1 for none.
     int64 lastBatch = -1;
@@ -50,8 +56,13 @@ using FolderIdentity = std::pair<dev_t, ino_t>;
 struct Row {
     explicit Row(int32 at) : index(at) { }
 
+    enum class What { Skipped, Folder, Bookmark };
+
     int32 index;
+    What what = What::Skipped;
     bool write = false;  // a bookmark still to be written into the batch's folder
+    bool done = false;   // its outcome is what was done; else it was never tried
+    bool stops = false;  // its failure is the destination's as a whole
     const Bookmark* record = nullptr;
     std::string name;  // of a bookmark, in its folder
     ExportOutcome outcome;
@@ -59,16 +70,35 @@ struct Row {
 
 using Rows = std::vector<Row>;
 
-// Writes a batch's bookmarks into its folder, in record order.
-void WriteRows(Rows& rows, const Folder& folder, const ImportExportHandler* writer)
+// Whether the outcome of a record made in `folder` ends the export.
+bool Stops(const ExportOutcome& outcome, const Folder& folder)
+{
+    return folder.onDestination && outcome.kind == ExportKind::Failed
+        && is_destination_wide_failure(outcome.failure);
+}
+
+// Writes a batch's bookmarks into its folder, in record order, until the
+// export is `stopped` (here or on another thread).
+void WriteRows(
+    Rows& rows, const Folder& folder, const ImportExportHandler* writer, std::atomic<bool>* stopped)
 {
     for (Row& row : rows) {
-        if (row.write) {
-            const BPath at(folder.path.c_str(), row.name.c_str(), false);
-            row.outcome
-                = writer->WriteBookmark(folder.open, B_OK, at, *row.record, folder.names.get());
-        }
+        if (!row.write || stopped->load(std::memory_order_relaxed))
+            continue;
+        const BPath at(folder.path.c_str(), row.name.c_str(), false);
+        row.outcome = writer->WriteBookmark(folder.open, B_OK, at, *row.record, folder.names.get());
+        row.done = true;
+        row.stops = Stops(row.outcome, folder);
+        if (row.stops)
+            stopped->store(true, std::memory_order_relaxed);
     }
+}
+
+// Whether `folder` lies on the file system of `device`.
+bool OnDevice(const BDirectory* folder, dev_t device)
+{
+    struct stat status;
+    return folder != nullptr && folder->GetStat(&status) == B_OK && status.st_dev == device;
 }
 
 }  // namespace
@@ -82,6 +112,7 @@ bool ExportDir(BPath* path, ImportExportHandler* handler)
 bool ExportDir(BPath* path, ImportExportHandler* handler, BDirectory& destination)
 {
     const int32 count = BookHandler->CountRecords();
+    BookHandler->BeginExport(true);
 
     // open[0] is the destination; open[k] the k-th folder name the walk added to path.
     std::vector<std::shared_ptr<Folder>> open;
@@ -90,6 +121,12 @@ bool ExportDir(BPath* path, ImportExportHandler* handler, BDirectory& destinatio
     root->open = root->failure == B_OK ? &destination : nullptr;
     root->names = handler->NewFolderNames();
     root->path = path->Path();
+    struct stat destinationStatus;
+    const bool destinationKnown
+        = root->open != nullptr && root->open->GetStat(&destinationStatus) == B_OK;
+    root->onDestination = destinationKnown;
+    const dev_t destinationDevice = destinationKnown ? destinationStatus.st_dev : 0;
+    const std::string destinationPath = root->path;
     // A killed export may have left one hidden, unnamed bookmark in a folder it wrote.
     if (root->open != nullptr)
         root->open->RemoveUnpublished();
@@ -101,6 +138,9 @@ bool ExportDir(BPath* path, ImportExportHandler* handler, BDirectory& destinatio
     // Workers write for a handler with a memory of each folder's names, when
     // there are any; otherwise every row is written and told at its turn,
     // here, and what is written and shown is the same.
+    // Set by the first failure that ends the export, on whichever thread;
+    // before the pool, which its workers read it from.
+    std::atomic<bool> stopped { false };
     std::optional<TaskPool> pool;
     std::optional<OrderedTasks<Rows>> batches;
     if (const int32 threads = walk_threads(); threads > 0 && root->names != nullptr) {
@@ -109,10 +149,33 @@ bool ExportDir(BPath* path, ImportExportHandler* handler, BDirectory& destinatio
     }
     int64 handedOut = 0;
     int64 told = 0;
+    // Once the failure that ends the export is told, the records after it
+    // tell nothing; a bookmark a worker wrote ahead meanwhile counts as written.
+    bool stopTold = false;
     auto tell = [&](Rows& rows) {
-        for (const Row& row : rows) {
+        for (Row& row : rows) {
             show_export_progress(row.index, count);
-            handler->Tell(row.outcome);
+            if (row.what == Row::What::Skipped) {
+                handler->Tell(row.outcome);
+                continue;
+            }
+            const bool isDir = row.what == Row::What::Folder;
+            if (!row.done) {
+                BookHandler->CountExported(isDir, ExportKind::NotWritten);
+            } else if (stopTold) {
+                BookHandler->CountExported(isDir,
+                    row.outcome.kind == ExportKind::Failed ? ExportKind::NotWritten
+                                                           : row.outcome.kind);
+            } else if (row.stops) {
+                row.outcome.text += "\nThe export stops here: nothing more is written into \""
+                    + destinationPath + "\".";
+                handler->Tell(row.outcome);
+                BookHandler->CountExported(isDir, ExportKind::Failed);
+                stopTold = true;
+            } else {
+                handler->Tell(row.outcome);
+                BookHandler->CountExported(isDir, row.outcome.kind);
+            }
         }
         told++;
     };
@@ -133,7 +196,7 @@ bool ExportDir(BPath* path, ImportExportHandler* handler, BDirectory& destinatio
             return;
         if (!batches) {
             if (pendingFolder != nullptr)
-                WriteRows(pending, *pendingFolder, handler);
+                WriteRows(pending, *pendingFolder, handler, &stopped);
             tell(pending);
             pending.clear();
             pendingFolder.reset();
@@ -145,14 +208,15 @@ bool ExportDir(BPath* path, ImportExportHandler* handler, BDirectory& destinatio
             std::shared_ptr<Folder> folder = pendingFolder;
             if (onThisThread) {
                 settle(*folder);
-                WriteRows(pending, *folder, handler);
+                WriteRows(pending, *folder, handler, &stopped);
                 batches->SubmitResult(std::move(pending), tell);
             } else {
                 auto rows = std::make_shared<Rows>(std::move(pending));
                 const ImportExportHandler* writer = handler;
+                std::atomic<bool>* stop = &stopped;
                 batches->Submit(
-                    [rows, folder, writer] {
-                        WriteRows(*rows, *folder, writer);
+                    [rows, folder, writer, stop] {
+                        WriteRows(*rows, *folder, writer, stop);
                         return std::move(*rows);
                     },
                     tell);
@@ -208,6 +272,22 @@ bool ExportDir(BPath* path, ImportExportHandler* handler, BDirectory& destinatio
 
         make_export_name(record, name);
         const std::shared_ptr<Folder> here = open.back();
+        if (stopped.load(std::memory_order_relaxed)) {
+            // Never tried: counted as not written at its turn.
+            Row row(i);
+            row.what = record->isDir ? Row::What::Folder : Row::What::Bookmark;
+            if (record->isDir) {
+                path->Append(name, false);
+                auto next = std::make_shared<Folder>();
+                next->failure = B_ENTRY_NOT_FOUND;
+                next->path = path->Path();
+                open.push_back(std::move(next));
+            }
+            pending.push_back(std::move(row));
+            if (!batches)
+                handOut(true);
+            continue;
+        }
         if (record->isDir) {
             path->Append(name, false);
             handler->NameExportEntry(path);
@@ -222,9 +302,15 @@ bool ExportDir(BPath* path, ImportExportHandler* handler, BDirectory& destinatio
             }
             auto next = std::make_shared<Folder>();
             Row row(i);
+            row.what = Row::What::Folder;
             row.outcome
                 = handler->MakeFolder(here->open, here->failure, path, *record, &next->folder);
+            row.done = true;
+            row.stops = Stops(row.outcome, *here);
+            if (row.stops)
+                stopped.store(true, std::memory_order_relaxed);
             next->open = next->folder.get();
+            next->onDestination = OnDevice(next->open, destinationDevice);
             // Inside a folder that is not there, nothing is either.
             next->failure = next->open != nullptr ? B_OK : B_ENTRY_NOT_FOUND;
             next->names = handler->NewFolderNames();
@@ -238,11 +324,13 @@ bool ExportDir(BPath* path, ImportExportHandler* handler, BDirectory& destinatio
         named.SetTo("/", name, false);
         handler->NameExportEntry(&named);
         Row row(i);
+        row.what = Row::What::Bookmark;
         row.record = record;
         row.name = named.Leaf();
         if (here->open == nullptr) {
             row.outcome = handler->WriteBookmark(nullptr, here->failure,
                 BPath(here->path.c_str(), row.name.c_str(), false), *record, here->names.get());
+            row.done = true;
         } else if (!batches) {
             pendingFolder = here;
             row.write = true;

@@ -126,10 +126,12 @@ ExportOutcome NetPositiveHandler::KeepSameBookmark(BFile* file, BDirectory* fold
     // without following a link.
     const status_t status = file->SetTo(folder, name.c_str(), B_READ_WRITE);
     if (status != B_OK)
-        return WriteFailed(WriteFailure::NotCreated, shown, status);
+        return Failed(WriteFailure::NotCreated, shown, status);
     if (const status_t failure = WriteContent(file, bookmark); failure != B_OK)
-        return WriteFailed(WriteFailure::NotWritten, shown, failure);
-    return {};
+        return Failed(WriteFailure::NotWritten, shown, failure);
+    ExportOutcome kept;
+    kept.kind = ExportKind::AlreadyThere;
+    return kept;
 }
 
 status_t NetPositiveHandler::WriteContent(BFile* file, const Bookmark& bookmark) const

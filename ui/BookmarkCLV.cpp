@@ -39,8 +39,11 @@ void BookmarkCLV::MouseDown(BPoint point)
     clickIndex = FullListCurrentSelection(0);
     clickItem = clickIndex >= 0 ? dynamic_cast<BookmarkItem*>(FullListItemAt(clickIndex)) : nullptr;
     // Only the check cell of the row selected by this click counts.
-    if (clickItem != nullptr && clickItem->ItemColumnFrame(kCheckColumn, this).Contains(point))
+    if (clickItem != nullptr && clickItem->ItemColumnFrame(kCheckColumn, this).Contains(point)) {
         ToggleFrom(clickIndex);
+        if (ticksChanged)
+            ticksChanged();
+    }
     window->Unlock();
 }
 
@@ -53,8 +56,11 @@ void BookmarkCLV::KeyDown(const char* bytes, int32 numBytes)
     // Keys come on the window's thread with the window locked.
     clickIndex = FullListCurrentSelection(0);
     clickItem = clickIndex >= 0 ? dynamic_cast<BookmarkItem*>(FullListItemAt(clickIndex)) : nullptr;
-    if (clickItem != nullptr)
+    if (clickItem != nullptr) {
         ToggleFrom(clickIndex);
+        if (ticksChanged)
+            ticksChanged();
+    }
 }
 
 void BookmarkCLV::Mark(int32 index, bool value)

@@ -27,6 +27,7 @@ struct WizardViews {
     MTextControl* sourceControl = nullptr;
     MTextControl* destinationControl = nullptr;
     MStringView* finishedLabel = nullptr;
+    MStringView* resultCounts = nullptr;  // what the conversion did, in numbers
     MStringView* resultCaption = nullptr;
     MStringView* resultPath = nullptr;
     VGroup* topGroup = nullptr;

@@ -4,6 +4,8 @@
 // everything inside it; checking a bookmark also checks the folders above it.
 // Space does the same for the selected row, so the list is worked by keys alone.
 
+#include <functional>
+
 #include <ColumnListView.h>
 
 struct Bookmark;
@@ -20,12 +22,16 @@ public:
     void KeyDown(const char* bytes, int32 numBytes) override;
     // No column asks its rows to follow a width change.
     void ColumnWidthChanged(int32 column, float width) override;
+    // Called on the window's thread, with its lock held, after a click or a
+    // key has ticked or unticked rows.
+    void SetTicksChanged(std::function<void()> changed) { ticksChanged = std::move(changed); }
 
 private:
     // Sets row `index` and its record to `value` and redraws its check cell.
     void Mark(int32 index, bool value);
     void ToggleFrom(int32 index);
 
+    std::function<void()> ticksChanged;
     int32 clickIndex = -1;
     Bookmark* clickBookmark = nullptr;
     BookmarkItem* clickItem = nullptr;
