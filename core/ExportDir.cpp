@@ -6,6 +6,7 @@
 // after it.
 
 #include <atomic>
+#include <climits>
 #include <map>
 #include <memory>
 #include <optional>
@@ -73,32 +74,63 @@ using Rows = std::vector<Row>;
 // Whether the outcome of a record made in `folder` ends the export.
 bool Stops(const ExportOutcome& outcome, const Folder& folder)
 {
-    return folder.onDestination && outcome.kind == ExportKind::Failed
+    return folder.onDestination && outcome.kind == ExportKind::Failed && !outcome.entryAlone
         && is_destination_wide_failure(outcome.failure);
 }
 
-// Writes a batch's bookmarks into its folder, in record order, until the
-// export is `stopped` (here or on another thread).
+// Records up to the first whose failure ends the export are all tried; later
+// ones that a worker reached first may have been written meanwhile.
+void StopAt(std::atomic<int32>* stopAt, int32 index)
+{
+    int32 current = stopAt->load(std::memory_order_relaxed);
+    while (index < current
+        && !stopAt->compare_exchange_weak(current, index, std::memory_order_relaxed)) {
+    }
+}
+
+bool Stopped(const std::atomic<int32>* stopAt, int32 index)
+{
+    return index > stopAt->load(std::memory_order_relaxed);
+}
+
+// Writes a batch's bookmarks into its folder, in record order, as far as
+// the export has not stopped before them (here or on another thread).
 void WriteRows(
-    Rows& rows, const Folder& folder, const ImportExportHandler* writer, std::atomic<bool>* stopped)
+    Rows& rows, const Folder& folder, const ImportExportHandler* writer, std::atomic<int32>* stopAt)
 {
     for (Row& row : rows) {
-        if (!row.write || stopped->load(std::memory_order_relaxed))
+        if (!row.write || Stopped(stopAt, row.index))
             continue;
         const BPath at(folder.path.c_str(), row.name.c_str(), false);
         row.outcome = writer->WriteBookmark(folder.open, B_OK, at, *row.record, folder.names.get());
         row.done = true;
         row.stops = Stops(row.outcome, folder);
         if (row.stops)
-            stopped->store(true, std::memory_order_relaxed);
+            StopAt(stopAt, row.index);
     }
 }
 
-// Whether `folder` lies on the file system of `device`.
-bool OnDevice(const BDirectory* folder, dev_t device)
+// Where a folder lies: its file system, and the mount of it.
+struct Place {
+    dev_t device = 0;
+    uint64 mount = 0;
+    bool known = false;
+
+    bool operator==(const Place&) const = default;
+};
+
+Place PlaceOf(const BDirectory* folder)
 {
+    Place place;
     struct stat status;
-    return folder != nullptr && folder->GetStat(&status) == B_OK && status.st_dev == device;
+    if (folder == nullptr || folder->GetStat(&status) != B_OK)
+        return place;
+    place.device = status.st_dev;
+    // Without mount ids, the file system alone.
+    if (folder->GetMountId(&place.mount) != B_OK)
+        place.mount = 0;
+    place.known = true;
+    return place;
 }
 
 }  // namespace
@@ -121,11 +153,8 @@ bool ExportDir(BPath* path, ImportExportHandler* handler, BDirectory& destinatio
     root->open = root->failure == B_OK ? &destination : nullptr;
     root->names = handler->NewFolderNames();
     root->path = path->Path();
-    struct stat destinationStatus;
-    const bool destinationKnown
-        = root->open != nullptr && root->open->GetStat(&destinationStatus) == B_OK;
-    root->onDestination = destinationKnown;
-    const dev_t destinationDevice = destinationKnown ? destinationStatus.st_dev : 0;
+    const Place destinationPlace = PlaceOf(root->open);
+    root->onDestination = destinationPlace.known;
     const std::string destinationPath = root->path;
     // A killed export may have left one hidden, unnamed bookmark in a folder it wrote.
     if (root->open != nullptr)
@@ -140,7 +169,7 @@ bool ExportDir(BPath* path, ImportExportHandler* handler, BDirectory& destinatio
     // here, and what is written and shown is the same.
     // Set by the first failure that ends the export, on whichever thread;
     // before the pool, which its workers read it from.
-    std::atomic<bool> stopped { false };
+    std::atomic<int32> stopAt { INT32_MAX };
     std::optional<TaskPool> pool;
     std::optional<OrderedTasks<Rows>> batches;
     if (const int32 threads = walk_threads(); threads > 0 && root->names != nullptr) {
@@ -196,7 +225,7 @@ bool ExportDir(BPath* path, ImportExportHandler* handler, BDirectory& destinatio
             return;
         if (!batches) {
             if (pendingFolder != nullptr)
-                WriteRows(pending, *pendingFolder, handler, &stopped);
+                WriteRows(pending, *pendingFolder, handler, &stopAt);
             tell(pending);
             pending.clear();
             pendingFolder.reset();
@@ -208,12 +237,12 @@ bool ExportDir(BPath* path, ImportExportHandler* handler, BDirectory& destinatio
             std::shared_ptr<Folder> folder = pendingFolder;
             if (onThisThread) {
                 settle(*folder);
-                WriteRows(pending, *folder, handler, &stopped);
+                WriteRows(pending, *folder, handler, &stopAt);
                 batches->SubmitResult(std::move(pending), tell);
             } else {
                 auto rows = std::make_shared<Rows>(std::move(pending));
                 const ImportExportHandler* writer = handler;
-                std::atomic<bool>* stop = &stopped;
+                std::atomic<int32>* stop = &stopAt;
                 batches->Submit(
                     [rows, folder, writer, stop] {
                         WriteRows(*rows, *folder, writer, stop);
@@ -272,7 +301,7 @@ bool ExportDir(BPath* path, ImportExportHandler* handler, BDirectory& destinatio
 
         make_export_name(record, name);
         const std::shared_ptr<Folder> here = open.back();
-        if (stopped.load(std::memory_order_relaxed)) {
+        if (Stopped(&stopAt, i)) {
             // Never tried: counted as not written at its turn.
             Row row(i);
             row.what = record->isDir ? Row::What::Folder : Row::What::Bookmark;
@@ -308,9 +337,9 @@ bool ExportDir(BPath* path, ImportExportHandler* handler, BDirectory& destinatio
             row.done = true;
             row.stops = Stops(row.outcome, *here);
             if (row.stops)
-                stopped.store(true, std::memory_order_relaxed);
+                StopAt(&stopAt, i);
             next->open = next->folder.get();
-            next->onDestination = OnDevice(next->open, destinationDevice);
+            next->onDestination = destinationPlace.known && PlaceOf(next->open) == destinationPlace;
             // Inside a folder that is not there, nothing is either.
             next->failure = next->open != nullptr ? B_OK : B_ENTRY_NOT_FOUND;
             next->names = handler->NewFolderNames();

@@ -127,8 +127,12 @@ ExportOutcome NetPositiveHandler::KeepSameBookmark(BFile* file, BDirectory* fold
     const status_t status = file->SetTo(folder, name.c_str(), B_READ_WRITE);
     if (status != B_OK)
         return Failed(WriteFailure::NotCreated, shown, status);
-    if (const status_t failure = WriteContent(file, bookmark); failure != B_OK)
-        return Failed(WriteFailure::NotWritten, shown, failure);
+    if (const status_t failure = WriteContent(file, bookmark); failure != B_OK) {
+        // The file's own attribute space may be full, not the file system.
+        ExportOutcome outcome = Failed(WriteFailure::NotWritten, shown, failure);
+        outcome.entryAlone = true;
+        return outcome;
+    }
     ExportOutcome kept;
     kept.kind = ExportKind::AlreadyThere;
     return kept;

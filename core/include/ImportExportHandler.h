@@ -30,6 +30,9 @@ struct ExportOutcome {
     ExportKind kind = ExportKind::Written;
     std::string writtenAs;    // for ExportKind::Renamed: the name it took
     status_t failure = B_OK;  // for ExportKind::Failed: the system's error, when there is one
+    // The failure is the entry's own whatever its error, as a full attribute
+    // space of a file that was there already is: it does not end the export.
+    bool entryAlone = false;
 };
 
 // True for an error whose cause is the whole file system written to (full,

@@ -30,8 +30,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Entries whose name starts with "bad" fail as an unwritable disk would make
-// them fail: a folder is not made, a bookmark not written.
+// Entries whose name starts with "bad" fail as a folder that may not be
+// written makes them fail: a folder is not made, a bookmark not written, and
+// the export goes on.
 template <class Handler>
 class Faulty : public Handler {
 public:
@@ -47,7 +48,7 @@ public:
         const Bookmark& bookmark, ExportFolderNames* names) const override
     {
         if (std::strncmp(path.Leaf(), "bad", 3) == 0)
-            return Handler::WriteBookmark(nullptr, B_DEVICE_FULL, path, bookmark, names);
+            return Handler::WriteBookmark(nullptr, B_PERMISSION_DENIED, path, bookmark, names);
         return Handler::WriteBookmark(folder, folderFailure, path, bookmark, names);
     }
 };
