@@ -92,6 +92,7 @@ Win_Bookmarks::Win_Bookmarks()
     views->browserPage->SetFontSize(16);
     views->locationPage->SetFontSize(16);
     views->finishedLabel->SetFontSize(24);
+    views->resultCounts->SetFontSize(12);
     views->resultCaption->SetFontSize(16);
     views->resultPath->SetFontSize(14);
 
