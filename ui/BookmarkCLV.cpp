@@ -39,11 +39,8 @@ void BookmarkCLV::MouseDown(BPoint point)
     clickIndex = FullListCurrentSelection(0);
     clickItem = clickIndex >= 0 ? dynamic_cast<BookmarkItem*>(FullListItemAt(clickIndex)) : nullptr;
     // Only the check cell of the row selected by this click counts.
-    if (clickItem != nullptr && clickItem->ItemColumnFrame(kCheckColumn, this).Contains(point)) {
+    if (clickItem != nullptr && clickItem->ItemColumnFrame(kCheckColumn, this).Contains(point))
         ToggleFrom(clickIndex);
-        if (ticksChanged)
-            ticksChanged();
-    }
     window->Unlock();
 }
 
@@ -56,10 +53,17 @@ void BookmarkCLV::KeyDown(const char* bytes, int32 numBytes)
     // Keys come on the window's thread with the window locked.
     clickIndex = FullListCurrentSelection(0);
     clickItem = clickIndex >= 0 ? dynamic_cast<BookmarkItem*>(FullListItemAt(clickIndex)) : nullptr;
-    if (clickItem != nullptr) {
+    if (clickItem != nullptr)
         ToggleFrom(clickIndex);
-        if (ticksChanged)
-            ticksChanged();
+}
+
+void BookmarkCLV::CountTicks()
+{
+    tickedCount = 0;
+    for (int32 i = 0; FullListItemAt(i) != nullptr; i++) {
+        const Bookmark* record = RecordAt(i);
+        if (record != nullptr && record->IsSelected())
+            tickedCount++;
     }
 }
 
@@ -69,7 +73,12 @@ void BookmarkCLV::Mark(int32 index, bool value)
     auto* row = dynamic_cast<BookmarkItem*>(FullListItemAt(index));
     if (record == nullptr || row == nullptr)
         return;
+    const bool anyBefore = tickedCount > 0;
+    if (record->IsSelected() != value)
+        tickedCount += value ? 1 : -1;
     record->SetSelected(value);
+    if ((tickedCount > 0) != anyBefore && ticksChanged)
+        ticksChanged();
     const BRect cell = row->ItemColumnFrame(kCheckColumn, this);
     row->SetChecked(value);
     Invalidate(cell);

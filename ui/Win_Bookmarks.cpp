@@ -4,7 +4,6 @@
 #include <cmath>
 
 #include <Application.h>
-#include <Bookmark.h>
 #include <BookmarkHandler.h>
 #include <BubbleHelper.h>
 #include <CLVContainerView.h>
@@ -414,6 +413,7 @@ void Win_Bookmarks::ShowOutcome(const ImportTally& imported, const ExportTally& 
 void Win_Bookmarks::ShowListReady()
 {
     followsTicks = true;
+    views->bookmarkList->CountTicks();
     ShowWhatIsTicked();
 }
 
@@ -422,9 +422,7 @@ void Win_Bookmarks::ShowWhatIsTicked()
     if (!followsTicks)
         return;
     const int32 count = BookHandler != nullptr ? BookHandler->CountRecords() : 0;
-    bool ticked = false;
-    for (int32 i = 0; i < count && !ticked; i++)
-        ticked = BookHandler->RecordAt(i)->IsSelected();
+    const bool ticked = views->bookmarkList->CountTicked() > 0;
     const char* status = "Ready.";
     if (count == 0)
         status = "Nothing to copy: the source holds no bookmarks.";

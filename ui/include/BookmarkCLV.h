@@ -22,8 +22,12 @@ public:
     void KeyDown(const char* bytes, int32 numBytes) override;
     // No column asks its rows to follow a width change.
     void ColumnWidthChanged(int32 column, float width) override;
-    // Called on the window's thread, with its lock held, after a click or a
-    // key has ticked or unticked rows.
+    // Counts the ticked records of the rows anew; every tick and untick
+    // keeps the count from then on.
+    void CountTicks();
+    int32 CountTicked() const { return tickedCount; }
+    // Called, holding the window's lock, when the first row is ticked or the
+    // last one unticked, however that came about.
     void SetTicksChanged(std::function<void()> changed) { ticksChanged = std::move(changed); }
 
 private:
@@ -32,6 +36,7 @@ private:
     void ToggleFrom(int32 index);
 
     std::function<void()> ticksChanged;
+    int32 tickedCount = 0;
     int32 clickIndex = -1;
     Bookmark* clickBookmark = nullptr;
     BookmarkItem* clickItem = nullptr;
