@@ -23,6 +23,7 @@
 #include <ExplorerHandler.h>
 #include <FolderWalks.h>
 #include <NetPositiveHandler.h>
+#include <NetscapeHandler.h>
 
 #include "FaultKit.h"
 
@@ -276,6 +277,37 @@ TEST_F(DestinationFault, FullDestinationIsToldOnceAndTheExportStops)
             EXPECT_EQ(tally.Folders(ExportKind::Written), 2);
         }
     }
+}
+
+// A bookmark file that cannot be replaced on a full file system: one alert,
+// the old state kept, and what was to be added counted as failed.
+TEST_F(DestinationFault, ABookmarkFileThatCannotBeReplacedCountsItsRecordsAsFailed)
+{
+    if (!is_root())
+        GTEST_SKIP() << "needs root to mount a small tmpfs that can be filled";
+    ImportSource(Store::Explorer);
+    const std::string d = At("netscape-full");
+    ASSERT_EQ(Mount(d, "tmpfs", "size=64k,nr_inodes=1000,mode=0755"), "");
+    {
+        const int fd = ::open((d + "/fill").c_str(), O_WRONLY | O_CREAT, 0644);
+        const std::string block(4096, 'f');
+        while (::write(fd, block.data(), block.size()) > 0) {
+        }
+        ASSERT_EQ(errno, ENOSPC);
+        ::close(fd);
+    }
+    const std::string file = d + "/bookmarks.html";
+    BPath path(file.c_str());
+    NetscapeHandler handler;
+    CapturedStdout out;
+    EXPECT_FALSE(handler.Export(&path));
+    ASSERT_EQ(fAlerts.seen.size(), 1u);
+    EXPECT_EQ(fAlerts.seen[0].text, "An error occoured exporting " + file + ":\n" + Reason(ENOSPC));
+    EXPECT_FALSE(exists(file));
+    const ExportTally& tally = BookHandler->ExportCounts();
+    EXPECT_EQ(tally.CountWritten(), 0);
+    EXPECT_EQ(tally.Bookmarks(ExportKind::Failed), 3);
+    EXPECT_EQ(tally.Folders(ExportKind::Failed), 2);
 }
 
 // A destination that fills part way through a large export: one alert, with
