@@ -161,6 +161,8 @@ void App_Bookmarks::Import()
     const bool spins = store != nullptr && store->importActivity == StoreActivity::Spinning;
     ClearSelectionList();
     if (Win_Bookmarks::LockMain()) {
+        // Nothing to go on with until the list shows what there is to copy.
+        Win_Main->SetForwardEnabled(false);
         // Resuming the busy bar's thread needs no lock, but the window may be gone.
         if (spins)
             Win_Main->StartSpinning();
@@ -192,7 +194,7 @@ void App_Bookmarks::Import()
     Win_Main->FillList(listRows);
     if (spins)
         Win_Main->StopSpinning();
-    Win_Main->SetActivityLabel("Ready.");
+    Win_Main->ShowListReady();
     Win_Bookmarks::UnlockMain();
 }
 
@@ -208,11 +210,14 @@ void App_Bookmarks::Export()
 
     // The walk climbs and descends the path it is given; the stored one stays.
     BPath destination(BookHandler->destinationPath.Path(), nullptr, false);
+    BookHandler->BeginExport();
     if (exportHandler != nullptr)
         exportHandler->Export(&destination);
+    BookHandler->EndExport();
 
     if (Win_Bookmarks::LockMain()) {
         Win_Main->ShowResult(TextOf(BookHandler->destinationPath));
+        Win_Main->ShowOutcome(BookHandler->ImportCounts(), BookHandler->ExportCounts());
         Win_Bookmarks::UnlockMain();
     }
     PostMessage(MSG_FWD);

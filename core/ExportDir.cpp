@@ -1,8 +1,12 @@
 // The export walk: folders are made in record order on the walking thread,
 // each folder's bookmarks are written in record order (with workers, by one
 // worker at a time; without, here at their turn), and every record's outcome
-// is told in record order.
+// is told and counted in record order. The first failure whose cause is the
+// destination's file system as a whole is told once, and nothing is tried
+// after it.
 
+#include <atomic>
+#include <climits>
 #include <map>
 #include <memory>
 #include <optional>
@@ -35,6 +39,9 @@ struct Folder {
     BDirectory* open = nullptr;          // where to write; null when missing
     std::string path;                    // as the walk's path names it
     status_t failure = B_OK;
+    // On the destination's own file system, whose failures end the export;
+    // one mounted inside it fails on its own.
+    bool onDestination = false;
     std::unique_ptr<ExportFolderNames> names;
     // The last batch that writes into it, by its number; -1 for none.
     int64 lastBatch = -1;
@@ -50,8 +57,13 @@ using FolderIdentity = std::pair<dev_t, ino_t>;
 struct Row {
     explicit Row(int32 at) : index(at) { }
 
+    enum class What { Skipped, Folder, Bookmark };
+
     int32 index;
+    What what = What::Skipped;
     bool write = false;  // a bookmark still to be written into the batch's folder
+    bool done = false;   // its outcome is what was done; else it was never tried
+    bool stops = false;  // its failure is the destination's as a whole
     const Bookmark* record = nullptr;
     std::string name;  // of a bookmark, in its folder
     ExportOutcome outcome;
@@ -59,16 +71,66 @@ struct Row {
 
 using Rows = std::vector<Row>;
 
-// Writes a batch's bookmarks into its folder, in record order.
-void WriteRows(Rows& rows, const Folder& folder, const ImportExportHandler* writer)
+// Whether the outcome of a record made in `folder` ends the export.
+bool Stops(const ExportOutcome& outcome, const Folder& folder)
+{
+    return folder.onDestination && outcome.kind == ExportKind::Failed && !outcome.entryAlone
+        && is_destination_wide_failure(outcome.failure);
+}
+
+// Records up to the first whose failure ends the export are all tried; later
+// ones that a worker reached first may have been written meanwhile.
+void StopAt(std::atomic<int32>* stopAt, int32 index)
+{
+    int32 current = stopAt->load(std::memory_order_relaxed);
+    while (index < current
+        && !stopAt->compare_exchange_weak(current, index, std::memory_order_relaxed)) {
+    }
+}
+
+bool Stopped(const std::atomic<int32>* stopAt, int32 index)
+{
+    return index > stopAt->load(std::memory_order_relaxed);
+}
+
+// Writes a batch's bookmarks into its folder, in record order, as far as
+// the export has not stopped before them (here or on another thread).
+void WriteRows(
+    Rows& rows, const Folder& folder, const ImportExportHandler* writer, std::atomic<int32>* stopAt)
 {
     for (Row& row : rows) {
-        if (row.write) {
-            const BPath at(folder.path.c_str(), row.name.c_str(), false);
-            row.outcome
-                = writer->WriteBookmark(folder.open, B_OK, at, *row.record, folder.names.get());
-        }
+        if (!row.write || Stopped(stopAt, row.index))
+            continue;
+        const BPath at(folder.path.c_str(), row.name.c_str(), false);
+        row.outcome = writer->WriteBookmark(folder.open, B_OK, at, *row.record, folder.names.get());
+        row.done = true;
+        row.stops = Stops(row.outcome, folder);
+        if (row.stops)
+            StopAt(stopAt, row.index);
     }
+}
+
+// Where a folder lies: its file system, and the mount of it.
+struct Place {
+    dev_t device = 0;
+    uint64 mount = 0;
+    bool known = false;
+
+    bool operator==(const Place&) const = default;
+};
+
+Place PlaceOf(const BDirectory* folder)
+{
+    Place place;
+    struct stat status;
+    if (folder == nullptr || folder->GetStat(&status) != B_OK)
+        return place;
+    place.device = status.st_dev;
+    // Without mount ids, the file system alone.
+    if (folder->GetMountId(&place.mount) != B_OK)
+        place.mount = 0;
+    place.known = true;
+    return place;
 }
 
 }  // namespace
@@ -82,6 +144,7 @@ bool ExportDir(BPath* path, ImportExportHandler* handler)
 bool ExportDir(BPath* path, ImportExportHandler* handler, BDirectory& destination)
 {
     const int32 count = BookHandler->CountRecords();
+    BookHandler->BeginExport(true);
 
     // open[0] is the destination; open[k] the k-th folder name the walk added to path.
     std::vector<std::shared_ptr<Folder>> open;
@@ -90,6 +153,9 @@ bool ExportDir(BPath* path, ImportExportHandler* handler, BDirectory& destinatio
     root->open = root->failure == B_OK ? &destination : nullptr;
     root->names = handler->NewFolderNames();
     root->path = path->Path();
+    const Place destinationPlace = PlaceOf(root->open);
+    root->onDestination = destinationPlace.known;
+    const std::string destinationPath = root->path;
     // A killed export may have left one hidden, unnamed bookmark in a folder it wrote.
     if (root->open != nullptr)
         root->open->RemoveUnpublished();
@@ -101,6 +167,9 @@ bool ExportDir(BPath* path, ImportExportHandler* handler, BDirectory& destinatio
     // Workers write for a handler with a memory of each folder's names, when
     // there are any; otherwise every row is written and told at its turn,
     // here, and what is written and shown is the same.
+    // Set by the first failure that ends the export, on whichever thread;
+    // before the pool, which its workers read it from.
+    std::atomic<int32> stopAt { INT32_MAX };
     std::optional<TaskPool> pool;
     std::optional<OrderedTasks<Rows>> batches;
     if (const int32 threads = walk_threads(); threads > 0 && root->names != nullptr) {
@@ -109,10 +178,33 @@ bool ExportDir(BPath* path, ImportExportHandler* handler, BDirectory& destinatio
     }
     int64 handedOut = 0;
     int64 told = 0;
+    // Once the failure that ends the export is told, the records after it
+    // tell nothing; a bookmark a worker wrote ahead meanwhile counts as written.
+    bool stopTold = false;
     auto tell = [&](Rows& rows) {
-        for (const Row& row : rows) {
+        for (Row& row : rows) {
             show_export_progress(row.index, count);
-            handler->Tell(row.outcome);
+            if (row.what == Row::What::Skipped) {
+                handler->Tell(row.outcome);
+                continue;
+            }
+            const bool isDir = row.what == Row::What::Folder;
+            if (!row.done) {
+                BookHandler->CountExported(isDir, ExportKind::NotWritten);
+            } else if (stopTold) {
+                BookHandler->CountExported(isDir,
+                    row.outcome.kind == ExportKind::Failed ? ExportKind::NotWritten
+                                                           : row.outcome.kind);
+            } else if (row.stops) {
+                row.outcome.text += "\nThe export stops here: nothing more is written into \""
+                    + destinationPath + "\".";
+                handler->Tell(row.outcome);
+                BookHandler->CountExported(isDir, ExportKind::Failed);
+                stopTold = true;
+            } else {
+                handler->Tell(row.outcome);
+                BookHandler->CountExported(isDir, row.outcome.kind);
+            }
         }
         told++;
     };
@@ -133,7 +225,7 @@ bool ExportDir(BPath* path, ImportExportHandler* handler, BDirectory& destinatio
             return;
         if (!batches) {
             if (pendingFolder != nullptr)
-                WriteRows(pending, *pendingFolder, handler);
+                WriteRows(pending, *pendingFolder, handler, &stopAt);
             tell(pending);
             pending.clear();
             pendingFolder.reset();
@@ -145,14 +237,15 @@ bool ExportDir(BPath* path, ImportExportHandler* handler, BDirectory& destinatio
             std::shared_ptr<Folder> folder = pendingFolder;
             if (onThisThread) {
                 settle(*folder);
-                WriteRows(pending, *folder, handler);
+                WriteRows(pending, *folder, handler, &stopAt);
                 batches->SubmitResult(std::move(pending), tell);
             } else {
                 auto rows = std::make_shared<Rows>(std::move(pending));
                 const ImportExportHandler* writer = handler;
+                std::atomic<int32>* stop = &stopAt;
                 batches->Submit(
-                    [rows, folder, writer] {
-                        WriteRows(*rows, *folder, writer);
+                    [rows, folder, writer, stop] {
+                        WriteRows(*rows, *folder, writer, stop);
                         return std::move(*rows);
                     },
                     tell);
@@ -208,6 +301,22 @@ bool ExportDir(BPath* path, ImportExportHandler* handler, BDirectory& destinatio
 
         make_export_name(record, name);
         const std::shared_ptr<Folder> here = open.back();
+        if (Stopped(&stopAt, i)) {
+            // Never tried: counted as not written at its turn.
+            Row row(i);
+            row.what = record->isDir ? Row::What::Folder : Row::What::Bookmark;
+            if (record->isDir) {
+                path->Append(name, false);
+                auto next = std::make_shared<Folder>();
+                next->failure = B_ENTRY_NOT_FOUND;
+                next->path = path->Path();
+                open.push_back(std::move(next));
+            }
+            pending.push_back(std::move(row));
+            if (!batches)
+                handOut(true);
+            continue;
+        }
         if (record->isDir) {
             path->Append(name, false);
             handler->NameExportEntry(path);
@@ -222,9 +331,15 @@ bool ExportDir(BPath* path, ImportExportHandler* handler, BDirectory& destinatio
             }
             auto next = std::make_shared<Folder>();
             Row row(i);
+            row.what = Row::What::Folder;
             row.outcome
                 = handler->MakeFolder(here->open, here->failure, path, *record, &next->folder);
+            row.done = true;
+            row.stops = Stops(row.outcome, *here);
+            if (row.stops)
+                StopAt(&stopAt, i);
             next->open = next->folder.get();
+            next->onDestination = destinationPlace.known && PlaceOf(next->open) == destinationPlace;
             // Inside a folder that is not there, nothing is either.
             next->failure = next->open != nullptr ? B_OK : B_ENTRY_NOT_FOUND;
             next->names = handler->NewFolderNames();
@@ -238,11 +353,13 @@ bool ExportDir(BPath* path, ImportExportHandler* handler, BDirectory& destinatio
         named.SetTo("/", name, false);
         handler->NameExportEntry(&named);
         Row row(i);
+        row.what = Row::What::Bookmark;
         row.record = record;
         row.name = named.Leaf();
         if (here->open == nullptr) {
             row.outcome = handler->WriteBookmark(nullptr, here->failure,
                 BPath(here->path.c_str(), row.name.c_str(), false), *record, here->names.get());
+            row.done = true;
         } else if (!batches) {
             pendingFolder = here;
             row.write = true;

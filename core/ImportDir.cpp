@@ -17,6 +17,7 @@
 #include <Path.h>
 
 #include "Alerts.h"
+#include "BookmarkHandler.h"
 #include "DirList.h"
 #include "FolderReadAhead.h"
 #include "FolderWalks.h"
@@ -189,12 +190,14 @@ bool Walk::Run(BPath* path)
     BEntry entry(path->Path(), false);
     if (entry.InitCheck() != B_OK) {
         snprintf(fText, sizeof(fText), "Could not get entry:\n%s", strerror(entry.InitCheck()));
+        BookHandler->PassOver(PassedOver::Unreadable);
         ThrowError(fText);
         return false;
     }
     auto root = std::make_unique<BDirectory>(&entry);
     if (root->InitCheck() != B_OK) {
         snprintf(fText, sizeof(fText), "Could not get directory:\n%s", strerror(root->InitCheck()));
+        BookHandler->PassOver(PassedOver::Unreadable);
         ThrowError(fText);
         return false;
     }
@@ -207,6 +210,7 @@ bool Walk::Run(BPath* path)
     if (directoryList->HasPath(fRootPath.c_str())
         || directoryList->HasFolder(status.st_dev, status.st_ino)) {
         snprintf(fText, sizeof(fText), "Cyclic Link detected: %s", fRootPath.c_str());
+        BookHandler->PassOver(PassedOver::CyclicLink);
         ThrowInfo(fText);
         return true;
     }
@@ -251,6 +255,7 @@ Walk::Step Walk::HandleNext(Frame& frame)
         return Step::Finished;
     if (result != B_OK) {
         // The listing failed part way: go no further than the entries already handled.
+        BookHandler->PassOver(PassedOver::Unreadable);
         Fail("Could not get directory:\n%s", strerror(result));
         return Step::Failed;
     }
@@ -260,6 +265,7 @@ Walk::Step Walk::HandleNext(Frame& frame)
     if (result == B_ENTRY_NOT_FOUND)
         return Step::Handled;
     if (result != B_OK) {
+        BookHandler->PassOver(PassedOver::Unreadable);
         Fail("Could not get stat for %s: %s", name, strerror(result));
         return Step::Failed;
     }
@@ -272,8 +278,10 @@ Walk::Step Walk::HandleNext(Frame& frame)
                 : fHandler->ImportBookmark(frame.folder.get(), name, &fWorking, false, frame.level);
             return taken ? Step::Handled : Step::Failed;
         }
-        if (!S_ISDIR(status.st_mode))
+        if (!S_ISDIR(status.st_mode)) {
+            BookHandler->PassOver(PassedOver::NotABookmark);
             return Step::Handled;
+        }
         if (!fHandler->ImportBookmark(frame.folder.get(), name, &fWorking, true, frame.level))
             return Step::Failed;
         FolderRead read = fPool ? TakeSubfolder(frame, next)
@@ -285,17 +293,21 @@ Walk::Step Walk::HandleNext(Frame& frame)
     // A link is followed by its path to its final target, wherever that is.
     const BPath linkPath = fWorking;
     if (fEntry.SetTo(linkPath.Path(), true) != B_OK || fEntry.GetStat(&status) != B_OK) {
+        BookHandler->PassOver(PassedOver::BadLink);
         printf("Bad Link: %s\n", linkPath.Path());
         return Step::Handled;
     }
     fEntry.GetPath(&fWorking);
     // The running system's own file systems are no part of the bookmarks.
     if (IsVirtualFileSystem(fWorking.Path())) {
+        BookHandler->PassOver(PassedOver::LinkOutOfSource);
         printf("Bad Link: %s\n", linkPath.Path());
         return Step::Handled;
     }
-    if (!S_ISREG(status.st_mode) && !S_ISDIR(status.st_mode))
+    if (!S_ISREG(status.st_mode) && !S_ISDIR(status.st_mode)) {
+        BookHandler->PassOver(PassedOver::NotABookmark);
         return Step::Handled;
+    }
 
     // The look by path above may be overtaken by a swap of what the link leads
     // to: a folder is opened once through the link itself, and that open
@@ -303,6 +315,7 @@ Walk::Step Walk::HandleNext(Frame& frame)
     auto target = std::make_unique<BDirectory>();
     if (S_ISDIR(status.st_mode) && target->SetToTarget(frame.folder.get(), name) == B_OK) {
         if (IsVirtualFileSystem(*target)) {
+            BookHandler->PassOver(PassedOver::LinkOutOfSource);
             printf("Bad Link: %s\n", linkPath.Path());
             return Step::Handled;
         }
@@ -317,6 +330,7 @@ Walk::Step Walk::HandleNext(Frame& frame)
     // A file is read below its open folder, without a link: that folder is the one judged.
     if (S_ISREG(status.st_mode) && targetFolder.InitCheck() == B_OK
         && IsVirtualFileSystem(targetFolder)) {
+        BookHandler->PassOver(PassedOver::LinkOutOfSource);
         printf("Bad Link: %s\n", linkPath.Path());
         return Step::Handled;
     }
@@ -363,6 +377,7 @@ void Walk::Enter(FolderRead read, std::string path, uint32 level, bool throughLi
 {
     // Told as a failed walk of that folder would be; its parent goes on.
     if (read.openStatus != B_OK) {
+        BookHandler->PassOver(PassedOver::Unreadable);
         Fail("Could not get directory:\n%s", strerror(read.openStatus));
         return;
     }
@@ -372,6 +387,7 @@ void Walk::Enter(FolderRead read, std::string path, uint32 level, bool throughLi
         || directoryList->HasPath(path.c_str())
         || (throughLink && IsAncestorOrSelf(path, fRootPath))) {
         snprintf(fText, sizeof(fText), "Cyclic Link detected: %s", path.c_str());
+        BookHandler->PassOver(PassedOver::CyclicLink);
         ThrowInfo(fText);
         return;
     }

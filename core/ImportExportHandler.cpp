@@ -1,5 +1,6 @@
 #include "ImportExportHandler.h"
 
+#include <cerrno>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -34,13 +35,30 @@ void ImportExportHandler::NameExportEntry(BPath*) const { }
 ExportOutcome ImportExportHandler::MakeFolder(
     BDirectory*, status_t parentFailure, BPath*, const Bookmark&, std::unique_ptr<BDirectory>*)
 {
-    return Outcome(ExportOutcome::Tell::Alert, "%s", strerror(parentFailure));
+    return Failure(parentFailure, "%s", strerror(parentFailure));
 }
 
 ExportOutcome ImportExportHandler::WriteBookmark(
     BDirectory*, status_t folderFailure, const BPath&, const Bookmark&, ExportFolderNames*) const
 {
-    return Outcome(ExportOutcome::Tell::Alert, "%s", strerror(folderFailure));
+    return Failure(folderFailure, "%s", strerror(folderFailure));
+}
+
+bool is_destination_wide_failure(status_t failure)
+{
+    switch (failure) {
+    case ENOSPC:
+    case EDQUOT:
+    case EROFS:
+    case EIO:
+    case ENXIO:
+    case ENODEV:
+    case ENOTCONN:
+    case ESTALE:
+        return true;
+    default:
+        return false;
+    }
 }
 
 void ImportExportHandler::Tell(const ExportOutcome& outcome)
@@ -58,7 +76,10 @@ ExportOutcome ImportExportHandler::Outcome(ExportOutcome::Tell tell, const char*
     va_start(arguments, format);
     vsnprintf(text, sizeof(text), format, arguments);
     va_end(arguments);
-    return { tell, text };
+    ExportOutcome outcome;
+    outcome.tell = tell;
+    outcome.text = text;
+    return outcome;
 }
 
 std::unique_ptr<BookmarkRead> ImportExportHandler::ReadBookmark(
@@ -88,6 +109,21 @@ bool ImportExportHandler::Export(BPath*)
 {
     printf("Error: abstact method Bookmarkhandler->Export invoked!\n");
     return false;
+}
+
+ExportOutcome ImportExportHandler::Failure(status_t failure, const char* format, ...)
+{
+    char text[sizeof(message)];
+    va_list arguments;
+    va_start(arguments, format);
+    vsnprintf(text, sizeof(text), format, arguments);
+    va_end(arguments);
+    ExportOutcome outcome;
+    outcome.tell = ExportOutcome::Tell::Alert;
+    outcome.text = text;
+    outcome.kind = ExportKind::Failed;
+    outcome.failure = failure;
+    return outcome;
 }
 
 const char* ImportExportHandler::FormatMessage(const char* format, ...)

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <strings.h>
 
 #include <Directory.h>
 #include <File.h>
@@ -78,6 +79,13 @@ bool TakeUrl(const char* content, size_t byteCount, char* url, size_t urlSize)
     return true;
 }
 
+// A name ending in ".url", as Favorites files are named, in any case.
+bool IsUrlFileName(const char* name)
+{
+    const size_t length = std::strlen(name);
+    return length >= 4 && strcasecmp(name + length - 4, ".url") == 0;
+}
+
 }  // namespace
 
 ExplorerHandler::ExplorerHandler()
@@ -104,6 +112,7 @@ bool ExplorerHandler::TakeBookmark(BPath* path, uint32 level, BookmarkRead& read
 {
     const ContentRead& file = static_cast<const ContentRead&>(read);
     if (file.openStatus != B_OK) {
+        BookHandler->PassOver(PassedOver::Unreadable);
         ThrowError(
             FormatMessage("Error opening file %s:\n%s\n", path->Path(), strerror(file.openStatus)));
         return true;
@@ -119,12 +128,16 @@ bool ExplorerHandler::TakeBookmark(BPath* path, uint32 level, BookmarkRead& read
     set_field_text(titleText, title.c_str());
 
     if (file.byteCount <= 0) {
+        BookHandler->PassOver(PassedOver::Unreadable);
         ThrowError(FormatMessage("Error reading Favorit \"%s\".", path->Path()));
         return false;
     }
     char url[sizeof(Bookmark::url)] = {};
-    if (!TakeUrl(file.content, static_cast<size_t>(file.byteCount), url, sizeof(url)))
+    if (!TakeUrl(file.content, static_cast<size_t>(file.byteCount), url, sizeof(url))) {
+        BookHandler->PassOver(
+            IsUrlFileName(leaf) ? PassedOver::NoUrlLine : PassedOver::NotABookmark);
         return true;
+    }
 
     BookHandler->AddBookmark(url, titleText, level, { " ", " ", " ", " ", " " });
     return true;
@@ -161,7 +174,8 @@ ExportOutcome ExplorerHandler::WriteFailed(
         return Outcome(ExportOutcome::Tell::Alert, "An error occoured exporting %s.url:\n%s", path,
             strerror(status));
     case WriteFailure::NotWritten:
-        return Outcome(ExportOutcome::Tell::Alert, "Error writing Favorit %s", path);
+        return Outcome(
+            ExportOutcome::Tell::Alert, "Error writing Favorit %s:\n%s", path, strerror(status));
     case WriteFailure::NotCreated:
         break;
     }

@@ -71,7 +71,15 @@ bool FileStoreHandler::Export(BPath* path)
         if (record->isDir)
             open.push_back(record->level);
     }
-    if (const std::string failure = MergeStore(path->Path(), entries); !failure.empty()) {
+    // One merge writes every ticked record or none: each counts as its outcome.
+    // The codecs do not tell a record merged into its like apart from one
+    // added, so both count as written.
+    BookHandler->BeginExport(true);
+    const std::string failure = MergeStore(path->Path(), entries);
+    for (const StoreEntry& entry : entries)
+        BookHandler->CountExported(
+            entry.isDir, failure.empty() ? ExportKind::Written : ExportKind::Failed);
+    if (!failure.empty()) {
         ThrowError(failure.c_str());
         return false;
     }

@@ -82,20 +82,30 @@ std::unique_ptr<ExportFolderNames> FolderTreeHandler::NewFolderNames() const
 ExportOutcome FolderTreeHandler::MakeFolder(BDirectory* parent, status_t parentFailure, BPath* path,
     const Bookmark&, std::unique_ptr<BDirectory>* made)
 {
+    const std::string wanted = path->Leaf();
+    bool reused = false;
     const status_t status = parent != nullptr
-        ? MakeFolderUnderFreeName(parent, path, fFolderName, made)
+        ? MakeFolderUnderFreeName(parent, path, fFolderName, made, &reused)
         : parentFailure;
-    if (status == B_OK)
-        return {};
-    return Outcome(ExportOutcome::Tell::Alert, "Error creating directory \"%s\":\n%s", path->Path(),
-        strerror(status));
+    if (status != B_OK) {
+        return Failure(
+            status, "Error creating directory \"%s\":\n%s", path->Path(), strerror(status));
+    }
+    ExportOutcome outcome;
+    if (wanted != path->Leaf()) {
+        outcome.kind = ExportKind::Renamed;
+        outcome.writtenAs = path->Leaf();
+    } else if (reused) {
+        outcome.kind = ExportKind::AlreadyThere;
+    }
+    return outcome;
 }
 
 ExportOutcome FolderTreeHandler::WriteBookmark(BDirectory* folder, status_t folderFailure,
     const BPath& path, const Bookmark& bookmark, ExportFolderNames* names) const
 {
     if (folder == nullptr)
-        return WriteFailed(WriteFailure::NoFolder, path.Path(), folderFailure);
+        return Failed(WriteFailure::NoFolder, path.Path(), folderFailure);
 
     // Written whole without a name, then named: under its name there is
     // never a bookmark with only part of what it holds.
@@ -125,12 +135,31 @@ ExportOutcome FolderTreeHandler::WriteBookmark(BDirectory* folder, status_t fold
     // The path for an alert, with the name that was tried last.
     auto shown = [&] { return Beside(path, placement.path); };
     if (writeFailure != B_OK)
-        return WriteFailed(WriteFailure::NotWritten, shown().c_str(), writeFailure);
+        return Failed(WriteFailure::NotWritten, shown().c_str(), writeFailure);
     if (placement.status != B_OK)
-        return WriteFailed(WriteFailure::NotCreated, shown().c_str(), placement.status);
-    if (placement.sameBookmark)
-        return KeepSameBookmark(&file, folder, placement.path, shown().c_str(), bookmark);
-    return {};
+        return Failed(WriteFailure::NotCreated, shown().c_str(), placement.status);
+    if (placement.sameBookmark) {
+        ExportOutcome kept
+            = KeepSameBookmark(&file, folder, placement.path, shown().c_str(), bookmark);
+        if (kept.kind == ExportKind::Written && kept.tell != ExportOutcome::Tell::Alert)
+            kept.kind = ExportKind::AlreadyThere;
+        return kept;
+    }
+    ExportOutcome outcome;
+    if (placement.path != fBookmarkName(path.Leaf(), 0)) {
+        outcome.kind = ExportKind::Renamed;
+        outcome.writtenAs = placement.path;
+    }
+    return outcome;
+}
+
+ExportOutcome FolderTreeHandler::Failed(
+    WriteFailure failure, const char* path, status_t status) const
+{
+    ExportOutcome outcome = WriteFailed(failure, path, status);
+    outcome.kind = ExportKind::Failed;
+    outcome.failure = status;
+    return outcome;
 }
 
 ExportOutcome FolderTreeHandler::KeepSameBookmark(

@@ -47,14 +47,16 @@ FreeNames::Placement FreeNames::Place(
     }
 }
 
-status_t MakeFolderUnderFreeName(
-    BDirectory* parent, BPath* path, FreeNames::NameFor nameFor, std::unique_ptr<BDirectory>* made)
+status_t MakeFolderUnderFreeName(BDirectory* parent, BPath* path, FreeNames::NameFor nameFor,
+    std::unique_ptr<BDirectory>* made, bool* reused)
 {
     const std::string base = path->Leaf();
     for (uint32 index = 0;; index++) {
         const std::string name = nameFor(base, index);
         auto folder = std::make_unique<BDirectory>();
         status_t status = parent->CreateDirectory(name.c_str(), folder.get());
+        if (reused != nullptr)
+            *reused = status == B_FILE_EXISTS;
         if (status == B_FILE_EXISTS) {
             status = folder->SetTo(parent, name.c_str());
             // A folder written before may hold what a killed export left.

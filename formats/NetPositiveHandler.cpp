@@ -126,10 +126,16 @@ ExportOutcome NetPositiveHandler::KeepSameBookmark(BFile* file, BDirectory* fold
     // without following a link.
     const status_t status = file->SetTo(folder, name.c_str(), B_READ_WRITE);
     if (status != B_OK)
-        return WriteFailed(WriteFailure::NotCreated, shown, status);
-    if (const status_t failure = WriteContent(file, bookmark); failure != B_OK)
-        return WriteFailed(WriteFailure::NotWritten, shown, failure);
-    return {};
+        return Failed(WriteFailure::NotCreated, shown, status);
+    if (const status_t failure = WriteContent(file, bookmark); failure != B_OK) {
+        // The file's own attribute space may be full, not the file system.
+        ExportOutcome outcome = Failed(WriteFailure::NotWritten, shown, failure);
+        outcome.entryAlone = true;
+        return outcome;
+    }
+    ExportOutcome kept;
+    kept.kind = ExportKind::AlreadyThere;
+    return kept;
 }
 
 status_t NetPositiveHandler::WriteContent(BFile* file, const Bookmark& bookmark) const

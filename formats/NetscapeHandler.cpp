@@ -67,7 +67,7 @@ ExportOutcome NetscapeHandler::Place(const BPath& path, const Bookmark& record) 
 {
     // Only Export opens the file that records are merged into.
     if (merge == nullptr) {
-        return Outcome(ExportOutcome::Tell::Alert,
+        return Failure(B_NO_INIT,
             "An error occoured exporting %s:\nno bookmark file is open for it.", path.Path());
     }
     // The walk has appended one name per open folder and the entry's own name
@@ -78,18 +78,25 @@ ExportOutcome NetscapeHandler::Place(const BPath& path, const Bookmark& record) 
         if (where[at] == '/')
             names++;
     }
-    merge->Place(names > 0 ? names - 1 : 0, record);
-    return {};
+    ExportOutcome outcome;
+    if (merge->Place(names > 0 ? names - 1 : 0, record))
+        outcome.kind = ExportKind::AlreadyThere;
+    return outcome;
 }
 
 bool NetscapeHandler::Import(BPath* path)
 {
     directoryList->Empty();
     parser = ParserState();
-    if (!ReadFile(path->Path()))
-        return false;
-    parser.path = path->Path();
-    return Parse();
+    refusal = PassedOver::Unreadable;
+    const bool read = ReadFile(path->Path());
+    if (read)
+        parser.path = path->Path();
+    if (read && Parse())
+        return true;
+    // The one file that is the source, passed over whole.
+    BookHandler->PassOver(refusal);
+    return false;
 }
 
 bool NetscapeHandler::ReadFile(const char* path)
@@ -98,6 +105,7 @@ bool NetscapeHandler::ReadFile(const char* path)
     // is no file of bookmarks; a folder gets the open's own error.
     struct stat kind;
     if (stat(path, &kind) == 0 && !S_ISREG(kind.st_mode) && !S_ISDIR(kind.st_mode)) {
+        refusal = PassedOver::NotABookmark;
         ThrowError(FormatMessage("%s is not a Netscape bookmark file.", path));
         return false;
     }
@@ -111,6 +119,7 @@ bool NetscapeHandler::ReadFile(const char* path)
         return false;
     }
     if (size > kMaxFileSize) {
+        refusal = PassedOver::Refused;
         ThrowError(FormatMessage(
             "%s is larger than 64 MiB, too large for a Netscape bookmark file; it is not read.",
             path));
@@ -145,6 +154,7 @@ bool NetscapeHandler::Parse()
         return false;
     const bool bookmarks = ReadNetscapeEntries(text, &entries);
     if (!bookmarks) {
+        refusal = PassedOver::NotABookmark;
         ThrowError(FormatMessage("%s is not a Netscape bookmark file.", parser.path.c_str()));
         return false;
     }
@@ -158,6 +168,7 @@ bool NetscapeHandler::NestedWithinLimit(const std::string& text, const std::stri
 {
     if (NetscapeNestingDepth(text, kMaxNesting) <= kMaxNesting)
         return true;
+    refusal = PassedOver::Refused;
     ThrowError(FormatMessage("%s nests its elements more than %zu deep, far deeper than a browser "
                              "writes a bookmark file; it is not read.",
         path.c_str(), kMaxNesting));
@@ -226,6 +237,8 @@ bool NetscapeHandler::Export(BPath* path)
 
     const status_t status = ReplaceFileAtomically(destination, text);
     if (status != B_OK) {
+        // The old file stays: what was to be added to it is not there.
+        BookHandler->LoseWritten();
         ThrowError(FormatMessage(
             "An error occoured exporting %s:\n%s", destination.c_str(), strerror(status)));
         return false;

@@ -84,13 +84,28 @@ void BookmarkCLV::SetAllChecked(bool value)
     }
 }
 
+void BookmarkCLV::CountTicks()
+{
+    tickedCount = 0;
+    for (int32 i = 0; FullListItemAt(i) != nullptr; i++) {
+        const Bookmark* record = RecordAt(i);
+        if (record != nullptr && record->IsSelected())
+            tickedCount++;
+    }
+}
+
 void BookmarkCLV::Mark(int32 index, bool value)
 {
     Bookmark* record = RecordAt(index);
     auto* row = dynamic_cast<BookmarkItem*>(FullListItemAt(index));
     if (record == nullptr || row == nullptr)
         return;
+    const bool anyBefore = tickedCount > 0;
+    if (record->IsSelected() != value)
+        tickedCount += value ? 1 : -1;
     record->SetSelected(value);
+    if ((tickedCount > 0) != anyBefore && ticksChanged)
+        ticksChanged();
     const BRect cell = row->ItemColumnFrame(kCheckColumn, this);
     row->SetChecked(value);
     Invalidate(cell);

@@ -4,9 +4,11 @@
 #include <cmath>
 
 #include <Application.h>
+#include <BookmarkHandler.h>
 #include <BubbleHelper.h>
 #include <CLVContainerView.h>
 #include <ColumnListView.h>
+#include <ConversionTally.h>
 #include <Font.h>
 #include <HGroup.h>
 #include <InterfaceDefs.h>
@@ -90,6 +92,7 @@ Win_Bookmarks::Win_Bookmarks()
     views->browserPage->SetFontSize(16);
     views->locationPage->SetFontSize(16);
     views->finishedLabel->SetFontSize(24);
+    views->resultCounts->SetFontSize(12);
     views->resultCaption->SetFontSize(16);
     views->resultPath->SetFontSize(14);
 
@@ -167,6 +170,7 @@ void Win_Bookmarks::MakeList()
     views->bookmarkList->SetName("Bookmarks");
 
     AddBookmarkColumns(views->bookmarkList);
+    views->bookmarkList->SetTicksChanged([this] { ShowWhatIsTicked(); });
 }
 
 void Win_Bookmarks::BuildLayout()
@@ -219,12 +223,13 @@ void Win_Bookmarks::BuildLayout()
         new VGroup(views->listWrapper, Gap(0, 20), activityRow, nullptr));
 
     views->finishedLabel = new MStringView("Finished !", B_ALIGN_CENTER, TextLine());
+    views->resultCounts = new MStringView("", B_ALIGN_CENTER, TextLine());
     views->resultCaption
         = new MStringView("You can find your Bookmarks in:", B_ALIGN_CENTER, TextLine());
     views->resultPath = new MStringView("", B_ALIGN_CENTER, TextLine());
     MBorder* finalPage = new MBorder(4, 10, "",
-        new VGroup(Filler(), views->finishedLabel, Filler(), views->resultCaption,
-            views->resultPath, Filler(), nullptr));
+        new VGroup(Filler(), views->finishedLabel, Filler(), views->resultCounts, Filler(),
+            views->resultCaption, views->resultPath, Filler(), nullptr));
 
     views->pages = new LayeredGroup(
         views->browserPage, views->locationPage, views->selectionPage, finalPage, nullptr);
@@ -343,6 +348,7 @@ void Win_Bookmarks::SetHelp(BubbleHelper* helper, WizardControl control, const c
 
 void Win_Bookmarks::ShowPage(int32 page)
 {
+    followsTicks = false;
     views->pages->ActivateLayer(page);
 }
 
@@ -408,6 +414,7 @@ void Win_Bookmarks::SetProgress(float value)
 
 void Win_Bookmarks::SetActivityLabel(const char* text)
 {
+    followsTicks = false;
     SetLabel(views->listBorder, text);
 }
 
@@ -419,10 +426,48 @@ void Win_Bookmarks::FillList(const std::vector<BookmarkItem*>& rows)
 
 void Win_Bookmarks::EmptyList()
 {
+    followsTicks = false;
     views->bookmarkList->MakeEmpty();
 }
 
 void Win_Bookmarks::ShowResult(const char* path)
 {
     views->resultPath->SetText(path);
+}
+
+void Win_Bookmarks::ShowOutcome(const ImportTally& imported, const ExportTally& exported)
+{
+    views->resultCounts->SetText(
+        (describe_export(exported) + "\n" + describe_import(imported)).c_str());
+    const char* caption = "You can find your Bookmarks in:";
+    if (exported.CountWritten() == 0) {
+        caption = exported.Bookmarks(ExportKind::AlreadyThere)
+                    + exported.Folders(ExportKind::AlreadyThere)
+                > 0
+            ? "Nothing new was written; your Bookmarks were there already, in:"
+            : "Nothing was written into:";
+    }
+    views->resultCaption->SetText(caption);
+}
+
+void Win_Bookmarks::ShowListReady()
+{
+    followsTicks = true;
+    views->bookmarkList->CountTicks();
+    ShowWhatIsTicked();
+}
+
+void Win_Bookmarks::ShowWhatIsTicked()
+{
+    if (!followsTicks)
+        return;
+    const int32 count = BookHandler != nullptr ? BookHandler->CountRecords() : 0;
+    const bool ticked = views->bookmarkList->CountTicked() > 0;
+    const char* status = "Ready.";
+    if (count == 0)
+        status = "Nothing to copy: the source holds no bookmarks.";
+    else if (!ticked)
+        status = "Nothing is ticked.";
+    SetLabel(views->listBorder, status);
+    views->forwardButton->SetEnabled(ticked);
 }

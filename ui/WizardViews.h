@@ -30,6 +30,7 @@ struct WizardViews {
     // Under the location fields: what is still to choose, or why a choice was refused.
     MStringView* locationStatus = nullptr;
     MStringView* finishedLabel = nullptr;
+    MStringView* resultCounts = nullptr;  // what the conversion did, in numbers
     MStringView* resultCaption = nullptr;
     MStringView* resultPath = nullptr;
     VGroup* topGroup = nullptr;

@@ -8,6 +8,8 @@
 #include <Path.h>
 #include <SupportDefs.h>
 
+#include "ConversionTally.h"
+
 struct Bookmark;
 
 // The texts of a record beside its URL and title, as a bookmark file keeps
@@ -37,8 +39,24 @@ struct BookmarkHandler {
     int32 CountRecords() const;
     // The record at `index` in the list's order, or null outside it.
     Bookmark* RecordAt(int32 index) const;
-    // Destroys every record; the counters go on counting.
+    // Destroys every record and what the import passed over; the counters go on counting.
     void ClearRecords();
+
+    // What the latest import passed over, and why; cleared with the records.
+    void PassOver(PassedOver reason);
+    // The latest import in numbers: the records it made and what it passed over.
+    ImportTally ImportCounts() const;
+
+    // Forgets what an earlier export did, before the next one starts; an
+    // export walk does so too, and then counts each selected record's fate.
+    void BeginExport(bool walked = false);
+    void CountExported(bool isDir, ExportKind kind);
+    // After an export: without a walk, every selected record counts as not written.
+    void EndExport();
+    // The records counted written were lost after all (the one file that
+    // held them could not be replaced): they count as failed.
+    void LoseWritten();
+    const ExportTally& ExportCounts() const { return exportTally; }
 
     BList bookmarks;  // Bookmark*, in pre-order of the source tree; owned
     // The chosen stores by their browser codes, which the application gives
@@ -49,6 +67,10 @@ struct BookmarkHandler {
     BPath destinationPath;
     int32 urlCount;  // never reset: they count across imports
     int32 dirCount;
+
+private:
+    ImportTally importTally;  // only its passedOver: the records are counted as asked
+    ExportTally exportTally;
 };
 
 extern BookmarkHandler* BookHandler;

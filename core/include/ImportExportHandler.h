@@ -5,7 +5,10 @@
 #include <memory>
 #include <string>
 
+#include <Errors.h>
 #include <SupportDefs.h>
+
+#include "ConversionTally.h"
 
 class BDirectory;
 class BPath;
@@ -17,13 +20,25 @@ struct BookmarkRead {
     virtual ~BookmarkRead();
 };
 
-// What writing one record into a folder tree found, told at the record's
-// turn: an alert, a trace line, or nothing.
+// What writing one record found, told at the record's turn (an alert, a
+// trace line, or nothing), and what became of it, counted for the final page.
+// Left as it is, it says the record was written under its own name.
 struct ExportOutcome {
     enum class Tell { Nothing, Alert, Trace };
     Tell tell = Tell::Nothing;
     std::string text;
+    ExportKind kind = ExportKind::Written;
+    std::string writtenAs;    // for ExportKind::Renamed: the name it took
+    status_t failure = B_OK;  // for ExportKind::Failed: the system's error, when there is one
+    // The failure is the entry's own whatever its error, as a full attribute
+    // space of a file that was there already is: it does not end the export.
+    bool entryAlone = false;
 };
+
+// True for an error whose cause is the whole file system written to (full,
+// out of inodes or quota, read-only, its device gone): every later write
+// there would fail alike, so an export stops at the first.
+bool is_destination_wide_failure(status_t failure);
 
 // What a handler remembers about the names in one folder it exports into;
 // the export walk keeps it while the folder is open.
@@ -91,5 +106,8 @@ protected:
     const char* FormatMessage(const char* format, ...) __attribute__((format(printf, 2, 3)));
     // The same for an outcome made on any thread: cut as `message` would cut it.
     static ExportOutcome Outcome(ExportOutcome::Tell tell, const char* format, ...)
+        __attribute__((format(printf, 2, 3)));
+    // A failed record's alert, with the error that made it fail.
+    static ExportOutcome Failure(status_t failure, const char* format, ...)
         __attribute__((format(printf, 2, 3)));
 };

@@ -59,6 +59,9 @@ protected:
     virtual ExportOutcome KeepSameBookmark(BFile* file, BDirectory* folder, const std::string& name,
         const char* shown, const Bookmark& bookmark) const;
 
+    // The store's alert for a failed write, counted as a failure with its error.
+    ExportOutcome Failed(WriteFailure failure, const char* path, status_t status) const;
+
 private:
     FreeNames::NameFor fBookmarkName;
     FreeNames::NameFor fFolderName;

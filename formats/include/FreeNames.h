@@ -55,6 +55,6 @@ private:
 // Makes the folder that `path` ends in inside `parent`. An entry of that name
 // is reused only when it is a real folder; a file or a link moves the folder
 // on to the store's next free name, which `path` then ends in. B_OK with
-// *made set to the folder, or the error.
-status_t MakeFolderUnderFreeName(
-    BDirectory* parent, BPath* path, FreeNames::NameFor nameFor, std::unique_ptr<BDirectory>* made);
+// *made set to the folder (and *reused true when it was there already), or the error.
+status_t MakeFolderUnderFreeName(BDirectory* parent, BPath* path, FreeNames::NameFor nameFor,
+    std::unique_ptr<BDirectory>* made, bool* reused = nullptr);

@@ -64,4 +64,6 @@ private:
     // While an export runs: the merged file and the path the walk starts from.
     std::unique_ptr<NetscapeMerge> merge;
     std::string exportRoot;
+    // Why the latest read of a file refused it, for the import's numbers.
+    PassedOver refusal = PassedOver::Unreadable;
 };

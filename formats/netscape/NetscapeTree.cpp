@@ -187,7 +187,7 @@ void NetscapeMerge::Open(NetscapeNode* folder)
     fOpen.emplace_back(folder);
 }
 
-void NetscapeMerge::Place(uint32 depth, const Bookmark& record)
+bool NetscapeMerge::Place(uint32 depth, const Bookmark& record)
 {
     const size_t keep = std::min<size_t>(depth, fOpen.size() - 1) + 1;
     fOpen.erase(fOpen.begin() + static_cast<std::ptrdiff_t>(keep), fOpen.end());
@@ -196,9 +196,10 @@ void NetscapeMerge::Place(uint32 depth, const Bookmark& record)
     NetscapeEntry entry = EntryForRecord(record);
     const std::string key = record.isDir ? entry.title : entry.title + '\0' + entry.url;
     size_t at = parent.Take(entry.kind, key);
+    const bool found = at != static_cast<size_t>(-1);
     // An entry already there stays as it was written; a folder takes the
     // record's entries into it. A new bookmark is matched by no later record.
-    if (at == static_cast<size_t>(-1)) {
+    if (!found) {
         at = siblings.size();
         if (record.isDir)
             parent.Add(entry.kind, key, at);
@@ -206,4 +207,5 @@ void NetscapeMerge::Place(uint32 depth, const Bookmark& record)
     }
     if (record.isDir)
         Open(&siblings[at]);
+    return found;
 }

@@ -49,8 +49,8 @@ public:
 
     // Places the record inside the folder `depth` folders below the top that
     // the latest Place calls opened (0: the top list); a folder record opens
-    // the folder it is merged into.
-    void Place(uint32 depth, const Bookmark& record);
+    // the folder it is merged into. True when the file held it already.
+    bool Place(uint32 depth, const Bookmark& record);
 
     const NetscapeNode& Root() const { return fRoot; }
 

@@ -180,6 +180,10 @@ TEST(QtWizard, AUserConvertsNetPositiveBookmarksToFavoritesByClicksAndTyping)
     write_netpositive_bookmark(source + "/Work/wiki", "http://wiki.example/", "Wiki");
     write_netpositive_bookmark(source + "/Work/mail", "http://mail.example/", "Mail");
     write_netpositive_bookmark(source + "/Reading/paper", "http://paper.example/", "Paper");
+    // The destination holds the home page already, and another bookmark named "Wiki".
+    make_dir(destination + "/Work");
+    write_favorite(destination + "/Home page.url", "http://home.example/");
+    write_favorite(destination + "/Work/Wiki.url", "http://other.example/");
     const std::string shots = PictureFolder(root);
 
     use_qt_window_system();
@@ -323,6 +327,33 @@ TEST(QtWizard, AUserConvertsNetPositiveBookmarksToFavoritesByClicksAndTyping)
             EXPECT_EQ(crosses(), 2u) << "and unchecks it again";
             user.Screenshot("wizard-3-selection.png");
 
+            // With nothing ticked, forward is shut and the status line says why.
+            auto listStatus = [&] {
+                return ReadWindow<std::string>([](Win_Bookmarks* w) {
+                    return std::string(wizard_views(w).listBorder->Label()) + " / "
+                        + (wizard_views(w).forwardButton->IsEnabled() ? "forward" : "shut");
+                });
+            };
+            ASSERT_TRUE(Shell("xdotool key Down"));  // to Work, past Reading's closed Paper
+            snooze(300000);
+            ASSERT_EQ(selection(), 3);
+            ASSERT_TRUE(Shell("xdotool key space"));  // unticks Work and Wiki
+            ASSERT_TRUE(Shell("xdotool key Up Up"));  // to Home page
+            snooze(300000);
+            ASSERT_EQ(selection(), 0);
+            EXPECT_EQ(listStatus(), "Ready. / forward");
+            ASSERT_TRUE(Shell("xdotool key space"));
+            EXPECT_TRUE(WaitUntil([&] { return listStatus() == "Nothing is ticked. / shut"; }))
+                << listStatus();
+            ASSERT_TRUE(Shell("xdotool key space"));                // Home page again
+            ASSERT_TRUE(Shell("xdotool key Down Down Down Down"));  // to Wiki
+            snooze(300000);
+            ASSERT_EQ(selection(), 5);
+            ASSERT_TRUE(Shell("xdotool key space"));  // Wiki, and its folder with it
+            EXPECT_TRUE(WaitUntil([&] { return listStatus() == "Ready. / forward"; }))
+                << listStatus();
+            EXPECT_EQ(crosses(), 2u) << "Reading and Mail stay unticked";
+
             // Every control has a name that assistive technology reads.
             window->RunOnWindowThreadAndWait([&] {
                 // A radio group is announced by its frame, its buttons by their labels.
@@ -337,6 +368,17 @@ TEST(QtWizard, AUserConvertsNetPositiveBookmarksToFavoritesByClicksAndTyping)
             // Page 4: the export runs and the final page says where it went.
             Click(views.forwardButton);
             ASSERT_TRUE(WaitUntil([&] { return Page() == 3 && app->Step() == 4; }));
+            EXPECT_EQ(ReadWindow<std::string>([](Win_Bookmarks* w) {
+                return std::string(wizard_views(w).resultCounts->Text());
+            }),
+                "Written: 1 bookmark, 0 folders.\n"
+                "Of them under another name: 1 bookmark, 0 folders.\n"
+                "There already: 1 bookmark, 1 folder.\n"
+                "Read: 4 bookmarks, 2 folders.");
+            EXPECT_EQ(ReadWindow<std::string>([](Win_Bookmarks* w) {
+                return std::string(wizard_views(w).resultCaption->Text());
+            }),
+                "You can find your Bookmarks in:");
             user.Screenshot("wizard-4-finished.png");
             Click(views.quitButton);
         };
@@ -358,7 +400,8 @@ TEST(QtWizard, AUserConvertsNetPositiveBookmarksToFavoritesByClicksAndTyping)
     const std::vector<std::string> expected = {
         "D Work",
         "F Home page.url | URL=http://home.example/",
-        "F Work/Wiki.url | URL=http://wiki.example/",
+        "F Work/Wiki (2).url | URL=http://wiki.example/",
+        "F Work/Wiki.url | URL=http://other.example/",
     };
     EXPECT_EQ(DescribeTree(destination), expected);
 }

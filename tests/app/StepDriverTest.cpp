@@ -1,8 +1,13 @@
 // What each wizard step shows and does, driven through the application's messages.
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
+#include <sys/stat.h>
+#include <sys/xattr.h>
 
 #include <BarberPole.h>
 #include <BookmarkCLV.h>
+#include <BookmarkColumns.h>
 #include <BookmarkHandler.h>
 #include <BubbleHelper.h>
 #include <LayeredGroup.h>
@@ -37,6 +42,8 @@ struct WindowState {
     std::string locationStatus;
     std::string status;
     std::string result;
+    std::string counts;   // the final page's numbers
+    std::string caption;  // what it says above the destination
     int32 rows = -1;
     bool spinning = false;
 };
@@ -62,6 +69,8 @@ protected:
             state.locationStatus = views.locationStatus->Text();
             state.status = views.listBorder->Label();
             state.result = views.resultPath->Text();
+            state.counts = views.resultCounts->Text();
+            state.caption = views.resultCaption->Text();
             state.rows = views.bookmarkList->FullListCountItems();
             state.spinning = views.busyBar->IsRunning();
         }));
@@ -334,7 +343,7 @@ TEST_F(StepDriver, ANetscapeImportShowsTheProgressLayerAndNeverSpins)
     EXPECT_EQ(state.activity, 1);
     EXPECT_FALSE(state.spinning);
     EXPECT_EQ(state.rows, 0);
-    EXPECT_EQ(state.status, "Ready.");
+    EXPECT_EQ(state.status, "Nothing to copy: the source holds no bookmarks.");
 }
 
 TEST_F(StepDriver, AForwardPostedBeforeAnySourceIsTakenReadsNothing)
@@ -351,7 +360,7 @@ TEST_F(StepDriver, AForwardPostedBeforeAnySourceIsTakenReadsNothing)
     Send(MSG_FWD);
     EXPECT_EQ(app->Step(), 2);
     EXPECT_EQ(State().rows, 0);
-    EXPECT_EQ(State().status, "Ready.");
+    EXPECT_EQ(State().status, "Nothing to copy: the source holds no bookmarks.");
     EXPECT_TRUE(system->Alerts().empty());
 }
 
@@ -378,13 +387,150 @@ TEST_F(StepDriver, ABrowserCodeWithoutAHandlerImportsAndExportsNothingButFinishe
     app->ForceChoices(kNoStore, kNoStore);
     Send(MSG_FWD);
     EXPECT_EQ(app->Step(), 2);
-    EXPECT_EQ(State().status, "Ready.");
+    EXPECT_EQ(State().status, "Nothing to copy: the source holds no bookmarks.");
+    EXPECT_FALSE(State().forwardEnabled);
     EXPECT_EQ(State().rows, 0);
     EXPECT_EQ(State().activity, 0);  // no row to say otherwise: the busy bar
     Send(MSG_FWD);
     EXPECT_EQ(app->Step(), 4);
     EXPECT_EQ(State().page, 3);
     EXPECT_TRUE(std::filesystem::is_empty(destination));
+    EXPECT_EQ(State().caption, "Nothing was written into:");
+}
+
+TEST_F(StepDriver, ForwardAtTheListWaitsForATickAndTheStatusLineSaysWhy)
+{
+    // A file that is no bookmark file: nothing was read, and forward stays shut.
+    const std::string page = At("page.html");
+    write_file(page, "<html><body><p>Just a page</p></body></html>\n");
+    const std::string destination = At("out");
+    make_dir(destination);
+    Start();
+    ImportFrom(BROWSER_NETSCAPE, page, BROWSER_EXPLORER, destination);
+    EXPECT_EQ(State().status, "Nothing to copy: the source holds no bookmarks.");
+    EXPECT_FALSE(State().forwardEnabled);
+    WizardViews* views = nullptr;
+    WithWindow([&](Win_Bookmarks* window) { views = &wizard_views(window); });
+    ClickButton(views->forwardButton);
+    EXPECT_EQ(app->Step(), 2) << "a shut forward button goes nowhere";
+    EXPECT_TRUE(std::filesystem::is_empty(destination));
+
+    // A real tree: ready; the status line follows every tick and untick.
+    Send(MSG_RWD);
+    Send(MSG_RWD);
+    ChooseBrowsers(BROWSER_EXPLORER, BROWSER_EXPLORER);
+    Send(MSG_FWD);
+    ChooseSource(MakeFavorites("favorites"));
+    Send(MSG_FWD);
+    ASSERT_EQ(app->Step(), 2);
+    ASSERT_EQ(State().rows, 3);
+    const struct {
+        const char* click;
+        const char* status;
+    } steps[] = {
+        { nullptr, "Ready." },
+        { "Search", "Ready." },
+        { "News", "Nothing is ticked." },
+        { "Daily", "Ready." },  // ticks its folder again
+        { "News", "Nothing is ticked." },
+        { "Search", "Ready." },
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.click != nullptr ? step.click : "after the import");
+        if (step.click != nullptr)
+            ClickCell(step.click, kCheckColumn);
+        EXPECT_EQ(State().status, step.status);
+        EXPECT_EQ(State().forwardEnabled, std::string(step.status) == "Ready.");
+    }
+    ClickCell("Search", kCheckColumn);
+    ClickButton(views->forwardButton);
+    EXPECT_EQ(app->Step(), 2);
+    ClickCell("Daily", kCheckColumn);
+    ClickButton(views->forwardButton);
+    EXPECT_EQ(app->Step(), 4);
+    EXPECT_EQ(DescribeTree(destination),
+        (std::vector<std::string> { "D News", "F News/Daily.url | URL=http://daily.example/" }));
+}
+
+TEST_F(StepDriver, TheFinalPageCountsWhatWasWrittenThereAlreadyRenamedFailedAndPassedOver)
+{
+    const std::string source = MakeFavorites("favorites");
+    write_favorite(source + "/News/Weekly.url", "http://weekly.example/");
+    write_favorite(source + "/Full.url", "http://full.example/");
+    write_file(source + "/Notes.url", "[InternetShortcut]\nIconIndex=0\n");
+    ASSERT_EQ(mkfifo((source + "/pipe").c_str(), 0644), 0);
+    std::filesystem::create_directory_symlink("/proc/self", source + "/system");
+
+    // Into NetPositive: "Search" is there already, "News/Daily" is another
+    // bookmark's name, and "Full" is the same bookmark with no room left for
+    // its attributes.
+    const std::string destination = At("bookmarks");
+    make_dir(destination + "/News");
+    write_netpositive_bookmark(destination + "/Search", "http://search.example/", "Search");
+    write_netpositive_bookmark(destination + "/News/Daily", "http://other.example/", "Daily");
+    const std::string full = destination + "/Full";
+    write_netpositive_bookmark(full, "http://full.example/", "Full");
+    int filled = 0;
+    for (size_t size : { 1000, 100, 10, 1 }) {
+        const std::string value(size, 'f');
+        while (setxattr(full.c_str(), ("user.fill" + std::to_string(filled)).c_str(), value.data(),
+                   size, 0)
+            == 0)
+            filled++;
+    }
+    ASSERT_EQ(errno, ENOSPC) << "the attribute space could not be used up";
+
+    Start();
+    ImportFrom(BROWSER_EXPLORER, source, BROWSER_NETPOSITIVE, destination);
+    ASSERT_EQ(State().rows, 5);
+    EXPECT_EQ(system->Alerts().size(), 0u);
+    Send(MSG_FWD);
+    ASSERT_EQ(app->Step(), 4);
+    ASSERT_EQ(system->Alerts().size(), 1u);
+    EXPECT_EQ(system->Alerts()[0].text,
+        "Bookmark \"" + full + "\" could not be written:\n" + strerror(ENOSPC));
+    EXPECT_EQ(State().counts,
+        "Written: 2 bookmarks, 0 folders.\n"
+        "Of them under another name: 1 bookmark, 0 folders.\n"
+        "There already: 1 bookmark, 1 folder.\n"
+        "Failed: 1 bookmark, 0 folders.\n"
+        "Read: 4 bookmarks, 1 folder.\n"
+        "Passed over: 1 .url file without a URL line, 1 file that is no bookmark, 1 link out "
+        "of the source.");
+    EXPECT_EQ(State().caption, "You can find your Bookmarks in:");
+    EXPECT_EQ(State().result, destination);
+
+    // Again: what the first export wrote is there now, and nothing new is written.
+    Send(MSG_RWD);
+    ASSERT_EQ(app->Step(), 4);
+    EXPECT_EQ(State().counts,
+        "Written: 0 bookmarks, 0 folders.\n"
+        "There already: 3 bookmarks, 1 folder.\n"
+        "Failed: 1 bookmark, 0 folders.\n"
+        "Read: 4 bookmarks, 1 folder.\n"
+        "Passed over: 1 .url file without a URL line, 1 file that is no bookmark, 1 link out "
+        "of the source.");
+    EXPECT_EQ(State().caption, "Nothing new was written; your Bookmarks were there already, in:");
+}
+
+TEST_F(StepDriver, AnExportThatCannotStartCountsEveryTickedRecordAsNotWritten)
+{
+    // The destination file is no bookmark file: it is never touched.
+    const std::string source = MakeFavorites("favorites");
+    const std::string file = At("page.html");
+    write_file(file, "<html><body><p>Just a page</p></body></html>\n");
+    Start();
+    ImportFrom(BROWSER_EXPLORER, source, BROWSER_NETSCAPE, file);
+    ClickCell("Search", kCheckColumn);
+    Send(MSG_FWD);
+    ASSERT_EQ(app->Step(), 4);
+    ASSERT_EQ(system->Alerts().size(), 1u);
+    EXPECT_EQ(State().counts,
+        "Written: 0 bookmarks, 0 folders.\n"
+        "Not written: 1 bookmark, 1 folder.\n"
+        "Read: 2 bookmarks, 1 folder.");
+    EXPECT_EQ(State().caption, "Nothing was written into:");
+    EXPECT_EQ(read_file(file), "<html><body><p>Just a page</p></body></html>\n");
 }
 
 TEST_F(StepDriver, ClosingTheWindowDuringAnImportLetsItFinishAndQuitsTheApplication)

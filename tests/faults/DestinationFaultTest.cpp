@@ -1,8 +1,8 @@
 // Export into destinations that refuse: read-only, full (no space, no inodes),
 // without user attributes, a folder that is a file (from the start or made one
 // during the export), and names the file system will not take. A destination
-// that cannot be written at all is told once; otherwise the user is told per
-// entry and the walk goes on. Nothing outside the destination (the source
+// that cannot be written at all, or that fills, is told once; otherwise the
+// user is told per entry and the walk goes on. Nothing outside the destination (the source
 // included) ever changes.
 
 #include <cerrno>
@@ -19,8 +19,11 @@
 #include <Path.h>
 #include <TypeConstants.h>
 
+#include <BookmarkHandler.h>
 #include <ExplorerHandler.h>
+#include <FolderWalks.h>
 #include <NetPositiveHandler.h>
+#include <NetscapeHandler.h>
 
 #include "FaultKit.h"
 
@@ -204,14 +207,15 @@ TEST_F(DestinationFault, ReadOnlyFolderInsideIsToldPerEntryAndStaysAsItWas)
     }
 }
 
-TEST_F(DestinationFault, FullDestinationIsToldPerEntry)
+TEST_F(DestinationFault, FullDestinationIsToldOnceAndTheExportStops)
 {
     if (!is_root())
         GTEST_SKIP() << "needs root to mount a small tmpfs that can be filled";
+    const std::string stops = "\nThe export stops here: nothing more is written into \"";
     for (Store to : kStores) {
         SCOPED_TRACE(store_name(to));
 
-        // No inodes left: nothing can be made.
+        // No inodes left: the first folder cannot be made, and nothing after it is tried.
         ImportSource(to);
         const std::string noInodes = At(std::string("inodes-") + store_name(to));
         ASSERT_EQ(Mount(noInodes, "tmpfs", "size=1m,nr_inodes=16,mode=0755"), "");
@@ -227,8 +231,14 @@ TEST_F(DestinationFault, FullDestinationIsToldPerEntry)
         const TreeState filled = snapshot(noInodes);
         Export(to, noInodes);
         EXPECT_EQ(alert_lines(fAlerts.seen),
-            Alerts(to, noInodes, ENOSPC, ENOENT, ENOENT, ENOENT, ENOSPC));
+            (Lines { "ERROR: Error creating directory \"" + noInodes + "/F\":\n" + Reason(ENOSPC)
+                + stops + noInodes + "\"." }));
         EXPECT_EQ(changes(filled, snapshot(noInodes)), "") << "nothing was made";
+        const ExportTally& none = BookHandler->ExportCounts();
+        EXPECT_EQ(none.Folders(ExportKind::Failed), 1);
+        EXPECT_EQ(none.Folders(ExportKind::NotWritten), 1);
+        EXPECT_EQ(none.Bookmarks(ExportKind::NotWritten), 3);
+        EXPECT_EQ(none.CountWritten(), 0);
 
         // No space left: names can be made, data cannot.
         ImportSource(to);
@@ -243,22 +253,148 @@ TEST_F(DestinationFault, FullDestinationIsToldPerEntry)
             ::close(fd);
         }
         Export(to, noSpace);
+        const ExportTally& tally = BookHandler->ExportCounts();
         if (to == Store::Explorer) {
+            // The first bookmark, in the order of the names, is told with the
+            // system's reason; nothing after it is tried.
             EXPECT_EQ(alert_lines(fAlerts.seen),
-                (Lines { "ERROR: Error writing Favorit " + noSpace + "/F/G/y.url",
-                    "ERROR: Error writing Favorit " + noSpace + "/F/x.url",
-                    "ERROR: Error writing Favorit " + noSpace + "/top.url" }));
+                (Lines { "ERROR: Error writing Favorit " + noSpace + "/F/G/y.url:\n"
+                    + Reason(ENOSPC) + stops + noSpace + "\"." }));
             // A file that could not be written whole never got its name.
-            for (const char* file : { "/F/x.url", "/F/G/y.url", "/top.url" })
-                EXPECT_FALSE(exists(noSpace + file)) << file;
+            EXPECT_EQ(folder_names(noSpace + "/F"), (Lines { "G" }));
+            EXPECT_TRUE(folder_names(noSpace + "/F/G").empty());
+            EXPECT_EQ(tally.Folders(ExportKind::Written), 2);
+            EXPECT_EQ(tally.Bookmarks(ExportKind::Failed), 1);
+            EXPECT_EQ(tally.Folders(ExportKind::NotWritten), 0);
+            EXPECT_EQ(tally.Bookmarks(ExportKind::NotWritten), 2);
         } else {
             // A NetPositive bookmark is a name and attributes: it needs no data blocks.
             EXPECT_TRUE(fAlerts.seen.empty()) << fAlerts.seen[0].text;
             EXPECT_EQ(get_xattr(noSpace + "/F/G/y", "haiku.META:url"),
                 typed_value(B_STRING_TYPE, "http://y.example/\0"s));
+            EXPECT_EQ(folder_names(noSpace + "/F"), (Lines { "G", "x" }));
+            EXPECT_EQ(tally.Bookmarks(ExportKind::Written), 3);
+            EXPECT_EQ(tally.Folders(ExportKind::Written), 2);
         }
-        EXPECT_EQ(folder_names(noSpace + "/F"),
-            (to == Store::Explorer ? Lines { "G" } : Lines { "G", "x" }));
+    }
+}
+
+// A bookmark file that cannot be replaced on a full file system: one alert,
+// the old state kept, and what was to be added counted as failed.
+TEST_F(DestinationFault, ABookmarkFileThatCannotBeReplacedCountsItsRecordsAsFailed)
+{
+    if (!is_root())
+        GTEST_SKIP() << "needs root to mount a small tmpfs that can be filled";
+    ImportSource(Store::Explorer);
+    const std::string d = At("netscape-full");
+    ASSERT_EQ(Mount(d, "tmpfs", "size=64k,nr_inodes=1000,mode=0755"), "");
+    {
+        const int fd = ::open((d + "/fill").c_str(), O_WRONLY | O_CREAT, 0644);
+        const std::string block(4096, 'f');
+        while (::write(fd, block.data(), block.size()) > 0) {
+        }
+        ASSERT_EQ(errno, ENOSPC);
+        ::close(fd);
+    }
+    const std::string file = d + "/bookmarks.html";
+    BPath path(file.c_str());
+    NetscapeHandler handler;
+    CapturedStdout out;
+    EXPECT_FALSE(handler.Export(&path));
+    ASSERT_EQ(fAlerts.seen.size(), 1u);
+    EXPECT_EQ(fAlerts.seen[0].text, "An error occoured exporting " + file + ":\n" + Reason(ENOSPC));
+    EXPECT_FALSE(exists(file));
+    const ExportTally& tally = BookHandler->ExportCounts();
+    EXPECT_EQ(tally.CountWritten(), 0);
+    EXPECT_EQ(tally.Bookmarks(ExportKind::Failed), 3);
+    EXPECT_EQ(tally.Folders(ExportKind::Failed), 2);
+}
+
+// A destination that fills part way through a large export: one alert, with
+// the system's reason; every bookmark under a name is whole, nothing hidden
+// is left, and the numbers are those of the tree on disk, whether the
+// bookmarks are written on the walking thread or on eight workers.
+TEST_F(DestinationFault, ADestinationThatFillsIsToldOnceAndTheNumbersAreThoseOnDisk)
+{
+    if (!is_root())
+        GTEST_SKIP() << "needs root to mount a small tmpfs that fills";
+    constexpr int kFolders = 20;
+    constexpr int kPerFolder = 100;
+    const struct {
+        Store to;
+        int32 workers;
+        const char* options;  // Favorites fill the blocks, NetPositive files the inodes
+    } cases[] = {
+        { Store::Explorer, 0, "size=256k,nr_inodes=10000,mode=0755" },
+        { Store::Explorer, 8, "size=256k,nr_inodes=10000,mode=0755" },
+        { Store::NetPositive, 0, "size=4m,nr_inodes=300,mode=0755" },
+        { Store::NetPositive, 8, "size=4m,nr_inodes=300,mode=0755" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(store_name(c.to)) + ", " + std::to_string(c.workers) + " workers");
+        ClearRecords();
+        fAlerts.seen.clear();
+        for (int f = 0; f < kFolders; f++) {
+            const std::string folder = "f" + std::to_string(f);
+            Add(folder.c_str(), "", true, 0);
+            for (int b = 0; b < kPerFolder; b++) {
+                const std::string title = "b" + std::to_string(b);
+                const std::string url
+                    = "http://" + std::to_string(f) + ".example/" + std::to_string(b);
+                Add(title.c_str(), url.c_str(), false, 1);
+            }
+        }
+        const std::string d
+            = At(std::string("fills-") + store_name(c.to) + "-" + std::to_string(c.workers));
+        ASSERT_EQ(Mount(d, "tmpfs", c.options), "");
+        set_walk_threads(c.workers);
+        Export(c.to, d);
+        set_walk_threads(-1);
+
+        ASSERT_EQ(fAlerts.seen.size(), 1u);
+        EXPECT_NE(fAlerts.seen[0].text.find(":\n" + Reason(ENOSPC) + "\nThe export stops here"),
+            std::string::npos)
+            << fAlerts.seen[0].text;
+
+        // Every entry on disk is a whole bookmark of its folder, under its own name.
+        int32 folders = 0;
+        int32 bookmarks = 0;
+        for (const std::string& folder : folder_names(d)) {
+            ASSERT_EQ(folder.rfind("f", 0), 0u) << folder;
+            folders++;
+            const std::string f = folder.substr(1);
+            for (const std::string& name : folder_names(d + "/" + folder)) {
+                const std::string path = d + "/" + folder + "/" + name;
+                std::string title = name;
+                if (c.to == Store::Explorer) {
+                    ASSERT_EQ(name.size() > 4 ? name.substr(name.size() - 4) : "", ".url") << path;
+                    title = name.substr(0, name.size() - 4);
+                }
+                ASSERT_EQ(title.rfind("b", 0), 0u) << path;
+                const std::string url = "http://" + f + ".example/" + title.substr(1);
+                if (c.to == Store::Explorer)
+                    EXPECT_EQ(read_file(path), "[InternetShortcut]\t\nURL=" + url + "\t\n") << path;
+                else
+                    EXPECT_EQ(
+                        get_xattr(path, "haiku.META:url"), typed_value(B_STRING_TYPE, url + "\0"s))
+                        << path;
+                bookmarks++;
+            }
+        }
+        const ExportTally& tally = BookHandler->ExportCounts();
+        EXPECT_EQ(tally.Bookmarks(ExportKind::Written), bookmarks);
+        EXPECT_EQ(tally.Folders(ExportKind::Written), folders);
+        EXPECT_GT(bookmarks, 0) << "the file system filled before the first bookmark";
+        EXPECT_LT(bookmarks, kFolders * kPerFolder) << "the file system never filled";
+        EXPECT_EQ(tally.Bookmarks(ExportKind::Failed) + tally.Folders(ExportKind::Failed), 1);
+        EXPECT_EQ(tally.Bookmarks(ExportKind::Written) + tally.Bookmarks(ExportKind::Failed)
+                + tally.Bookmarks(ExportKind::NotWritten),
+            kFolders * kPerFolder);
+        EXPECT_EQ(tally.Folders(ExportKind::Written) + tally.Folders(ExportKind::Failed)
+                + tally.Folders(ExportKind::NotWritten),
+            kFolders);
+        EXPECT_EQ(
+            tally.Bookmarks(ExportKind::AlreadyThere) + tally.Bookmarks(ExportKind::Renamed), 0);
     }
 }
 

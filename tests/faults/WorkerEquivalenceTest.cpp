@@ -18,6 +18,7 @@
 #include <Directory.h>
 #include <ExplorerHandler.h>
 #include <FolderWalks.h>
+#include <ImportExportHandler.h>
 #include <NetPositiveHandler.h>
 #include <Path.h>
 
@@ -30,8 +31,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Entries whose name starts with "bad" fail as an unwritable disk would make
-// them fail: a folder is not made, a bookmark not written.
+// Entries whose name starts with "bad" fail as a folder that may not be
+// written makes them fail: a folder is not made, a bookmark not written, and
+// the export goes on.
 template <class Handler>
 class Faulty : public Handler {
 public:
@@ -47,6 +49,20 @@ public:
         const Bookmark& bookmark, ExportFolderNames* names) const override
     {
         if (std::strncmp(path.Leaf(), "bad", 3) == 0)
+            return Handler::WriteBookmark(nullptr, B_PERMISSION_DENIED, path, bookmark, names);
+        return Handler::WriteBookmark(folder, folderFailure, path, bookmark, names);
+    }
+};
+
+// Bookmarks whose name starts with "full" fail as a full disk makes them
+// fail, which ends the export.
+template <class Handler>
+class FillsUp : public Handler {
+public:
+    ExportOutcome WriteBookmark(BDirectory* folder, status_t folderFailure, const BPath& path,
+        const Bookmark& bookmark, ExportFolderNames* names) const override
+    {
+        if (std::strncmp(path.Leaf(), "full", 4) == 0)
             return Handler::WriteBookmark(nullptr, B_DEVICE_FULL, path, bookmark, names);
         return Handler::WriteBookmark(folder, folderFailure, path, bookmark, names);
     }
@@ -443,6 +459,95 @@ TEST_F(WorkerEquivalence, FailuresInTheMiddleAreToldInTheSameOrder)
         },
         nullptr, {} };
     ExpectSame(chain, true);
+}
+
+// A full disk is told once, at the same record and after the same alerts
+// and trace lines, whatever the workers; what they wrote after it in the
+// meantime is whole, counted, and only of records after it.
+TEST_F(WorkerEquivalence, AFullDestinationIsToldAtTheSameRecordWithAnyWorkers)
+{
+    RequireUserAttributes();
+    constexpr int kFolders = 30;
+    constexpr int kPerFolder = 8;
+    constexpr int kFullFolder = 17;
+    constexpr int kFullBookmark = 3;
+    auto two = [](int n) { return std::string(n < 10 ? "0" : "") + std::to_string(n); };
+    const std::string source = At("source");
+    for (int f = 0; f < kFolders; f++) {
+        const std::string folder = source + "/f" + two(f);
+        make_dir(folder);
+        for (int b = 0; b < kPerFolder; b++) {
+            const std::string name
+                = (f == kFullFolder && b == kFullBookmark ? "full" : "b") + std::to_string(b);
+            WriteNetPositiveBookmark(
+                folder + "/" + name, "http://" + two(f) + "." + std::to_string(b) + "/", name);
+        }
+    }
+    {
+        CapturedStdout out;
+        ASSERT_TRUE(import_store(Store::NetPositive, source));
+    }
+    for (Store to : { Store::NetPositive, Store::Explorer }) {
+        SCOPED_TRACE(store_name(to));
+        Lines aloneAlerts;
+        std::string aloneOut;
+        Lines aloneTree;
+        for (int32 threads : { 0, 3, 8 }) {
+            SCOPED_TRACE(std::to_string(threads) + " workers");
+            // Made afresh at the same place each time: the texts shown hold the path.
+            const std::string d = At(std::string("to-") + store_name(to));
+            fs::remove_all(d);
+            make_dir(d);
+            set_walk_threads(threads);
+            fAlerts.seen.clear();
+            BPath path(d.c_str());
+            CapturedStdout out;
+            if (to == Store::NetPositive) {
+                FillsUp<NetPositiveHandler> handler;
+                handler.Export(&path);
+            } else {
+                FillsUp<ExplorerHandler> handler;
+                handler.Export(&path);
+            }
+            const std::string printed = out.Take();
+            const Lines alerts = ordered_alerts(fAlerts.seen);
+            const Lines tree = written_tree(d);
+            ASSERT_EQ(alerts.size(), 1u);
+            EXPECT_NE(alerts[0].find("/f17/full3"), std::string::npos) << alerts[0];
+
+            // The tree on disk is what the numbers say.
+            int32 folders = 0;
+            int32 bookmarks = 0;
+            for (const std::string& line : tree)
+                (line.back() == '/' ? folders : bookmarks)++;
+            const ExportTally& tally = BookHandler->ExportCounts();
+            EXPECT_EQ(tally.Folders(ExportKind::Written), folders);
+            EXPECT_EQ(tally.Bookmarks(ExportKind::Written), bookmarks);
+            EXPECT_EQ(tally.Bookmarks(ExportKind::Failed), 1);
+            EXPECT_EQ(tally.Bookmarks(ExportKind::Written) + tally.Bookmarks(ExportKind::Failed)
+                    + tally.Bookmarks(ExportKind::NotWritten),
+                kFolders * kPerFolder);
+            if (threads == 0) {
+                aloneAlerts = alerts;
+                aloneOut = printed;
+                aloneTree = tree;
+                EXPECT_EQ(folders, kFullFolder + 1);
+                // In the order of the names, "full3" is its folder's last.
+                EXPECT_EQ(bookmarks, kFullFolder * kPerFolder + kPerFolder - 1);
+                continue;
+            }
+            EXPECT_EQ(alerts, aloneAlerts);
+            EXPECT_EQ(printed, aloneOut);
+            // Everything the walk on one thread wrote, and beside it only records after the full one.
+            for (const std::string& line : aloneTree)
+                EXPECT_TRUE(std::binary_search(tree.begin(), tree.end(), line)) << line;
+            for (const std::string& line : tree) {
+                if (std::binary_search(aloneTree.begin(), aloneTree.end(), line))
+                    continue;
+                EXPECT_GT(std::stoi(line.substr(1, 2)), kFullFolder) << line;
+            }
+        }
+    }
 }
 
 // The workers are joined when each walk ends, as they are when an alert's

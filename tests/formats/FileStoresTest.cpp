@@ -254,6 +254,11 @@ TEST_F(FileStores, AnOperaHotlistIsReadToItsRecordsWithItsTrashUntickedAndLeftOu
 
     const std::string copy = At("opera/bookmarks.adr");
     ASSERT_TRUE(Export(BROWSER_OPERA, copy));
+    // What the final page counts: the three ticked records written, the trash not tried.
+    const ExportTally& written = BookHandler->ExportCounts();
+    EXPECT_EQ(written.folders[static_cast<size_t>(ExportKind::Written)], 1);
+    EXPECT_EQ(written.bookmarks[static_cast<size_t>(ExportKind::Written)], 2);
+    EXPECT_EQ(written.bookmarks[static_cast<size_t>(ExportKind::NotWritten)], 0);
     ASSERT_TRUE(Import(BROWSER_OPERA, copy));
     EXPECT_EQ(Outline(Records(), kAll, false),
         (Lines { "D Personal d=Mine a=1000000000",
@@ -456,6 +461,10 @@ TEST_F(FileStores, AFileThatIsNoStoreIsRefusedWithOneAlertAndNeverTouched)
         AddTree();
         fAlerts.seen.clear();
         EXPECT_FALSE(Export(c.code, At(c.location)));
+        EXPECT_EQ(
+            BookHandler->ExportCounts().bookmarks[static_cast<size_t>(ExportKind::Written)], 0);
+        EXPECT_GT(
+            BookHandler->ExportCounts().bookmarks[static_cast<size_t>(ExportKind::Failed)], 0);
         ASSERT_EQ(fAlerts.seen.size(), 1u) << testing::PrintToString(AlertLines());
         EXPECT_NE(fAlerts.seen[0].text.find(At(c.file)), std::string::npos) << fAlerts.seen[0].text;
         EXPECT_EQ(read_file(At(c.file)), text);

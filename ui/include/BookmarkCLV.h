@@ -4,6 +4,8 @@
 // everything inside it; checking a bookmark also checks the folders above it.
 // Space does the same for the selected row, so the list is worked by keys alone.
 
+#include <functional>
+
 #include <ColumnListView.h>
 
 struct Bookmark;
@@ -23,12 +25,21 @@ public:
     void SetAllChecked(bool value);
     // No column asks its rows to follow a width change.
     void ColumnWidthChanged(int32 column, float width) override;
+    // Counts the ticked records of the rows anew; every tick and untick
+    // keeps the count from then on.
+    void CountTicks();
+    int32 CountTicked() const { return tickedCount; }
+    // Called, holding the window's lock, when the first row is ticked or the
+    // last one unticked, however that came about.
+    void SetTicksChanged(std::function<void()> changed) { ticksChanged = std::move(changed); }
 
 private:
     // Sets row `index` and its record to `value` and redraws its check cell.
     void Mark(int32 index, bool value);
     void ToggleFrom(int32 index);
 
+    std::function<void()> ticksChanged;
+    int32 tickedCount = 0;
     int32 clickIndex = -1;
     Bookmark* clickBookmark = nullptr;
     BookmarkItem* clickItem = nullptr;

@@ -12,6 +12,8 @@
 
 class BookmarkItem;
 class BubbleHelper;
+struct ExportTally;
+struct ImportTally;
 struct WizardViews;
 
 // The controls that carry a tooltip.
@@ -77,11 +79,24 @@ public:
     void EmptyList();
     // Where the final page says the bookmarks went.
     void ShowResult(const char* path);
+    // What the final page says was done, in numbers: of the export, and of the
+    // import it came from. Where nothing was written, its caption says so.
+    void ShowOutcome(const ImportTally& imported, const ExportTally& exported);
+
+    // The list page once an import has filled it: the forward button opens
+    // only while a record is ticked, and the status line says why it does
+    // not. Both follow the ticks until the page or the activity changes.
+    void ShowListReady();
 
 private:
     friend WizardViews& wizard_views(Win_Bookmarks* window);
 
     std::unique_ptr<WizardViews> views;
+
+    // Shows on the list page whether there is anything to copy.
+    void ShowWhatIsTicked();
+
+    bool followsTicks = false;
 
     void MakeList();
     void BuildLayout();

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <linux/limits.h>
+#include <sys/stat.h>
 #include <sys/vfs.h>
 #include <sys/xattr.h>
 #include <unistd.h>
@@ -197,6 +198,24 @@ status_t BNode::GetFileSystemInfo(struct statfs* info) const
         return B_NO_INIT;
     int result = fFd >= 0 ? fstatfs(fFd, info) : statfs(fPath.c_str(), info);
     return result == 0 ? B_OK : errno;
+}
+
+status_t BNode::GetMountId(uint64* id) const
+{
+    if (id == nullptr)
+        return B_BAD_VALUE;
+    if (fStatus != B_OK)
+        return B_NO_INIT;
+    struct statx status;
+    const int result = fFd >= 0
+        ? statx(fFd, "", AT_EMPTY_PATH, STATX_MNT_ID, &status)
+        : statx(AT_FDCWD, fPath.c_str(), AT_SYMLINK_NOFOLLOW, STATX_MNT_ID, &status);
+    if (result != 0)
+        return errno;
+    if ((status.stx_mask & STATX_MNT_ID) == 0)
+        return B_UNSUPPORTED;
+    *id = status.stx_mnt_id;
+    return B_OK;
 }
 
 ssize_t BNode::SysGet(const char* xname, void* value, size_t size) const

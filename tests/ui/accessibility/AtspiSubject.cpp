@@ -8,6 +8,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 #include <vector>
 
 #include <Bookmark.h>
@@ -15,6 +16,7 @@
 #include <BookmarkHandler.h>
 #include <BookmarkItem.h>
 #include <ColumnListQtDriver.h>
+#include <ConversionTally.h>
 #include <LayeredGroup.h>
 #include <LayoutQtDriver.h>
 #include <MRadioGroup.h>
@@ -81,8 +83,18 @@ int main(int argc, char** argv)
     window->ShowPage(page);
     window->SetBackEnabled(page > 0);
     window->SetForwardEnabled(page < 3);
-    if (page == 3)
+    ExportTally exported;
+    exported.walked = true;
+    exported.bookmarks = { 12, 3, 2, 1, 0 };
+    exported.folders = { 2, 1, 0, 0, 0 };
+    ImportTally imported;
+    imported.bookmarks = 18;
+    imported.folders = 3;
+    imported.passedOver[static_cast<size_t>(PassedOver::NoUrlLine)] = 2;
+    if (page == 3) {
         window->ShowResult(kResultPath);
+        window->ShowOutcome(imported, exported);
+    }
     window->Unlock();
     window->Show();
     qt_wait_for([] { return false; }, 800);
@@ -107,7 +119,12 @@ int main(int argc, char** argv)
         }
     }
     window->Unlock();
-    std::printf("result %s\nready\n", kResultPath);
+    std::printf("result %s\n", kResultPath);
+    // The numbers, one line of them at a time.
+    std::string counts = describe_export(exported) + "\n" + describe_import(imported);
+    for (size_t at = counts.find('\n'); at != std::string::npos; at = counts.find('\n'))
+        counts[at] = '|';
+    std::printf("counts %s\nready\n", counts.c_str());
     std::fflush(stdout);
 
     qt_wait_for(InputClosed, 60000);

@@ -69,6 +69,7 @@ class Subject:
         self.cells = {}
         self.origin = None
         self.result = None
+        self.counts = None
         for line in self.process.stdout:
             words = line.split()
             if not words:
@@ -82,6 +83,8 @@ class Subject:
                 self.cells[(row, column)] = (left, top, right, bottom)
             elif words[0] == "result":
                 self.result = line[len("result "):].rstrip("\n")
+            elif words[0] == "counts":
+                self.counts = line[len("counts "):].rstrip("\n").replace("|", "\n")
         self.app = wait_until(self.find_app, 10)
         if self.app is None:
             self.close()
@@ -250,6 +253,10 @@ def check_final_page(program):
         check(path.getRole() == pyatspi.ROLE_LABEL, "the result path is text (%s)" % path.getRoleName())
         check(not states(path).contains(pyatspi.STATE_EDITABLE), "and not editable")
         check(states(path).contains(pyatspi.STATE_FOCUSABLE), "and focusable")
+        counts = [n for n in walk(subject.app) if n.name == subject.counts]
+        check(len(counts) == 1 and counts[0].getRole() == pyatspi.ROLE_LABEL,
+              "the numbers of what was done are read as one text (%r)"
+              % [(n.getRoleName(), n.name) for n in counts])
         reached = subject.tab_until(lambda n: n.name == subject.result)
         check(reached is not None, "Tab reaches it")
         try:

@@ -51,6 +51,9 @@ public:
     // The file system that holds the node, as statfs() tells it, asked of the
     // open node itself.
     status_t GetFileSystemInfo(struct statfs* info) const;
+    // The mount that holds the node, by the kernel's id for it: a folder
+    // bind-mounted elsewhere (read-only, say) is on a mount of its own.
+    status_t GetMountId(uint64* id) const;
 
     // Copies at most length bytes of the attribute's data, starting offset
     // bytes into it, whatever type it was stored with. A missing attribute
