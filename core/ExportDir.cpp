@@ -187,7 +187,6 @@ bool ExportDir(BPath* path, ImportExportHandler* handler, BDirectory& destinatio
             settleUpTo(found->second);
     };
 
-    char name[kExportNameSize];
     // A bookmark's name is made on its own: the store names an entry by its
     // name alone, and the walk's path of a deep folder is long to copy.
     BPath named;
@@ -206,10 +205,11 @@ bool ExportDir(BPath* path, ImportExportHandler* handler, BDirectory& destinatio
             continue;
         }
 
-        make_export_name(record, name);
+        const std::string name
+            = make_export_name(*record, handler->ExportNameLength(record->isDir));
         const std::shared_ptr<Folder> here = open.back();
         if (record->isDir) {
-            path->Append(name, false);
+            path->Append(name.c_str(), false);
             handler->NameExportEntry(path);
             if (batches) {
                 // Bookmarks just gathered where the folder is made go to a
@@ -235,7 +235,7 @@ bool ExportDir(BPath* path, ImportExportHandler* handler, BDirectory& destinatio
                 handOut(true);
             continue;
         }
-        named.SetTo("/", name, false);
+        named.SetTo("/", name.c_str(), false);
         handler->NameExportEntry(&named);
         Row row(i);
         row.record = record;

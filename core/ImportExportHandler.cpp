@@ -1,6 +1,7 @@
 #include "ImportExportHandler.h"
 
 #include <cstdarg>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 
@@ -27,6 +28,11 @@ ExportFolderNames::~ExportFolderNames() = default;
 std::unique_ptr<ExportFolderNames> ImportExportHandler::NewFolderNames() const
 {
     return nullptr;
+}
+
+size_t ImportExportHandler::ExportNameLength(bool) const
+{
+    return SIZE_MAX;
 }
 
 void ImportExportHandler::NameExportEntry(BPath*) const { }
