@@ -1,17 +1,21 @@
 #include "Bookmark.h"
 
-#include "BookmarkHandler.h"
-#include "FieldText.h"
+#include <type_traits>
 
-Bookmark::Bookmark(std::string_view url_, std::string_view title_, const RecordExtras& extras,
+// The arena frees records without running anything of theirs.
+static_assert(std::is_trivially_destructible_v<Bookmark>);
+
+Bookmark::Bookmark(const char* url_, const char* title_, const char* const (&extras)[5],
     bool isDir_, uint32 level_)
-    : isDir(isDir_), selected(true), level(level_)
+    : url(url_)
+    , title(title_)
+    , extra1(extras[0])
+    , extra2(extras[1])
+    , extra3(extras[2])
+    , extra4(extras[3])
+    , extra5(extras[4])
+    , isDir(isDir_)
+    , selected(true)
+    , level(level_)
 {
-    set_field_text(url, url_);
-    set_field_text(title, title_);
-    set_field_text(extra1, extras.extra1);
-    set_field_text(extra2, extras.extra2);
-    set_field_text(extra3, extras.extra3);
-    set_field_text(extra4, extras.extra4);
-    set_field_text(extra5, extras.extra5);
 }

@@ -1,5 +1,7 @@
 #include "BookmarkHandler.h"
 
+#include <new>
+
 #include "Bookmark.h"
 
 BookmarkHandler* BookHandler = nullptr;
@@ -14,22 +16,33 @@ BookmarkHandler::~BookmarkHandler()
     ClearRecords();
 }
 
+const Bookmark& BookmarkHandler::Add(std::string_view url, std::string_view title,
+    const RecordExtras& extras, bool isDir, uint32 level)
+{
+    const char* const texts[5] = { fArena.Copy(extras.extra1), fArena.Copy(extras.extra2),
+        fArena.Copy(extras.extra3), fArena.Copy(extras.extra4), fArena.Copy(extras.extra5) };
+    const char* const urlText = fArena.Copy(url);
+    const char* const titleText = fArena.Copy(title);
+    auto* record = new (fArena.Allocate(sizeof(Bookmark), alignof(Bookmark)))
+        Bookmark(urlText, titleText, texts, isDir, level);
+    bookmarks.AddItem(record);
+    return *record;
+}
+
 const Bookmark& BookmarkHandler::AddFolder(
     std::string_view title, uint32 level, const RecordExtras& extras)
 {
-    auto* record = new Bookmark({}, title, extras, true, level);
-    bookmarks.AddItem(record);
+    const Bookmark& record = Add({}, title, extras, true, level);
     dirCount++;
-    return *record;
+    return record;
 }
 
 const Bookmark& BookmarkHandler::AddBookmark(
     std::string_view url, std::string_view title, uint32 level, const RecordExtras& extras)
 {
-    auto* record = new Bookmark(url, title, extras, false, level);
-    bookmarks.AddItem(record);
+    const Bookmark& record = Add(url, title, extras, false, level);
     urlCount++;
-    return *record;
+    return record;
 }
 
 int32 BookmarkHandler::CountRecords() const
@@ -44,10 +57,9 @@ Bookmark* BookmarkHandler::RecordAt(int32 index) const
 
 void BookmarkHandler::ClearRecords()
 {
-    const int32 count = bookmarks.CountItems();
-    for (int32 i = 0; i < count; i++)
-        delete RecordAt(i);
+    // The records are trivially destructible: freeing the arena is all.
     bookmarks.MakeEmpty();
+    fArena.Release();
     importTally = {};
 }
 

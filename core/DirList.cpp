@@ -3,7 +3,7 @@
 #include <climits>
 #include <cstring>
 
-#include "FieldText.h"
+#include "NameCut.h"
 
 DirList* directoryList = nullptr;
 
@@ -21,7 +21,9 @@ uint64 dir_list_hash(const char* path, size_t length)
 DirListItem::DirListItem(const char* path_, uint32 level_)
     : level(level_), length(std::strlen(path_)), hash(dir_list_hash(path_, length))
 {
-    set_field_text(path, path_);
+    const size_t kept = utf8_cut_length(path_, sizeof(path) - 1);
+    std::memcpy(path, path_, kept);
+    std::memset(path + kept, 0, sizeof(path) - kept);
     if (length >= sizeof(path) && length < PATH_MAX)
         longPath.assign(path_, length);
 }

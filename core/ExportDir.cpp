@@ -280,7 +280,6 @@ bool ExportDir(BPath* path, ImportExportHandler* handler, BDirectory& destinatio
             settleUpTo(found->second);
     };
 
-    char name[kExportNameSize];
     // A bookmark's name is made on its own: the store names an entry by its
     // name alone, and the walk's path of a deep folder is long to copy.
     BPath named;
@@ -299,14 +298,15 @@ bool ExportDir(BPath* path, ImportExportHandler* handler, BDirectory& destinatio
             continue;
         }
 
-        make_export_name(record, name);
+        const std::string name
+            = make_export_name(*record, handler->ExportNameLength(record->isDir));
         const std::shared_ptr<Folder> here = open.back();
         if (Stopped(&stopAt, i)) {
             // Never tried: counted as not written at its turn.
             Row row(i);
             row.what = record->isDir ? Row::What::Folder : Row::What::Bookmark;
             if (record->isDir) {
-                path->Append(name, false);
+                path->Append(name.c_str(), false);
                 auto next = std::make_shared<Folder>();
                 next->failure = B_ENTRY_NOT_FOUND;
                 next->path = path->Path();
@@ -318,7 +318,7 @@ bool ExportDir(BPath* path, ImportExportHandler* handler, BDirectory& destinatio
             continue;
         }
         if (record->isDir) {
-            path->Append(name, false);
+            path->Append(name.c_str(), false);
             handler->NameExportEntry(path);
             if (batches) {
                 // Bookmarks just gathered where the folder is made go to a
@@ -350,7 +350,7 @@ bool ExportDir(BPath* path, ImportExportHandler* handler, BDirectory& destinatio
                 handOut(true);
             continue;
         }
-        named.SetTo("/", name, false);
+        named.SetTo("/", name.c_str(), false);
         handler->NameExportEntry(&named);
         Row row(i);
         row.what = Row::What::Bookmark;

@@ -1,23 +1,19 @@
 #include "ExportNames.h"
 
-#include <cstring>
-
 #include "ExportProgress.h"
+#include "NameCut.h"
 #include "strmod.h"
 
-void make_export_name(const Bookmark* record, char* name)
+std::string make_export_name(const Bookmark& record, size_t longest)
 {
-    const size_t length = strnlen(record->title, sizeof(record->title) - 1);
-    std::memcpy(name, record->title, length);
-    name[length] = '\0';
-    strmod(name, '/', '%');
-    strmod(name, '\\', '`');
-    strmod(name, ':', ';');
+    std::string name(cut_file_name(record.title, longest));
+    strmod(name.data(), '/', '%');
+    strmod(name.data(), '\\', '`');
+    strmod(name.data(), ':', ';');
     // "", "." and ".." would name the folder itself or its parent.
-    if (name[0] == '\0' || std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0) {
-        std::memmove(name + 1, name, length + 1);
-        name[0] = '_';
-    }
+    if (name.empty() || name == "." || name == "..")
+        name.insert(0, 1, '_');
+    return name;
 }
 
 void show_export_progress(int32 index, int32 count)

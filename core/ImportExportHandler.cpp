@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstdarg>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 
@@ -28,6 +29,11 @@ ExportFolderNames::~ExportFolderNames() = default;
 std::unique_ptr<ExportFolderNames> ImportExportHandler::NewFolderNames() const
 {
     return nullptr;
+}
+
+size_t ImportExportHandler::ExportNameLength(bool) const
+{
+    return SIZE_MAX;
 }
 
 void ImportExportHandler::NameExportEntry(BPath*) const { }

@@ -11,16 +11,74 @@
 #include <Alerts.h>
 #include <Bookmark.h>
 #include <BookmarkHandler.h>
-#include <FieldText.h>
 
 namespace {
 
 const char kUrlKey[] = "URL=";
 constexpr size_t kUrlKeyLength = sizeof(kUrlKey) - 1;
+// The "URL=" is looked for in the file's first kilobyte only.
+constexpr size_t kHeadSize = 1024;
+// A URL line longer than Chromium's limit for a URL is told and not taken:
+// it is never cut, and a file of any size is never read whole.
+constexpr size_t kMaxUrlSize = 2 * 1024 * 1024;
 
+// The bytes that end a URL line, as the export writes it: the control bytes
+// (TAB, CR, LF, NUL, ...) and DEL; any other byte, UTF-8 too, is the URL's.
 bool IsUrlByte(char byte)
 {
-    return byte >= 0x20 && byte <= 0x7E;
+    const unsigned char value = static_cast<unsigned char>(byte);
+    return value >= 0x20 && value != 0x7F;
+}
+
+// What a Favorites file holds of its URL: its first read, and the whole
+// value of the first "URL=" line found in the first kilobyte.
+struct UrlLine {
+    ssize_t byteCount = 0;  // of the first read: 0 or less for an empty or unreadable file
+    bool found = false;
+    bool tooLong = false;
+    status_t failure = B_OK;  // a read of the rest of the line that failed
+    std::string url;
+};
+
+UrlLine ReadUrlLine(BFile* file)
+{
+    UrlLine line;
+    std::string data(kHeadSize, '\0');
+    line.byteCount = file->Read(data.data(), data.size());
+    if (line.byteCount <= 0)
+        return line;
+    data.resize(static_cast<size_t>(line.byteCount));
+    // Anywhere in the bytes read, NULs included: the data is not taken as text.
+    const char* key
+        = static_cast<const char*>(memmem(data.data(), data.size(), kUrlKey, kUrlKeyLength));
+    if (key == nullptr)
+        return line;
+    line.found = true;
+    const size_t start = static_cast<size_t>(key - data.data()) + kUrlKeyLength;
+    size_t end = start;
+    for (;;) {
+        while (end < data.size() && IsUrlByte(data[end]))
+            end++;
+        if (end < data.size() || end - start > kMaxUrlSize)
+            break;
+        // The line goes on past what was read: read on, doubling, until it ends.
+        const size_t had = data.size();
+        data.resize(had * 2);
+        const ssize_t count = file->Read(data.data() + had, had);
+        if (count < 0) {
+            line.failure = static_cast<status_t>(-count);
+            return line;
+        }
+        data.resize(had + static_cast<size_t>(count));
+        if (count == 0)
+            break;
+    }
+    if (end - start > kMaxUrlSize) {
+        line.tooLong = true;
+        return line;
+    }
+    line.url.assign(data, start, end - start);
+    return line;
 }
 
 // The URL as the written file holds it: on one line whatever it holds, with
@@ -55,29 +113,11 @@ std::string ExplorerFolderName(const std::string& base, uint32 index)
     return index == 0 ? base : base + " (" + std::to_string(index + 1) + ")";
 }
 
-// The first bytes of a Favorites file, or why it could not be opened.
+// What a Favorites file gave, or why it could not be opened.
 struct ContentRead : BookmarkRead {
     status_t openStatus = B_OK;
-    ssize_t byteCount = 0;
-    char content[1024];
+    UrlLine line;
 };
-
-// Copies the URL after the first "URL=" among the byteCount bytes of content
-// into url, which holds urlSize bytes; false when there is none.
-bool TakeUrl(const char* content, size_t byteCount, char* url, size_t urlSize)
-{
-    // Anywhere in the bytes read, NULs included: the data is not taken as text.
-    const char* key = static_cast<const char*>(memmem(content, byteCount, kUrlKey, kUrlKeyLength));
-    if (key == nullptr)
-        return false;
-    const char* const end = content + byteCount;
-    size_t length = 0;
-    for (const char* cursor = key + kUrlKeyLength;
-         cursor < end && IsUrlByte(*cursor) && length < urlSize - 1; cursor++)
-        url[length++] = *cursor;
-    url[length] = '\0';
-    return true;
-}
 
 // A name ending in ".url", as Favorites files are named, in any case.
 bool IsUrlFileName(const char* name)
@@ -104,7 +144,7 @@ std::unique_ptr<BookmarkRead> ExplorerHandler::ReadBookmark(
         file.SetTo(path, B_READ_ONLY);
     read->openStatus = file.InitCheck();
     if (read->openStatus == B_OK)
-        read->byteCount = file.Read(read->content, sizeof(read->content));
+        read->line = ReadUrlLine(&file);
     return read;
 }
 
@@ -123,23 +163,33 @@ bool ExplorerHandler::TakeBookmark(BPath* path, uint32 level, BookmarkRead& read
     size_t titleLength = std::strlen(leaf);
     if (titleLength >= 4)
         titleLength -= 4;
-    const std::string title(leaf, titleLength);
-    char titleText[sizeof(Bookmark::title)] = {};
-    set_field_text(titleText, title.c_str());
+    const std::string_view title(leaf, titleLength);
 
-    if (file.byteCount <= 0) {
+    const UrlLine& line = file.line;
+    if (line.byteCount <= 0) {
         BookHandler->PassOver(PassedOver::Unreadable);
         ThrowError(FormatMessage("Error reading Favorit \"%s\".", path->Path()));
         return false;
     }
-    char url[sizeof(Bookmark::url)] = {};
-    if (!TakeUrl(file.content, static_cast<size_t>(file.byteCount), url, sizeof(url))) {
+    if (!line.found) {
         BookHandler->PassOver(
             IsUrlFileName(leaf) ? PassedOver::NoUrlLine : PassedOver::NotABookmark);
         return true;
     }
+    if (line.failure != B_OK) {
+        BookHandler->PassOver(PassedOver::Unreadable);
+        ThrowError(FormatMessage(
+            "Error reading Favorit \"%s\":\n%s", path->Path(), strerror(line.failure)));
+        return true;
+    }
+    if (line.tooLong) {
+        BookHandler->PassOver(PassedOver::Refused);
+        ThrowError(FormatMessage(
+            "The URL of Favorit \"%s\" is longer than 2 MiB; it is not read.", path->Path()));
+        return true;
+    }
 
-    BookHandler->AddBookmark(url, titleText, level, { " ", " ", " ", " ", " " });
+    BookHandler->AddBookmark(line.url, title, level, { " ", " ", " ", " ", " " });
     return true;
 }
 
@@ -190,19 +240,10 @@ bool ExplorerHandler::ReadExistingUrl(
     BFile existing(folder, name.c_str(), B_READ_ONLY);
     if (existing.InitCheck() != B_OK)
         return false;
-    // Room for the longest line an export writes: every byte of a URL percent-encoded.
-    std::string data(64 + 3 * sizeof(Bookmark::url), '\0');
-    const ssize_t length = existing.Read(data.data(), data.size());
-    if (length <= 0)
+    // The exact value of its "URL=" line, read whole.
+    UrlLine line = ReadUrlLine(&existing);
+    if (!line.found || line.tooLong || line.failure != B_OK)
         return false;
-    data.resize(static_cast<size_t>(length));
-    const size_t key = data.find(kUrlKey);
-    if (key == std::string::npos)
-        return false;
-    // The exact value of the line: up to the byte that ends it.
-    size_t end = key + kUrlKeyLength;
-    while (end < data.size() && static_cast<unsigned char>(data[end]) >= 0x20 && data[end] != 0x7F)
-        end++;
-    url->assign(data, key + kUrlKeyLength, end - key - kUrlKeyLength);
+    *url = std::move(line.url);
     return true;
 }

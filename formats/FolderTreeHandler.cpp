@@ -1,11 +1,14 @@
 #include "FolderTreeHandler.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <sys/stat.h>
 
 #include <Directory.h>
 #include <File.h>
 #include <Path.h>
+#include <StorageDefs.h>
 
 #include <Alerts.h>
 #include <Bookmark.h>
@@ -23,12 +26,31 @@ std::string Beside(const BPath& path, const std::string& name)
     return std::string(parent.Path()) + (std::strcmp(parent.Path(), "/") == 0 ? "" : "/") + name;
 }
 
+// What is left of a name's bytes for the title once the store has added
+// its longest suffix: that of the last index a row of clashes can reach
+// (the one before it too, for a store that counts from 1).
+size_t TitleRoom(FreeNames::NameFor nameFor)
+{
+    const size_t added
+        = std::max(nameFor("", UINT32_MAX).size(), nameFor("", UINT32_MAX - 1).size());
+    return B_FILE_NAME_LENGTH - 1 - added;
+}
+
 }  // namespace
 
 FolderTreeHandler::FolderTreeHandler(
     FreeNames::NameFor bookmarkName, FreeNames::NameFor folderName, UrlFor urlAsWritten)
-    : fBookmarkName(bookmarkName), fFolderName(folderName), fUrlAsWritten(urlAsWritten)
+    : fBookmarkName(bookmarkName)
+    , fFolderName(folderName)
+    , fUrlAsWritten(urlAsWritten)
+    , fBookmarkNameLength(TitleRoom(bookmarkName))
+    , fFolderNameLength(TitleRoom(folderName))
 {
+}
+
+size_t FolderTreeHandler::ExportNameLength(bool isDir) const
+{
+    return isDir ? fFolderNameLength : fBookmarkNameLength;
 }
 
 bool FolderTreeHandler::ImportBookmark(

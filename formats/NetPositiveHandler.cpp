@@ -13,32 +13,15 @@
 
 #include <Bookmark.h>
 #include <BookmarkHandler.h>
-#include <FieldText.h>
 
 namespace {
 
-// Attribute values never hold more than this; a longer text loses its NUL.
-constexpr size_t kMaxValue = 255;
-// The longest UTF-8 character: read this much beyond a cut to see where it falls.
-constexpr size_t kCharacterSlack = 3;
-
 const char kBookmarkType[] = "application/x-vnd.Be-bookmark";
 
-// The bytes of the value written for text: the text and its NUL, or a cut
-// of at most kMaxValue bytes without one.
-size_t ValueLength(const char* text)
-{
-    const size_t length = std::strlen(text);
-    if (length < kMaxValue)
-        return length + 1;
-    return field_cut_length(text, kMaxValue);
-}
-
-// The URL exactly as the written attribute holds it, up to its first NUL.
+// The URL exactly as the written attribute holds it: whole, up to its NUL.
 std::string UrlAsWritten(const char* url)
 {
-    const size_t length = ValueLength(url);
-    return std::string(url, strnlen(url, length));
+    return url;
 }
 
 // "Title", then "Title 1", "Title 2", ...: how the system's browser names a clashing bookmark.
@@ -47,16 +30,14 @@ std::string NetPositiveName(const std::string& base, uint32 index)
     return index == 0 ? base : base + " " + std::to_string(index);
 }
 
-// The text of an attribute that exists, up to its first NUL, or false when
-// it is missing; of either string type, as both are found. At most `limit`
-// bytes are read.
-bool ReadText(BNode* node, const char* name, size_t limit, std::string* text)
+// The whole text of an attribute that exists, up to its first NUL, or false
+// when it is missing; of either string type, as both are found.
+bool ReadText(BNode* node, const char* name, std::string* text)
 {
-    std::string value(limit, '\0');
-    const ssize_t length = node->ReadAttr(name, B_STRING_TYPE, 0, value.data(), limit);
-    if (length < 0)
+    std::string value;
+    if (node->ReadAttrString(name, &value) != B_OK)
         return false;
-    value.resize(strnlen(value.data(), static_cast<size_t>(length)));
+    value.resize(strnlen(value.data(), value.size()));
     *text = std::move(value);
     return true;
 }
@@ -86,19 +67,16 @@ std::unique_ptr<BookmarkRead> NetPositiveHandler::ReadBookmark(
         file.SetTo(path);
     // A node that cannot be opened makes the reads fail: the leaf name stays as the title.
     auto read = std::make_unique<AttributesRead>();
-    read->hasUrl = ReadText(&file, "META:url", kMaxValue + kCharacterSlack, &read->url);
-    read->hasTitle = ReadText(
-        &file, "META:title", sizeof(Bookmark::title) - 1 + kCharacterSlack, &read->title);
+    read->hasUrl = ReadText(&file, "META:url", &read->url);
+    read->hasTitle = ReadText(&file, "META:title", &read->title);
     return read;
 }
 
 bool NetPositiveHandler::TakeBookmark(BPath* path, uint32 level, BookmarkRead& read)
 {
     const AttributesRead& attributes = static_cast<const AttributesRead&>(read);
-    // An attribute value holds no more than kMaxValue bytes, cut as any field is.
-    const std::string_view url = attributes.hasUrl
-        ? std::string_view(attributes.url).substr(0, field_cut_length(attributes.url, kMaxValue))
-        : std::string_view();
+    const std::string_view url
+        = attributes.hasUrl ? std::string_view(attributes.url) : std::string_view();
     // The attribute's own value, or the file's name only when there is none.
     const std::string_view title
         = attributes.hasTitle ? std::string_view(attributes.title) : std::string_view(path->Leaf());
@@ -159,7 +137,8 @@ status_t NetPositiveHandler::WriteContent(BFile* file, const Bookmark& bookmark)
     if (failure != B_OK)
         return failure;
     for (const Attribute& attribute : attributes) {
-        const size_t length = ValueLength(attribute.text);
+        // The text and its NUL, whole: a value the file system cannot hold fails the write.
+        const size_t length = std::strlen(attribute.text) + 1;
         const ssize_t written
             = file->WriteAttr(attribute.name, attribute.type, 0, attribute.text, length);
         if (written < 0)
@@ -180,8 +159,5 @@ bool NetPositiveHandler::ReadExistingUrl(
     if (node->GetStat(&status) != B_OK || !S_ISREG(status.st_mode))
         return false;
     // The whole stored value: only an identical URL is the same bookmark.
-    attr_info info;
-    if (node->GetAttrInfo("META:url", &info) != B_OK)
-        return false;
-    return ReadText(node, "META:url", static_cast<size_t>(info.size), url);
+    return ReadText(node, "META:url", url);
 }

@@ -25,12 +25,16 @@
 
 namespace {
 
-// ADD_DATE and its kind as the record keeps them: a decimal count of seconds,
-// which 14 digits hold; anything else (a date in microseconds) is left out.
+// The most digits of a count of seconds: 14 reach far beyond the year 9999,
+// and a date of more (in microseconds, as some exporters write) means another unit.
+constexpr size_t kCountDigits = 14;
+
+// ADD_DATE and its kind as the record keeps them: a decimal count of seconds;
+// anything else (a date in microseconds) is left out.
 std::string CountOf(const NetscapeEntry& entry, const char* name)
 {
     const std::string& value = entry.Attribute(name);
-    if (value.empty() || value.size() > sizeof(Bookmark::extra2) - 1
+    if (value.empty() || value.size() > kCountDigits
         || value.find_first_not_of("0123456789") != std::string::npos)
         return "";
     return value;

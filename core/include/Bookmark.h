@@ -1,14 +1,12 @@
 #pragma once
-// One imported bookmark or folder: a plain record with fixed-size text fields.
-// Records are made only by the conversion state (BookmarkHandler::AddFolder,
-// AddBookmark), which owns them.
+// One imported bookmark or folder: a plain record whose texts are whole,
+// zero-terminated and of any length. Records and their texts are made only
+// by the conversion state (BookmarkHandler::AddFolder, AddBookmark), which
+// keeps them in its arena and frees them all at once.
 
 #include <atomic>
-#include <string_view>
 
 #include <SupportDefs.h>
-
-struct RecordExtras;
 
 struct Bookmark {
     Bookmark(const Bookmark&) = delete;
@@ -19,19 +17,21 @@ struct Bookmark {
     bool IsSelected() const { return selected.load(); }
     void SetSelected(bool value) { selected.store(value); }
 
-    char url[511];
-    char title[54];
-    char extra1[511];
-    char extra2[15];
-    char extra3[15];
-    char extra4[15];
-    char extra5[54];
+    const char* url;  // "" for a folder
+    const char* title;
+    // As a bookmark file keeps them: the description, three dates as counts
+    // of seconds and the keyword.
+    const char* extra1;
+    const char* extra2;
+    const char* extra3;
+    const char* extra4;
+    const char* extra5;
     bool isDir;
     std::atomic<bool> selected;
     uint32 level;
 
 private:
     friend struct BookmarkHandler;
-    Bookmark(std::string_view url, std::string_view title, const RecordExtras& extras, bool isDir,
+    Bookmark(const char* url, const char* title, const char* const (&extras)[5], bool isDir,
         uint32 level);
 };

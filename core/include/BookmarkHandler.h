@@ -9,6 +9,7 @@
 #include <SupportDefs.h>
 
 #include "ConversionTally.h"
+#include "RecordArena.h"
 
 struct Bookmark;
 
@@ -24,14 +25,15 @@ struct RecordExtras {
 
 struct BookmarkHandler {
     BookmarkHandler();
-    // Destroys every record exactly once.
+    // Frees every record and text at once.
     ~BookmarkHandler();
 
     BookmarkHandler(const BookmarkHandler&) = delete;
     BookmarkHandler& operator=(const BookmarkHandler&) = delete;
 
-    // Append a record, its texts cut to the record's fields, and count it in
-    // dirCount or urlCount. The texts are copied: the caller's may go at once.
+    // Append a record and count it in dirCount or urlCount. Its texts are
+    // copied whole into the arena, each up to its first NUL: the caller's may
+    // go at once.
     const Bookmark& AddFolder(
         std::string_view title, uint32 level, const RecordExtras& extras = {});
     const Bookmark& AddBookmark(std::string_view url, std::string_view title, uint32 level,
@@ -39,8 +41,10 @@ struct BookmarkHandler {
     int32 CountRecords() const;
     // The record at `index` in the list's order, or null outside it.
     Bookmark* RecordAt(int32 index) const;
-    // Destroys every record and what the import passed over; the counters go on counting.
+    // Frees every record, its texts and what the import passed over; the counters go on counting.
     void ClearRecords();
+    // The bytes the records and their texts take, for the benchmarks.
+    size_t RecordBytes() const { return fArena.BytesHeld(); }
 
     // What the latest import passed over, and why; cleared with the records.
     void PassOver(PassedOver reason);
@@ -58,7 +62,7 @@ struct BookmarkHandler {
     void LoseWritten();
     const ExportTally& ExportCounts() const { return exportTally; }
 
-    BList bookmarks;  // Bookmark*, in pre-order of the source tree; owned
+    BList bookmarks;  // Bookmark*, in pre-order of the source tree, into the arena
     // The chosen stores by their browser codes, which the application gives
     // and the engine never reads; -1 until the application sets them.
     int32 importBrowser;
@@ -71,6 +75,11 @@ struct BookmarkHandler {
 private:
     ImportTally importTally;  // only its passedOver: the records are counted as asked
     ExportTally exportTally;
+
+    const Bookmark& Add(std::string_view url, std::string_view title, const RecordExtras& extras,
+        bool isDir, uint32 level);
+
+    RecordArena fArena;
 };
 
 extern BookmarkHandler* BookHandler;

@@ -2,6 +2,7 @@
 // The interface every bookmark store's handler implements.
 
 #include <climits>
+#include <cstddef>
 #include <memory>
 #include <string>
 
@@ -80,6 +81,11 @@ public:
     // different folders on worker threads; null from a handler that wants
     // every record handed over on the walking thread.
     virtual std::unique_ptr<ExportFolderNames> NewFolderNames() const;
+    // The most bytes of a record's title the store keeps in the name of the
+    // entry it exports it as, leaving room for what it may add to the name
+    // (a clash suffix, an extension); the walk cuts longer titles at a whole
+    // character. No limit unless the store names an entry after its record.
+    virtual size_t ExportNameLength(bool isDir) const;
     // Gives the entry that `path` ends in the name the store can hold.
     virtual void NameExportEntry(BPath* path) const;
     // Makes the folder of `record` that `path` ends in inside `parent` (null

@@ -139,8 +139,14 @@ ChromiumResult ResolveChromiumProfile(const std::string& chosen, ChromiumProfile
 {
     const std::string path = Trimmed(chosen);
     if (IsFolder(path)) {
-        // A browser's folder holds "Local State"; any other folder is a profile.
-        if (IsFile(path + "/Local State") && !IsFile(path + "/Bookmarks")) {
+        // A browser's folder holds "Local State", or in the first moments of a
+        // start only its lock and its "Default" profile; any other folder is a
+        // profile. Taken for a profile, a browser's folder would get a
+        // Bookmarks file beside its profiles, its lock looked for one above.
+        struct stat lock;
+        const bool browserFolder = IsFile(path + "/Local State")
+            || lstat((path + "/SingletonLock").c_str(), &lock) == 0 || IsFolder(path + "/Default");
+        if (browserFolder && !IsFile(path + "/Bookmarks")) {
             *profile = InUserData(path, LastUsedProfile(path));
             return {};
         }

@@ -13,8 +13,9 @@ class ExplorerHandler : public FolderTreeHandler {
 public:
     ExplorerHandler();
 
-    // Reads the first kilobyte of a ".url" file; the record takes the URL
-    // after its first "URL=" and the file's name less ".url" as the title.
+    // Looks for "URL=" in the first kilobyte of a ".url" file; the record
+    // takes the whole URL after it, up to the byte that ends its line, and
+    // the file's name less ".url" as the title.
     std::unique_ptr<BookmarkRead> ReadBookmark(
         const BDirectory* folder, const char* name, const char* path) const override;
     bool TakeBookmark(BPath* path, uint32 level, BookmarkRead& read) override;

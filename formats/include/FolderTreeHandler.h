@@ -22,6 +22,9 @@ public:
     bool Import(BPath* path) override;
     bool Export(BPath* path) override;
 
+    // A name holds at most 255 bytes; the title keeps what the longest
+    // clash suffix and the extension leave of them.
+    size_t ExportNameLength(bool isDir) const override;
     std::unique_ptr<ExportFolderNames> NewFolderNames() const override;
     ExportOutcome MakeFolder(BDirectory* parent, status_t parentFailure, BPath* path,
         const Bookmark& record, std::unique_ptr<BDirectory>* made) override;
@@ -66,4 +69,6 @@ private:
     FreeNames::NameFor fBookmarkName;
     FreeNames::NameFor fFolderName;
     UrlFor fUrlAsWritten;
+    size_t fBookmarkNameLength;
+    size_t fFolderNameLength;
 };

@@ -4,29 +4,10 @@
 #include <cstring>
 
 #include <Bookmark.h>
-#include <FieldText.h>
 
 #include "NetscapeCharset.h"
 
 namespace {
-
-// A field's text: at most its width less one byte.
-template <size_t Width>
-std::string FieldText(const char (&field)[Width])
-{
-    return std::string(field, strnlen(field, Width - 1));
-}
-
-// What is left of a text once a record field of this width has cut it, by the
-// records' own rule, so an entry read from the file matches a record made of it.
-std::string AsCut(const std::string& text, size_t width)
-{
-    if (text.size() < width)
-        return text;
-    std::vector<char> field(width);
-    set_field_text(field.data(), width, text.c_str());
-    return std::string(field.data());
-}
 
 // The text as valid UTF-8, not copied when it is so already.
 std::string AsUtf8(std::string text)
@@ -46,17 +27,17 @@ bool IsCount(const std::string& text)
 }
 
 // What an entry of the file is matched on: its title or URL as a record made
-// of it would hold it.
+// of it holds it, whole, written as valid UTF-8.
 std::string FolderKey(const NetscapeEntry& entry)
 {
-    return ValidUtf8(AsCut(entry.title, sizeof(Bookmark::title)));
+    return ValidUtf8(entry.title);
 }
 
 // A bookmark is matched on its title and URL together; the NUL between them
 // is in neither, as a record's fields end at one.
 std::string BookmarkKey(const NetscapeEntry& entry)
 {
-    return FolderKey(entry) + '\0' + ValidUtf8(AsCut(entry.url, sizeof(Bookmark::url)));
+    return FolderKey(entry) + '\0' + ValidUtf8(entry.url);
 }
 
 }  // namespace
@@ -117,23 +98,23 @@ NetscapeEntry EntryForRecord(const Bookmark& record)
 {
     NetscapeEntry entry;
     entry.kind = record.isDir ? NetscapeEntry::kFolder : NetscapeEntry::kBookmark;
-    entry.title = AsUtf8(FieldText(record.title));
+    entry.title = AsUtf8(record.title);
     if (!record.isDir)
-        entry.url = AsUtf8(FieldText(record.url));
-    std::string description = FieldText(record.extra1);
+        entry.url = AsUtf8(record.url);
+    std::string description = record.extra1;
     if (!IsBlank(description))
         entry.description = AsUtf8(std::move(description));
     entry.attributes.reserve(4);
     const std::pair<const char*, std::string> counts[] = {
-        { "ADD_DATE", FieldText(record.extra2) },
-        { "LAST_VISIT", FieldText(record.extra3) },
-        { "LAST_MODIFIED", FieldText(record.extra4) },
+        { "ADD_DATE", record.extra2 },
+        { "LAST_VISIT", record.extra3 },
+        { "LAST_MODIFIED", record.extra4 },
     };
     for (const auto& [name, value] : counts) {
         if (IsCount(value))
             entry.SetAttribute(name, value);
     }
-    const std::string keyword = FieldText(record.extra5);
+    const std::string keyword = record.extra5;
     if (!record.isDir && !IsBlank(keyword))
         entry.SetAttribute("SHORTCUTURL", ValidUtf8(keyword));
     return entry;

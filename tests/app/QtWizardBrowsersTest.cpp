@@ -192,33 +192,6 @@ std::vector<std::string> Without(std::vector<std::string> outline, const std::st
     return outline;
 }
 
-// The outline as the wizard's records carry it: a URL is kept to its first
-// 510 bytes, a title to 53, never splitting a character.
-std::vector<std::string> AsRecords(std::vector<std::string> outline)
-{
-    auto cut = [](std::string text, size_t bytes) {
-        if (text.size() <= bytes)
-            return text;
-        while (bytes > 0 && (static_cast<unsigned char>(text[bytes]) & 0xC0) == 0x80)
-            bytes--;
-        return text.substr(0, bytes);
-    };
-    for (std::string& line : outline) {
-        const size_t indent = line.find_first_not_of(' ');
-        const bool bookmark = line[indent] == 'B';
-        std::string title = line.substr(indent + 2), url;
-        const size_t open = title.rfind(" <");
-        if (bookmark && open != std::string::npos) {
-            url = title.substr(open + 2, title.size() - open - 3);
-            title.resize(open);
-        }
-        line = line.substr(0, indent + 2) + cut(title, 53);
-        if (bookmark)
-            line += " <" + cut(url, 510) + ">";
-    }
-    return outline;
-}
-
 // Where a browser puts the top folders of what it is given: a folder titled
 // as one of its roots is that root, and anything else goes whole into its
 // fallback root, after what each root held `before`. A root shows when it
@@ -323,9 +296,8 @@ TEST_F(QtWizardBrowsers, AUserMovesFirefoxBookmarksIntoChromium)
         { "Bookmarks Menu", "Bookmarks Toolbar" }, { "Left out", "Not copied" },
         PictureFolder(root) + "/wizard-firefox-chromium", {}, {} };
     Convert(&c);
-    EXPECT_EQ(FirstDifference(c.listed, AsRecords(held)), "");
-    EXPECT_EQ(
-        FirstDifference(c.ticked, Without(Without(AsRecords(held), "Left out"), "Not copied")), "");
+    EXPECT_EQ(FirstDifference(c.listed, held), "");
+    EXPECT_EQ(FirstDifference(c.ticked, Without(Without(held, "Left out"), "Not copied")), "");
 
     const std::vector<std::string> shown = TreeChromiumShows(userData, &unchanged);
     EXPECT_TRUE(unchanged) << "Chromium rewrote the file the wizard wrote";
@@ -350,9 +322,8 @@ void MoveChromiumIntoFirefox(int32 chromium, int32 firefox, const std::string& u
     Conversion c { chromium, firefox, userData + "/Default/Bookmarks", profile + "/places.sqlite",
         open, { untick[0], untick[1] }, pictures, {}, {} };
     Convert(&c);
-    EXPECT_EQ(FirstDifference(c.listed, AsRecords(tree)), "");
-    EXPECT_EQ(
-        FirstDifference(c.ticked, Without(Without(AsRecords(tree), untick[0]), untick[1])), "");
+    EXPECT_EQ(FirstDifference(c.listed, tree), "");
+    EXPECT_EQ(FirstDifference(c.ticked, Without(Without(tree, untick[0]), untick[1])), "");
 
     EXPECT_EQ(
         FirstDifference(TreeFirefoxShows(profile), Placed(before, c.ticked, kFirefoxRoots)), "");

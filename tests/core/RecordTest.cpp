@@ -1,3 +1,4 @@
+#include <cstdint>
 #include <iterator>
 #include <string>
 
@@ -5,6 +6,9 @@
 #include <BookmarkHandler.h>
 #include <DirList.h>
 #include <ImportExportHandler.h>
+#include <NameCut.h>
+
+#include "ExportNames.h"
 
 #include "EngineTest.h"
 
@@ -12,64 +16,103 @@ using namespace gftest;
 
 namespace {
 
-// A cut never splits a UTF-8 character; bytes that are not UTF-8 are cut
-// where they stand.
-TEST(Bookmark, CutsKeepWholeUtf8Characters)
+// A title is cut only to become a file name: at a whole UTF-8 character
+// (bytes that are not UTF-8 are cut where they stand), and without the
+// spaces and dots the cut leaves at its end.
+TEST(ExportName, CutsKeepWholeUtf8CharactersAndLeaveNoTrailingSpaceOrDot)
 {
-    const std::string a52(52, 'a'), a51(51, 'a'), a50(50, 'a');
+    constexpr size_t kMax = 244;
+    const std::string a243(243, 'a'), a242(242, 'a'), a241(241, 'a'), a240(240, 'a');
     const struct {
         std::string title;
-        std::string kept;
+        std::string name;
     } cases[] = {
-        { a52 + "\xc3\xa9", a52 },                           // 2-byte "é" across the cut
-        { a51 + "\xe2\x82\xac", a51 },                       // 3-byte "€", two bytes would fit
-        { a50 + "\xf0\x9f\x94\x96", a50 },                   // 4-byte emoji, three would fit
-        { a51 + "\xc3\xa9x", a51 + "\xc3\xa9" },             // "é" ends right at the cut
-        { a52 + "\xc3\x28", a52 + "\xc3" },                  // a lead byte without its follower
-        { a52 + "\xa9\xa9", a52 + "\xa9" },                  // stray continuation bytes
-        { a50 + "\xf8\x80\x80\x80", a50 + "\xf8\x80\x80" },  // no such lead
+        { a243 + "\xc3\xa9", a243 },                           // 2-byte "é" across the cut
+        { a242 + "\xe2\x82\xac", a242 },                       // 3-byte "€", two bytes would fit
+        { a241 + "\xf0\x9f\x94\x96x", a241 },                  // 4-byte emoji, three would fit
+        { a242 + "\xc3\xa9x", a242 + "\xc3\xa9" },             // "é" ends right at the cut
+        { a243 + "\xc3\x28", a243 + "\xc3" },                  // a lead byte without its follower
+        { a243 + "\xa9\xa9", a243 + "\xa9" },                  // stray continuation bytes
+        { a241 + "\xf8\x80\x80\x80", a241 + "\xf8\x80\x80" },  // no such lead
+        { a240 + " . .x", a240 },                              // what the cut leaves at the end
+        { a240 + "b. \xc3\xa9", a240 + "b" },                  // before a character cut off
+        { a242 + "..", a242 + ".." },                          // a title that fits is not touched
+        { std::string(kMax + 9, ' '), "" },                    // nothing left
     };
-    BookmarkHandler state;
     for (const auto& c : cases) {
-        const Bookmark& record = state.AddBookmark("", c.title, 0);
-        EXPECT_EQ(std::string(record.title), c.kept) << c.title;
+        EXPECT_EQ(std::string(cut_file_name(c.title, kMax)), c.name) << c.title;
+        EXPECT_LE(cut_file_name(c.title, kMax).size(), kMax);
     }
-    // The URL field's cut follows the same rule.
-    const std::string u509(509, 'u');
-    const Bookmark& record = state.AddBookmark(u509 + "\xc3\xa9", "", 0);
-    EXPECT_EQ(std::string(record.url), u509);
 }
 
-// Each argument lands in its own field: kept whole up to the field's width
-// less its NUL, cut there by bytes beyond it.
-TEST(Bookmark, EachTextLandsInItsOwnFieldCutToItsWidth)
+// The export's name for a record: cut to what the store leaves for the title,
+// with the characters a name cannot hold replaced and a name of nothing, "."
+// or ".." made one that names an entry.
+TEST(ExportName, IsTheTitleCutToTheStoresRoomAndMadeANameOfItsOwn)
+{
+    BookmarkHandler state;
+    const struct {
+        std::string title;
+        size_t longest;
+        std::string name;
+    } cases[] = {
+        { "a/b\\c:d", 238, "a%b`c;d" },
+        { std::string(300, 'x') + "/", 238, std::string(238, 'x') },
+        { std::string(300, ' '), 238, "_" },
+        { std::string(250, '.'), 242, "_" },
+        { "..", 242, "_.." },
+        { "", SIZE_MAX, "_" },
+        { std::string(5000, 'n'), SIZE_MAX, std::string(5000, 'n') },
+    };
+    for (const auto& c : cases) {
+        const Bookmark& record = state.AddBookmark("http://x/", c.title, 0);
+        EXPECT_EQ(make_export_name(record, c.longest), c.name) << c.title;
+    }
+}
+
+// A record keeps every text whole, multi-byte characters and all, at any length.
+TEST(Bookmark, KeepsItsTextsWholeAtAnyLength)
+{
+    std::string long1;
+    while (long1.size() < 100000)
+        long1 += "caf\xc3\xa9 \xe2\x82\xac \xf0\x9f\x94\x96 ";
+    BookmarkHandler state;
+    const Bookmark& record = state.AddBookmark(long1 + "u", long1 + "t", 0,
+        { long1 + "1", long1 + "2", long1 + "3", long1 + "4", long1 + "5" });
+    EXPECT_EQ(std::string(record.url), long1 + "u");
+    EXPECT_EQ(std::string(record.title), long1 + "t");
+    EXPECT_EQ(std::string(record.extra1), long1 + "1");
+    EXPECT_EQ(std::string(record.extra5), long1 + "5");
+    // The records made after it stay whole: a large text leaves the others' room be.
+    for (int i = 0; i < 5000; i++)
+        state.AddBookmark("http://" + std::to_string(i) + "/", "t" + std::to_string(i), 0);
+    EXPECT_EQ(std::string(record.title), long1 + "t");
+    for (int i = 0; i < 5000; i += 499) {
+        EXPECT_EQ(std::string(state.RecordAt(i + 1)->url), "http://" + std::to_string(i) + "/");
+        EXPECT_EQ(std::string(state.RecordAt(i + 1)->title), "t" + std::to_string(i));
+    }
+}
+
+// Each argument lands in its own field, whole at every length.
+TEST(Bookmark, EachTextLandsInItsOwnFieldWhole)
 {
     using Read = std::string (*)(const Bookmark&);
     const struct {
         const char* name;
-        size_t kept;
         Read read;
     } fields[] = {
-        { "url", sizeof(Bookmark::url) - 1, [](const Bookmark& b) { return std::string(b.url); } },
-        { "title", sizeof(Bookmark::title) - 1,
-            [](const Bookmark& b) { return std::string(b.title); } },
-        { "extra1", sizeof(Bookmark::extra1) - 1,
-            [](const Bookmark& b) { return std::string(b.extra1); } },
-        { "extra2", sizeof(Bookmark::extra2) - 1,
-            [](const Bookmark& b) { return std::string(b.extra2); } },
-        { "extra3", sizeof(Bookmark::extra3) - 1,
-            [](const Bookmark& b) { return std::string(b.extra3); } },
-        { "extra4", sizeof(Bookmark::extra4) - 1,
-            [](const Bookmark& b) { return std::string(b.extra4); } },
-        { "extra5", sizeof(Bookmark::extra5) - 1,
-            [](const Bookmark& b) { return std::string(b.extra5); } },
+        { "url", [](const Bookmark& b) { return std::string(b.url); } },
+        { "title", [](const Bookmark& b) { return std::string(b.title); } },
+        { "extra1", [](const Bookmark& b) { return std::string(b.extra1); } },
+        { "extra2", [](const Bookmark& b) { return std::string(b.extra2); } },
+        { "extra3", [](const Bookmark& b) { return std::string(b.extra3); } },
+        { "extra4", [](const Bookmark& b) { return std::string(b.extra4); } },
+        { "extra5", [](const Bookmark& b) { return std::string(b.extra5); } },
     };
-    // The sizes the stores promise: a title of 53 bytes, a URL of 510.
-    ASSERT_EQ(fields[0].kept, 510u);
-    ASSERT_EQ(fields[1].kept, 53u);
 
     for (size_t f = 0; f < std::size(fields); f++) {
-        for (const size_t length : { fields[f].kept, fields[f].kept + 1, fields[f].kept + 40 }) {
+        // The old fields' widths and far beyond them.
+        for (const size_t length : { 0, 1, 14, 15, 53, 54, 510, 511, 70000 }) {
             SCOPED_TRACE(std::string(fields[f].name) + " of " + std::to_string(length) + " bytes");
             // Every other field gets a short text of its own, to show where each one went.
             std::string texts[std::size(fields)];
@@ -82,10 +125,8 @@ TEST(Bookmark, EachTextLandsInItsOwnFieldCutToItsWidth)
             // A folder has every text but the URL.
             const Bookmark& folder = state.AddFolder(texts[1], 7, extras);
             for (size_t other = 0; other < std::size(fields); other++) {
-                const std::string expected
-                    = other == f ? texts[f].substr(0, fields[f].kept) : texts[other];
-                EXPECT_EQ(fields[other].read(record), expected) << fields[other].name;
-                EXPECT_EQ(fields[other].read(folder), other == 0 ? "" : expected)
+                EXPECT_EQ(fields[other].read(record), texts[other]) << fields[other].name;
+                EXPECT_EQ(fields[other].read(folder), other == 0 ? "" : texts[other])
                     << "folder's " << fields[other].name;
             }
             EXPECT_FALSE(record.isDir);

@@ -284,8 +284,11 @@ TEST_F(SourceFault, TreesDeeperThanPathMaxAreImportedWhole)
 TEST_F(SourceFault, NamesThatAreNotUtf8AreCarriedByteForByte)
 {
     const std::string s = At("S");
-    // 53 bytes would end inside "é": the cut keeps the whole characters, 52 bytes.
-    const std::string cut = std::string(52, 'a') + "\xc3\xa9";
+    // A title near the name limit, whole in the records; where a name must
+    // hold less (a NetPositive name keeps 244 bytes of it, an Explorer name
+    // 238, leaving room for a clash suffix and ".url"), the cut falls in
+    // front of the character that would not fit whole.
+    const std::string cut = std::string(243, 'a') + "\xc3\xa9" + "bbbb";
     make_dir(s + "/dir\x80");
     for (const std::string& name : { "caf\xe9"s, "\xff\xfe"s, "dir\x80/\xc3"s, cut })
         WriteFavorite(s + "/" + name + ".url", "http://" + std::to_string(name.size()) + "/");
@@ -293,15 +296,17 @@ TEST_F(SourceFault, NamesThatAreNotUtf8AreCarriedByteForByte)
 
     ASSERT_TRUE(import_store(Store::Explorer, s));
     // Sorted bytewise, as record_lines() sorts: 0xff after ASCII.
-    const Lines imported { "0 " + cut.substr(0, 52) + " [http://54/]", "0 caf\xe9 [http://4/]",
-        "0 dir\x80/", "0 \xff\xfe [http://2/]", "1 \xc3 [http://6/]" };
+    const Lines imported { "0 " + cut + " [http://249/]", "0 caf\xe9 [http://4/]", "0 dir\x80/",
+        "0 \xff\xfe [http://2/]", "1 \xc3 [http://6/]" };
     EXPECT_EQ(record_lines(), imported);
 
     const std::string d = At("D");
     make_dir(d);
     CapturedStdout out;
     ASSERT_TRUE(export_store(Store::NetPositive, d));
-    EXPECT_EQ(folder_names(d), (Lines { cut.substr(0, 52), "caf\xe9", "dir\x80", "\xff\xfe" }));
+    EXPECT_EQ(folder_names(d), (Lines { cut.substr(0, 243), "caf\xe9", "dir\x80", "\xff\xfe" }));
+    EXPECT_EQ(get_xattr(d + "/" + cut.substr(0, 243), "haiku.META:title"),
+        typed_value(B_STRING_TYPE, cut + '\0'));
     EXPECT_EQ(folder_names(d + "/dir\x80"), (Lines { "\xc3" }));
     EXPECT_EQ(
         get_xattr(d + "/caf\xe9", "haiku.META:title"), typed_value(B_STRING_TYPE, "caf\xe9\0"s));
@@ -315,7 +320,7 @@ TEST_F(SourceFault, NamesThatAreNotUtf8AreCarriedByteForByte)
     make_dir(e);
     ASSERT_TRUE(export_store(Store::Explorer, e));
     EXPECT_EQ(folder_names(e),
-        (Lines { cut.substr(0, 52) + ".url", "caf\xe9.url", "dir\x80", "\xff\xfe.url" }));
+        (Lines { cut.substr(0, 238) + ".url", "caf\xe9.url", "dir\x80", "\xff\xfe.url" }));
     EXPECT_EQ(read_file(e + "/dir\x80/\xc3.url"), "[InternetShortcut]\t\nURL=http://6/\t\n");
     EXPECT_TRUE(fAlerts.seen.empty()) << fAlerts.seen[0].text;
     EXPECT_EQ(changes(before, snapshot(s)), "");

@@ -37,6 +37,10 @@ protected:
 TEST_F(Explorer, ImportTakesTheUrlAfterTheFirstUrlKey)
 {
     const std::string filler(1100, 'x');
+    // Past the first kilobyte the URL is read on until its line ends.
+    std::string longUrl = "http://long.example/";
+    while (longUrl.size() < 5000)
+        longUrl += "caf\xc3\xa9 \xe2\x82\xac/";
     const struct {
         const char* leaf;
         std::string data;
@@ -51,13 +55,17 @@ TEST_F(Explorer, ImportTakesTheUrlAfterTheFirstUrlKey)
             "\r\n",
             true, "http://base.example/", "base" },
         { "space.url", "URL=http://a b/c\n", true, "http://a b/c", "space" },
-        { "high.url", "URL=http://caf\xc3\xa9/x\n", true, "http://caf", "high" },
+        { "high.url", "URL=http://caf\xc3\xa9/x\n", true, "http://caf\xc3\xa9/x", "high" },
+        { "del.url", "URL=http://d/\x7fmore", true, "http://d/", "del" },
         { "tab.url", "URL=http://t/\tmore", true, "http://t/", "tab" },
         { "case.url", "url=http://lower/\nURL=http://upper/\n", true, "http://upper/", "case" },
         { "nul.url", "\0\0junk\0URL=http://after-nul/\n"s, true, "http://after-nul/", "nul" },
         { "end.url", std::string(1020, 'x') + "URL=", true, "", "end" },
         { "bare.url", "URL=", true, "", "bare" },
-        { "long.url", "URL=" + std::string(600, 'l'), true, std::string(510, 'l'), "long" },
+        { "long.url", "URL=" + std::string(600, 'l'), true, std::string(600, 'l'), "long" },
+        { "longer.url", "[InternetShortcut]\r\nURL=" + longUrl + "\r\nIconIndex=0\r\n", true,
+            longUrl, "longer" },
+        { "to-end.url", "URL=" + longUrl, true, longUrl, "to-end" },
         { "far.url", filler + "URL=http://too-far/\n", false, "", "" },
         { "none.url", "[InternetShortcut]\nNothing=here\n", false, "", "" },
         { "Home.txt", "URL=h", true, "h", "Home" },
@@ -85,7 +93,7 @@ TEST_F(Explorer, ImportTakesTheUrlAfterTheFirstUrlKey)
         urls++;
         const Bookmark* record = records[0];
         EXPECT_EQ(std::string(record->url), c.url) << c.leaf;
-        const std::string title = leaf == title60 ? std::string(53, 'T') : c.title;
+        const std::string title = leaf == title60 ? std::string(60, 'T') : c.title;
         EXPECT_EQ(std::string(record->title), title) << c.leaf;
         EXPECT_FALSE(record->isDir);
         EXPECT_TRUE(record->IsSelected());

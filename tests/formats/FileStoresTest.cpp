@@ -174,19 +174,21 @@ protected:
     // (a folder tree is read in that order), a deep folder and an empty one.
     void AddTree()
     {
-        auto extras = [](Bookmark* record, const char* description, const char* keyword) {
-            std::strcpy(record->extra1, description);
-            std::strcpy(record->extra2, "1100000000");
-            std::strcpy(record->extra3, "1200000000");
-            std::strcpy(record->extra4, "1300000000");
-            std::strcpy(record->extra5, keyword);
+        auto add = [](const char* title, const char* url, bool isDir, uint32 level,
+                       const char* description, const char* keyword) {
+            const RecordExtras extras { description, "1100000000", "1200000000", "1300000000",
+                keyword };
+            if (isDir)
+                BookHandler->AddFolder(title, level, extras);
+            else
+                BookHandler->AddBookmark(url, title, level, extras);
         };
-        extras(Add("Alpha", "", true, 0), "A folder", "");
-        extras(Add("Beta & <Café>", "https://beta.example/?a=1&b=2", false, 1), "About beta", "bt");
-        extras(Add("Gamma", "", true, 1), "", "");
-        extras(Add("Delta", "http://delta.example/deep/path", false, 2), "", "dl");
-        extras(Add("Epsilon", "http://epsilon.example/", false, 0), "Top", "");
-        extras(Add("Zeta", "", true, 0), "Empty", "");
+        add("Alpha", "", true, 0, "A folder", "");
+        add("Beta & <Café>", "https://beta.example/?a=1&b=2", false, 1, "About beta", "bt");
+        add("Gamma", "", true, 1, "", "");
+        add("Delta", "http://delta.example/deep/path", false, 2, "", "dl");
+        add("Epsilon", "http://epsilon.example/", false, 0, "Top", "");
+        add("Zeta", "", true, 0, "Empty", "");
     }
 };
 

@@ -94,8 +94,14 @@ TEST_F(NetPositive, ImportTakesUrlAndTitleFromTheAttributes)
     write_file(s + "/zero-title", "");
     set_xattr(s + "/zero-title", "haiku.META:title", Attr(""));
     write_file(s + "/long", "");
-    set_xattr(s + "/long", "haiku.META:url", Attr(std::string(300, 'u') + '\0'));
-    set_xattr(s + "/long", "haiku.META:title", Attr(std::string(60, 't') + '\0'));
+    // Longer than any first guess at a value's size, and than the 255 bytes
+    // NetPositive itself wrote: read whole, characters and all.
+    std::string longUrl = "http://long.example/";
+    while (longUrl.size() < 2400)
+        longUrl += "\xc3\xa9t\xe2\x82\xac/";
+    const std::string longTitle = std::string(997, 't') + "\xf0\x9f\x94\x96";
+    set_xattr(s + "/long", "haiku.META:url", Attr(longUrl + '\0'));
+    set_xattr(s + "/long", "haiku.META:title", Attr(longTitle + '\0'));
     write_file(s + "/F/inner", "");
     BookHandler->urlCount = 10;
 
@@ -114,7 +120,7 @@ TEST_F(NetPositive, ImportTakesUrlAndTitleFromTheAttributes)
     for (const Bookmark* record : Records())
         emptyTitles += record->title[0] == '\0';
     EXPECT_EQ(emptyTitles, 2u) << "nul-title and zero-title";
-    EXPECT_STREQ(Find(std::string(53, 't').c_str())->url, std::string(255, 'u').c_str());
+    EXPECT_EQ(std::string(Find(longTitle.c_str())->url), longUrl);
     EXPECT_TRUE(Find("F")->isDir);
     EXPECT_EQ(Find("F")->level, 0u);
     EXPECT_EQ(Find("inner")->level, 1u);
@@ -144,12 +150,12 @@ TEST_F(NetPositive, ImportTakesUrlAndTitleFromTheAttributes)
 TEST_F(NetPositive, ExportWritesTheFourAttributesByteForByte)
 {
     const std::string url20 = "http://example.com/x";
-    const std::string url300 = "http://" + std::string(293, 'l');
+    const std::string url3000 = "http://" + std::string(2993, 'l');
     ASSERT_EQ(url20.size(), 20u);
-    ASSERT_EQ(url300.size(), 300u);
+    ASSERT_EQ(url3000.size(), 3000u);
     Add("F", "", true, 0);
     Add("short", url20.c_str(), false, 1);
-    Add("long", url300.c_str(), false, 1);
+    Add("long", url3000.c_str(), false, 1);
     Add("top", "u:", false, 0);
     make_dir(At("D"));
 
@@ -173,8 +179,8 @@ TEST_F(NetPositive, ExportWritesTheFourAttributesByteForByte)
     EXPECT_EQ(get_xattr(file, "haiku.BEOS:PREF_APP"), MimeAttr(kAppValue));
     EXPECT_EQ(get_xattr(file, "haiku.META:url"), Attr(url20 + '\0'));
     EXPECT_EQ(get_xattr(file, "haiku.META:title"), Attr("short\0"s));
-    // 255 bytes at most: a longer text loses its NUL.
-    EXPECT_EQ(get_xattr(At("D/F/long"), "haiku.META:url"), Attr(url300.substr(0, 255)));
+    // Whole and with its NUL, however long.
+    EXPECT_EQ(get_xattr(At("D/F/long"), "haiku.META:url"), Attr(url3000 + '\0'));
     EXPECT_EQ(get_xattr(At("D/top"), "haiku.META:url"), Attr("u:\0"s));
     uint32 typeCode;
     std::memcpy(&typeCode, get_xattr(file, "haiku.META:url")->data(), sizeof(typeCode));
@@ -297,7 +303,7 @@ TEST_F(NetPositive, ClashingNamesNeverOverwriteAnotherBookmark)
     EXPECT_EQ(get_xattr(d + "/T 1", "haiku.META:title"), Attr("T\0"s));
 }
 
-// An existing URL longer than what an export writes is a different bookmark:
+// An existing URL that only begins with the record's is a different bookmark:
 // compared whole, and never cut in place.
 TEST_F(NetPositive, ALongExistingUrlIsComparedWholeAndNeverCut)
 {
@@ -305,12 +311,12 @@ TEST_F(NetPositive, ALongExistingUrlIsComparedWholeAndNeverCut)
     make_dir(d);
     const std::string longUrl = "http://long.example/" + std::string(380, 'l');
     WriteBookmark(d + "/Long", longUrl);
-    // The record as an import of that file gives it: the first 255 bytes.
+    // The record as NetPositive itself cut a URL: its first 255 bytes.
     Add("Long", longUrl.substr(0, 255).c_str(), false, 0);
     EXPECT_TRUE(Export(d));
     EXPECT_TRUE(fAlerts.seen.empty());
     EXPECT_EQ(UrlOf(d + "/Long"), Attr(longUrl + '\0')) << "the stored URL is left whole";
-    EXPECT_EQ(UrlOf(d + "/Long 1"), Attr(longUrl.substr(0, 255)));
+    EXPECT_EQ(UrlOf(d + "/Long 1"), Attr(longUrl.substr(0, 255) + '\0'));
 
     // Exporting it once more finds its own file: the same bookmark.
     EXPECT_TRUE(Export(d));
@@ -332,7 +338,7 @@ TEST_F(NetPositive, TheTitleIsTheAttributeNeverSplicedWithTheName)
         { "Zzzzzz", "ab", true, "ab" },
         { "Yyyyyy", "ab\0cd"s, true, "ab" },
         { "Xxxxxx", "", false, "Xxxxxx" },
-        { "Wwwwww", std::string(60, 't'), true, std::string(53, 't') },
+        { "Wwwwww", std::string(1500, 't'), true, std::string(1500, 't') },
     };
     for (const auto& c : cases) {
         write_file(s + "/" + c.name, "");

@@ -1,7 +1,7 @@
 // Arbitrary "META:url" and "META:title" values, with and without NULs and of
 // any length the file system keeps, read by the NetPositive importer from real
 // extended attributes of a real file: an attribute that is there is the
-// field's whole text (never spliced with the file's name), cut to the field.
+// record's whole text (never spliced with the file's name), up to its NUL.
 //
 // Input: one flag byte (bit 0: a url value, bit 1: a title value, bit 2: the
 // values are raw, type code included; otherwise 'CSTR' goes in front), two
@@ -19,7 +19,6 @@
 
 #include <Bookmark.h>
 #include <BookmarkHandler.h>
-#include <FieldText.h>
 #include <NetPositiveHandler.h>
 
 #include <UserXattrs.h>
@@ -30,8 +29,6 @@ using namespace gftest;
 
 namespace {
 
-constexpr size_t kUrlRead = 255;
-constexpr size_t kTitleRead = sizeof(Bookmark::title) - 1;
 constexpr uint32 kLevel = 1;
 const char kLeaf[] = "fallback title of this bookmark";
 
@@ -50,17 +47,15 @@ bool Store(const std::string& path, const char* xname, bool present, const std::
     Fail("cannot set %s (%zu bytes): %s", xname, raw.size(), strerror(errno));
 }
 
-// The field's text after the read: the attribute's data up to its first NUL,
-// cut to `limit` bytes without splitting a UTF-8 character, when the
-// attribute is there; `initial` when it is missing (a value too short for its
-// type code holds no data and counts as missing).
-std::string Expected(const std::string& initial, bool stored, const std::string& raw, size_t limit)
+// The record's text after the read: the attribute's whole data up to its
+// first NUL when the attribute is there; `initial` when it is missing (a
+// value too short for its type code holds no data and counts as missing).
+std::string Expected(const std::string& initial, bool stored, const std::string& raw)
 {
     if (!stored || raw.size() < sizeof(type_code))
         return initial;
-    std::string text = raw.substr(sizeof(type_code));
-    text = text.substr(0, std::min(strnlen(text.c_str(), text.size()), limit + 3));
-    return text.substr(0, field_cut_length(text.c_str(), limit));
+    const std::string text = raw.substr(sizeof(type_code));
+    return text.substr(0, strnlen(text.c_str(), text.size()));
 }
 
 }  // namespace
@@ -104,8 +99,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         goOn = handler.ImportBookmark(nullptr, nullptr, &entry, false, kLevel);
     }
 
-    const std::string url = Expected("", urlStored, urlRaw, kUrlRead);
-    const std::string title = Expected(kLeaf, titleStored, titleRaw, kTitleRead);
+    const std::string url = Expected("", urlStored, urlRaw);
+    const std::string title = Expected(kLeaf, titleStored, titleRaw);
 
     FUZZ_CHECK(goOn, "the attribute reader stopped the walk");
     FUZZ_CHECK(Alerts().empty(), "unexpected alert: %s", Alerts()[0].text.c_str());
@@ -114,10 +109,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     FUZZ_CHECK(BookHandler->urlCount == 1 && BookHandler->dirCount == 0, "counters %d/%d",
         (int)BookHandler->urlCount, (int)BookHandler->dirCount);
     const Bookmark* record = BookHandler->RecordAt(0);
-    FUZZ_CHECK(strnlen(record->url, sizeof(record->url)) < sizeof(record->url),
-        "url field not terminated");
-    FUZZ_CHECK(strnlen(record->title, sizeof(record->title)) < sizeof(record->title),
-        "title field not terminated");
     FUZZ_CHECK(url == record->url, "url \"%s\", expected \"%s\"", record->url, url.c_str());
     FUZZ_CHECK(
         title == record->title, "title \"%s\", expected \"%s\"", record->title, title.c_str());

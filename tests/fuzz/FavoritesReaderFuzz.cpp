@@ -1,5 +1,6 @@
 // Arbitrary bytes as a Favorites file, read by the Explorer importer from a
-// real file: the record it makes must be exactly what the first 1024 bytes say.
+// real file: the record it makes must be exactly what the file says, its URL
+// line found in the first 1024 bytes and read whole.
 
 #include <algorithm>
 #include <cstdint>
@@ -19,25 +20,20 @@ using namespace gftest;
 namespace {
 
 constexpr size_t kReadLimit = 1024;
-constexpr size_t kUrlLimit = sizeof(Bookmark::url) - 1;
 constexpr uint32 kLevel = 2;
 
-// The URL the file's first kReadLimit bytes hold: what follows the first
-// "URL=", up to the first byte that is not printable ASCII.
+// The URL of the first "URL=" that begins in the file's first kReadLimit
+// bytes: what follows it, up to the first control byte or DEL, however far.
 bool ExpectedUrl(const uint8_t* data, size_t size, std::string* url)
 {
     const size_t readable = std::min(size, kReadLimit);
     const char key[] = "URL=";
-    const uint8_t* end = data + readable;
-    const uint8_t* found = std::search(data, end, key, key + 4);
-    if (found == end)
+    const uint8_t* found = std::search(data, data + readable, key, key + 4);
+    if (found == data + readable)
         return false;
     url->clear();
-    for (const uint8_t* at = found + 4; at < end && *at >= 0x20 && *at <= 0x7E; at++) {
-        if (url->size() == kUrlLimit)
-            break;
+    for (const uint8_t* at = found + 4; at < data + size && *at >= 0x20 && *at != 0x7F; at++)
         url->push_back(static_cast<char>(*at));
-    }
     return true;
 }
 
@@ -84,8 +80,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     FUZZ_CHECK(BookHandler->urlCount == 1 && BookHandler->dirCount == 0, "counters %d/%d",
         (int)BookHandler->urlCount, (int)BookHandler->dirCount);
     const Bookmark* record = BookHandler->RecordAt(0);
-    FUZZ_CHECK(strnlen(record->url, sizeof(record->url)) < sizeof(record->url),
-        "url field not terminated");
     FUZZ_CHECK(url == record->url, "url \"%s\", expected \"%s\"", record->url, url.c_str());
     FUZZ_CHECK(std::strcmp(record->title, "Shortcut") == 0, "title \"%s\"", record->title);
     for (const char* extra :

@@ -1,8 +1,8 @@
 // Arbitrary bytes as a bookmark file, read by the Netscape importer from a
 // real file: it either refuses the file (no bookmark file, or one nested too
 // deep to parse in linear time) with its one alert and no records, or
-// gives records that obey the record list's level rule, with every field
-// terminated, and counters and trace lines that match them.
+// gives records that obey the record list's level rule, with every text
+// valid UTF-8, and counters and trace lines that match them.
 
 #include <cstdint>
 #include <cstring>
@@ -13,6 +13,7 @@
 #include <Bookmark.h>
 #include <BookmarkHandler.h>
 #include <NetscapeHandler.h>
+#include <netscape/NetscapeCharset.h>
 
 #include "FuzzKit.h"
 
@@ -20,10 +21,15 @@ using namespace gftest;
 
 namespace {
 
-template <size_t Width>
-bool Terminated(const char (&field)[Width])
+// Every text of a record read from the file: what the HTML parser gives is UTF-8.
+bool AllUtf8(const Bookmark& record)
 {
-    return strnlen(field, Width) < Width;
+    for (const char* text : { record.url, record.title, record.extra1, record.extra2, record.extra3,
+             record.extra4, record.extra5 }) {
+        if (text == nullptr || !IsValidUtf8(text))
+            return false;
+    }
+    return true;
 }
 
 size_t CountLines(const std::string& text, const char* prefix)
@@ -78,11 +84,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     int32 folders = 0;
     for (int32 i = 0; i < count; i++) {
         const Bookmark* record = BookHandler->RecordAt(i);
-        FUZZ_CHECK(Terminated(record->url) && Terminated(record->title)
-                && Terminated(record->extra1) && Terminated(record->extra2)
-                && Terminated(record->extra3) && Terminated(record->extra4)
-                && Terminated(record->extra5),
-            "record %d has a field without its NUL", (int)i);
+        FUZZ_CHECK(AllUtf8(*record), "record %d has a text that is not UTF-8", (int)i);
         FUZZ_CHECK(record->IsSelected(), "record %d is not selected", (int)i);
         // The level rule: the first record at the top; one level deeper only
         // right after a folder; any shallower level at any time.

@@ -300,6 +300,23 @@ ssize_t BNode::ReadAttr(
     return static_cast<ssize_t>(count);
 }
 
+status_t BNode::ReadAttrString(const char* name, std::string* result)
+{
+    if (fStatus != B_OK)
+        return B_NO_INIT;
+    std::string xname;
+    if (status_t status = CheckName(name, &xname); status != B_OK)
+        return status;
+    if (result == nullptr)
+        return B_BAD_VALUE;
+    // Most values are short: one read of a small buffer, a larger value is then read whole.
+    std::vector<char> value;
+    if (status_t status = GetValue(xname, &value, 256); status != B_OK)
+        return status;
+    result->assign(value.data() + kTypeSize, value.size() - kTypeSize);
+    return B_OK;
+}
+
 ssize_t BNode::WriteAttr(
     const char* name, type_code type, off_t offset, const void* buffer, size_t length)
 {

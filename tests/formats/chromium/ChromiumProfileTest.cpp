@@ -152,6 +152,10 @@ TEST_F(ChromiumProfileTest, AChosenFileProfileOrBrowserFolderIsTakenAsItIs)
 {
     MakeBrowser("ud", { "Default", "Profile 1" }, "Profile 1");
     MakeDir("fresh");
+    // A browser's folder in the first moments of its start: its lock and its
+    // Default profile, no "Local State" yet.
+    MakeDir("starting/Default");
+    MakeLink("starting/SingletonLock", "host-12345");
     struct Case {
         std::string chosen;
         std::string bookmarks;
@@ -163,6 +167,7 @@ TEST_F(ChromiumProfileTest, AChosenFileProfileOrBrowserFolderIsTakenAsItIs)
         { At("ud"), At("ud/Profile 1/Bookmarks"), At("ud") },
         { At("fresh"), At("fresh/Bookmarks"), Root() },
         { At("fresh/Bookmarks"), At("fresh/Bookmarks"), Root() },
+        { At("starting"), At("starting/Default/Bookmarks"), At("starting") },
     };
     for (const Case& c : cases) {
         ChromiumProfile profile;

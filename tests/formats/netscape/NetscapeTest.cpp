@@ -98,16 +98,23 @@ TEST_F(Netscape, ImportGivesTheRecordsInDocumentOrderWithTheirExtras)
     EXPECT_TRUE(fAlerts.seen.empty());
 }
 
-TEST_F(Netscape, TitlesAndUrlsAreCutToTheirFields)
+TEST_F(Netscape, TitlesUrlsAndKeywordsAreReadWhole)
 {
+    const std::string url = "http://x/" + std::string(6000, 'u') + "\xc3\xa9";
+    const std::string title = std::string(800, 't') + "\xe2\x82\xac";
+    const std::string description = std::string(3000, 'd');
+    const std::string keyword = std::string(300, 'k');
     write_file(At("long.html"),
-        "<!DOCTYPE NETSCAPE-Bookmark-file-1><DL><DT><A HREF=\"http://x/" + std::string(600, 'u')
-            + "\" ADD_DATE=\"123456789012345\">" + std::string(80, 't') + "</A></DL>");
+        "<!DOCTYPE NETSCAPE-Bookmark-file-1><DL><DT><A HREF=\"" + url
+            + "\" ADD_DATE=\"123456789012345\" SHORTCUTURL=\"" + keyword + "\">" + title
+            + "</A><DD>" + description + "</DL>");
     ASSERT_TRUE(Import(At("long.html")));
     ASSERT_EQ(Records().size(), 1u);
-    EXPECT_EQ(std::strlen(Records()[0]->title), 53u);
-    EXPECT_EQ(std::strlen(Records()[0]->url), 510u);
-    EXPECT_STREQ(Records()[0]->extra2, "") << "15 digits are no count the record holds";
+    EXPECT_EQ(Records()[0]->title, title);
+    EXPECT_EQ(Records()[0]->url, url);
+    EXPECT_EQ(Records()[0]->extra1, description);
+    EXPECT_EQ(Records()[0]->extra5, keyword);
+    EXPECT_STREQ(Records()[0]->extra2, "") << "15 digits are no count of seconds";
 }
 
 TEST_F(Netscape, BadSourcesGiveOneClearAlertAndNoRecords)

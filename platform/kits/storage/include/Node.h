@@ -59,6 +59,9 @@ public:
     // bytes into it, whatever type it was stored with. A missing attribute
     // leaves buffer untouched.
     ssize_t ReadAttr(const char* name, type_code type, off_t offset, void* buffer, size_t length);
+    // The attribute's whole data, whatever its type and size (NULs
+    // included): B_OK, or B_ENTRY_NOT_FOUND when it is missing.
+    status_t ReadAttrString(const char* name, std::string* result);
     // At offset 0 the attribute becomes exactly these length bytes of the
     // given type. At a later offset the bytes before it are kept (zeros fill
     // any gap) and the attribute ends after the new bytes.

@@ -208,3 +208,33 @@ TEST_F(AttributeTest, FilesAndFoldersCarryAttributesToo)
     EXPECT_EQ(unsetNode.ReadAttr("x", 0, 0, buffer, 1), -B_NO_INIT);
     EXPECT_EQ(unsetNode.WriteAttr("x", 0, 0, buffer, 1), -B_NO_INIT);
 }
+
+// A string attribute is read whole at any size the file system keeps, NULs
+// and all; a value too short for its type code, or none, is no string.
+TEST_F(AttributeTest, ReadAttrStringGivesTheWholeValue)
+{
+    const struct {
+        const char* name;
+        std::string raw;  // as stored, type code included; "" for no attribute
+        status_t status;
+        std::string data;
+    } cases[] = {
+        { "META:short", TypeBytes("CSTR") + "http://a/", B_OK, "http://a/" },
+        { "META:nul", TypeBytes("CSTR") + std::string("a\0b\0", 4), B_OK,
+            std::string("a\0b\0", 4) },
+        { "META:empty", TypeBytes("CSTR"), B_OK, "" },
+        { "META:large", TypeBytes("CSTR") + std::string(3000, 'l'), B_OK, std::string(3000, 'l') },
+        { "META:stub", "ab", B_ERROR, "" },
+        { "META:none", "", B_ENTRY_NOT_FOUND, "" },
+    };
+    for (const auto& c : cases) {
+        if (!c.raw.empty())
+            set_xattr(fPath, std::string("haiku.") + c.name, c.raw);
+        std::string read = "untouched";
+        EXPECT_EQ(fNode.ReadAttrString(c.name, &read), c.status) << c.name;
+        EXPECT_EQ(read, c.status == B_OK ? c.data : "untouched") << c.name;
+        // Without a node there is nothing to read.
+        BNode unset;
+        EXPECT_EQ(unset.ReadAttrString(c.name, &read), B_NO_INIT);
+    }
+}

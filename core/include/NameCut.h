@@ -1,8 +1,8 @@
 #pragma once
-// Fixed-width, zero-terminated text fields: a text that does not fit is cut
-// to the field's width less one, never inside a UTF-8 character (bytes that
-// are not UTF-8 are cut where they stand). The rest of the field is zeroed,
-// so a handler that later reads raw bytes over its start never exposes garbage.
+// Cutting a text to a number of bytes without splitting a UTF-8 character
+// (bytes that are not UTF-8 are cut where they stand), for the one place a
+// text must be cut: a name in the file system, which holds at most 255 bytes.
+// Records, attributes and bookmark files keep their texts whole.
 
 #include <cstddef>
 #include <cstring>
@@ -11,7 +11,7 @@
 // How many of the bytes of `text` a cut to at most `max` bytes keeps: where
 // the cut would fall inside a well-formed UTF-8 character, it falls in front
 // of that character instead. A NUL ends the text as the view's end does.
-inline size_t field_cut_length(std::string_view text, size_t max)
+inline size_t utf8_cut_length(std::string_view text, size_t max)
 {
     if (const size_t nul = text.substr(0, max + 1).find('\0'); nul != std::string_view::npos)
         text = text.substr(0, nul);
@@ -43,36 +43,21 @@ inline size_t field_cut_length(std::string_view text, size_t max)
 
 // The same for a zero-terminated text; the look goes no further than the
 // longest character beyond the cut.
-inline size_t field_cut_length(const char* text, size_t max)
+inline size_t utf8_cut_length(const char* text, size_t max)
 {
-    return text != nullptr ? field_cut_length(std::string_view(text, strnlen(text, max + 4)), max)
+    return text != nullptr ? utf8_cut_length(std::string_view(text, strnlen(text, max + 4)), max)
                            : 0;
 }
 
-inline void set_field_text(char* field, size_t width, std::string_view text)
+// A record's title as one file name of at most `max` bytes: a longer title
+// is cut at a whole character and loses the spaces and dots the cut left at
+// its end (Windows drops them from a name, and they read as a mistake).
+inline std::string_view cut_file_name(std::string_view title, size_t max)
 {
-    const size_t length = field_cut_length(text, width - 1);
-    if (length > 0)
-        std::memcpy(field, text.data(), length);
-    std::memset(field + length, 0, width - length);
-}
-
-inline void set_field_text(char* field, size_t width, const char* text)
-{
-    set_field_text(field, width,
-        text != nullptr ? std::string_view(text, strnlen(text, width + 3)) : std::string_view());
-}
-
-template <size_t Width>
-inline void set_field_text(char (&field)[Width], std::string_view text)
-{
-    static_assert(Width > 0);
-    set_field_text(field, Width, text);
-}
-
-template <size_t Width>
-inline void set_field_text(char (&field)[Width], const char* text)
-{
-    static_assert(Width > 0);
-    set_field_text(field, Width, text);
+    if (title.size() <= max)
+        return title;
+    std::string_view name = title.substr(0, utf8_cut_length(title, max));
+    while (!name.empty() && (name.back() == ' ' || name.back() == '.'))
+        name.remove_suffix(1);
+    return name;
 }

@@ -1,0 +1,36 @@
+#pragma once
+// Where the records of one import and their texts live: taken from large
+// blocks and freed all at once, so a record is a plain struct of pointers
+// with nothing of its own to release, however long its texts are.
+
+#include <cstddef>
+#include <memory>
+#include <string_view>
+#include <vector>
+
+class RecordArena {
+public:
+    RecordArena() = default;
+    RecordArena(const RecordArena&) = delete;
+    RecordArena& operator=(const RecordArena&) = delete;
+
+    // `size` bytes at `alignment` (a power of two), valid until Release.
+    void* Allocate(size_t size, size_t alignment);
+    // A zero-terminated copy of `text` up to its first NUL; the empty text
+    // is one shared "".
+    const char* Copy(std::string_view text);
+    // Frees every block.
+    void Release();
+    // The bytes of the blocks held, for the benchmarks.
+    size_t BytesHeld() const { return fHeld; }
+
+private:
+    // A million short bookmarks take about 2,000 blocks; a text larger than
+    // a quarter block gets one of its own and leaves the current one be.
+    static constexpr size_t kBlockSize = 64 * 1024;
+
+    std::vector<std::unique_ptr<char[]>> fBlocks;
+    char* fNext = nullptr;
+    size_t fLeft = 0;
+    size_t fHeld = 0;
+};
