@@ -123,6 +123,31 @@ std::string JsonText(const Value& value)
 
 // The first key an object holds twice, or "". A rewrite keeps every member
 // where it stood, so two of one key would be read as one and written as two.
+// Where the text holds a byte below 0x20 that JSON allows nowhere: in a
+// string at all, or outside one but as white space; npos when none. The
+// parser's fast scan of strings lets some through, and a key read with one
+// would be written back as the parser then refuses.
+size_t ControlByteAt(std::string_view text)
+{
+    bool inString = false;
+    for (size_t at = 0; at < text.size(); at++) {
+        const auto byte = static_cast<unsigned char>(text[at]);
+        if (inString) {
+            if (byte == '\\')
+                at++;
+            else if (byte == '"')
+                inString = false;
+            else if (byte < 0x20)
+                return at;
+        } else if (byte == '"') {
+            inString = true;
+        } else if (byte < 0x20 && byte != '\t' && byte != '\n' && byte != '\r') {
+            return at;
+        }
+    }
+    return std::string_view::npos;
+}
+
 std::string_view TwiceHeldKey(const Value& object)
 {
     // A node has a handful of members: comparing each with those before it
@@ -716,6 +741,13 @@ ChromiumResult ParseChromiumBookmarksInPlace(
         return ChromiumResult::Failed(B_BAD_VALUE,
             name + " is not a Chromium bookmarks file that can be read: it holds a NUL byte at "
                 + std::to_string(nul) + ".");
+    }
+    if (const size_t control = ControlByteAt(*bytes); control != std::string_view::npos) {
+        return ChromiumResult::Failed(B_BAD_VALUE,
+            name
+                + " is not a Chromium bookmarks file that can be read: it holds a control "
+                  "character at byte "
+                + std::to_string(control) + ".");
     }
     if (bytes->capacity() < bytes->size() + kChromiumParsePadding)
         bytes->reserve(bytes->size() + kChromiumParsePadding);

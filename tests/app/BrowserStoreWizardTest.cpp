@@ -2,6 +2,7 @@
 // the browser runs on the profile chosen as the destination, or the store
 // chosen as the source is damaged. Each is told in one alert, and the
 // browser's store is left as it was.
+#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -86,7 +87,8 @@ TEST_F(BrowserStoreWizard, AFirefoxRunningOnTheDestinationIsToldOnceAndNothingIs
     const std::string ready = profile + ".ready", until = profile + ".until";
     fs::remove(ready);
     fs::remove(until);
-    bool clean = false;
+    // Written by the browser's thread while this one waits for the start.
+    std::atomic<bool> clean { false };
     std::string output;
     std::thread browser([&] {
         clean = RunFirefox(

@@ -124,6 +124,13 @@ TEST(ChromiumCodec, RefusesWhatIsNotAWholeBookmarksFileAndSaysWhy)
               "other": {"type": "folder", "children": []}, "other": {"type": "folder"}}})",
             "roots hold \"other\" twice" },
         { R"({"version": 1, "version": 1, "roots": {}})", "holds \"version\" twice" },
+        // A byte below 0x20 inside a string, or outside one but as white space.
+        { "{\"version\": 1, \"roots\": {\"bookmark_bar\": {\"type\": \"folder\", \"date_\x1b\": "
+          "0}}}",
+            "control character at byte 66" },
+        { "{\"version\": 1, \"roots\": {\"other\": {\"type\": \"folder\", \"name\": \"a\tb\"}}}",
+            "control character at byte" },
+        { "{\"version\": 1,\x0c\"roots\": {}}", "control character at byte 14" },
     };
     for (const Case& c : cases) {
         ChromiumStore store;
