@@ -32,6 +32,7 @@
 #include "BrowserProfiles.h"
 #include "ChromiumFixtures.h"
 #include "FirefoxTestKit.h"
+#include "QtWizardRun.h"
 #include "XUser.h"
 
 using namespace gftest;
@@ -95,31 +96,6 @@ void KeysOnRow(const std::string& title, const char* keys)
         command += " Down";
     ASSERT_TRUE(Shell(command + " " + keys));
     snooze(300000);
-}
-
-// The application on this thread, the user's steps on another; the
-// application is made to end whatever the steps did.
-void RunWizard(const std::function<void(ObservedApp*)>& steps)
-{
-    use_qt_window_system();
-    ObservedApp* app = new ObservedApp();
-    bool stuck = false;
-    std::thread user([&] {
-        if (WaitUntil(
-                [] { return ReadWindow<bool>([](Win_Bookmarks* w) { return !w->IsHidden(); }); })) {
-            snooze(800000);
-            steps(app);
-        }
-        Click(wizard_views(Win_Main).quitButton);
-        if (!WaitUntil([&] { return app->IsQuitting(); }, 3000)) {
-            stuck = true;
-            app->PostMessage(B_QUIT_REQUESTED);
-        }
-    });
-    app->Run();
-    user.join();
-    delete app;
-    EXPECT_FALSE(stuck) << "the quit button did not end the application";
 }
 
 // What a user does: picks the two browsers, types the two locations into the

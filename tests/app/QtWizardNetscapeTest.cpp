@@ -30,6 +30,7 @@
 
 #include <App_Bookmarks.h>
 
+#include "QtWizardRun.h"
 #include "WizardFixture.h"
 #include "XUser.h"
 
@@ -54,31 +55,6 @@ std::vector<std::string> ShownTitles()
                                  ->GetColumnContentText(kTitleColumn));
         return titles;
     });
-}
-
-// Runs the application on this thread and the user's steps on another; the
-// application is made to end whatever the steps did.
-void RunWizard(const std::function<void(ObservedApp*)>& steps)
-{
-    use_qt_window_system();
-    ObservedApp* app = new ObservedApp();
-    bool stuck = false;
-    std::thread user([&] {
-        if (WaitUntil(
-                [] { return ReadWindow<bool>([](Win_Bookmarks* w) { return !w->IsHidden(); }); })) {
-            snooze(800000);
-            steps(app);
-        }
-        Click(wizard_views(Win_Main).quitButton);
-        if (!WaitUntil([&] { return app->IsQuitting(); }, 3000)) {
-            stuck = true;
-            app->PostMessage(B_QUIT_REQUESTED);
-        }
-    });
-    app->Run();
-    user.join();
-    delete app;
-    EXPECT_FALSE(stuck) << "the quit button did not end the application";
 }
 
 std::vector<std::string> FileOutline(const std::string& path)
