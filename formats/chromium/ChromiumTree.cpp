@@ -20,6 +20,10 @@ namespace {
 constexpr int64_t kEpochDelta = 11644473600;
 constexpr int64_t kMicro = 1000000;
 
+// Firefox's menu, which Chromium has no root for: a conversion keeps it as a
+// folder of this title in "Other bookmarks", and takes it back from there.
+constexpr const char* kFirefoxMenuTitle = "Bookmarks Menu";
+
 std::string AsUtf8(const std::string& text)
 {
     return IsValidUtf8(text) ? text : ValidUtf8(text);
@@ -124,7 +128,9 @@ private:
 
     ChromiumNode* Place(ChromiumNode* parent, const ChromiumEntry& entry)
     {
-        const std::string title = AsUtf8(entry.title);
+        // Firefox's menu goes in under the one title that brings it back.
+        const bool menu = parent == nullptr && entry.isFolder && entry.root == BrowserRoot::Menu;
+        const std::string title = menu ? std::string(kFirefoxMenuTitle) : AsUtf8(entry.title);
         if (parent == nullptr) {
             if (entry.isFolder) {
                 if (ChromiumNode* root = RootMarked(entry.root); root != nullptr
@@ -277,10 +283,6 @@ int64_t ChromiumTimeNow()
 }
 
 namespace {
-
-// Firefox's menu, which Chromium has no root for: a conversion keeps it as a
-// folder of this title in "Other bookmarks", and takes it back from there.
-constexpr const char* kFirefoxMenuTitle = "Bookmarks Menu";
 
 BrowserRoot RootMark(ChromiumRoot root)
 {

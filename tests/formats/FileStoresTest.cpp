@@ -305,6 +305,44 @@ TEST_F(FileStores, ABrowsersTopFoldersGoIntoTheDestinationBrowsersOwn)
     EXPECT_TRUE(fAlerts.seen.empty()) << testing::PrintToString(AlertLines());
 }
 
+// A bookmark file as Firefox exports it: its marked toolbar goes into either
+// browser's, its unmarked top list where each browser's import puts it.
+TEST_F(FileStores, AFirefoxBookmarkFileGoesIntoEachBrowsersTopFolders)
+{
+    const std::string html = std::string(GLEANFOLD_NETSCAPE_FIXTURES) + "/firefox.html";
+    const Lines menu { "B Search & find", "D Reading", "  B A paper on caf\xc3\xa9s",
+        "  B Recent Tags" };
+    auto within = [](const Lines& lines) {
+        Lines inside;
+        for (const std::string& line : lines)
+            inside.push_back("  " + line);
+        return inside;
+    };
+    Lines chromium { "D Bookmarks bar [toolbar]", "  B Bookmarklet", "D Other bookmarks [other]" };
+    for (const std::string& line : within(menu))
+        chromium.push_back(line);
+    chromium.push_back("D Mobile bookmarks [mobile]");
+    Lines firefox { "D Bookmarks Menu [menu]" };
+    for (const std::string& line : within(menu))
+        firefox.push_back(line);
+    firefox.insert(firefox.end(),
+        { "D Bookmarks Toolbar [toolbar]", "  B Bookmarklet", "D Other Bookmarks [other]" });
+    const struct {
+        int32 code;
+        Lines read;
+    } destinations[] = { { BROWSER_CHROMIUM, chromium }, { BROWSER_FIREFOX, firefox } };
+    for (const auto& to : destinations) {
+        SCOPED_TRACE(find_store(to.code)->label);
+        ASSERT_TRUE(Import(BROWSER_NETSCAPE, html));
+        ASSERT_EQ(RootOutline(Records())[4], "D Bookmarks Toolbar [toolbar]");
+        const std::string location
+            = NewLocation(to.code, std::string("from-html-") + find_store(to.code)->label);
+        ASSERT_TRUE(Export(to.code, location)) << testing::PrintToString(AlertLines());
+        ASSERT_TRUE(Import(to.code, location)) << testing::PrintToString(AlertLines());
+        EXPECT_EQ(RootOutline(Records()), to.read);
+    }
+}
+
 // Into a store that has its top folders already, a marked folder merges into
 // the one of its mark whatever the titles, beside what it held.
 TEST_F(FileStores, ATopFolderMergesIntoTheDestinationsOwnWhateverItsTitle)
@@ -320,6 +358,25 @@ TEST_F(FileStores, ATopFolderMergesIntoTheDestinationsOwnWhateverItsTitle)
     EXPECT_EQ(RootOutline(Records()),
         (Lines { "D Bookmarks bar [toolbar]", "  B Mail", "  D Work", "    B Wiki",
             "  B New on the bar", "D Other bookmarks", "  B News" }));
+
+    // A menu of another title (a file's, in the user's language) goes into
+    // Chromium under the title that brings it back into Firefox's menu.
+    ClearRecords();
+    BookHandler->AddFolder("Lesezeichen-Men\xc3\xbc", 0, {}, BrowserRoot::Menu);
+    BookHandler->AddBookmark("https://menu.example/", "Menu item", 1);
+    const std::string chromium = NewLocation(BROWSER_CHROMIUM, "menu-chromium");
+    ASSERT_TRUE(Export(BROWSER_CHROMIUM, chromium));
+    ASSERT_TRUE(Import(BROWSER_CHROMIUM, chromium));
+    EXPECT_EQ(RootOutline(Records()),
+        (Lines { "D Bookmarks bar [toolbar]", "D Other bookmarks [other]",
+            "  D Bookmarks Menu [menu]", "    B Menu item", "D Mobile bookmarks [mobile]" }));
+    const std::string firefox = NewLocation(BROWSER_FIREFOX, "menu-firefox");
+    ASSERT_TRUE(Export(BROWSER_FIREFOX, firefox));
+    ASSERT_TRUE(Import(BROWSER_FIREFOX, firefox));
+    EXPECT_EQ(RootOutline(Records()),
+        (Lines { "D Bookmarks Menu [menu]", "  B Menu item", "D Bookmarks Toolbar [toolbar]",
+            "D Other Bookmarks [other]" }));
+    EXPECT_TRUE(fAlerts.seen.empty()) << testing::PrintToString(AlertLines());
 }
 
 TEST_F(FileStores, AnOperaHotlistIsReadToItsRecordsWithItsTrashUntickedAndLeftOutOfAnExport)
