@@ -95,10 +95,10 @@ struct ChromiumEntry {
     std::string added;
     std::string lastVisit;
     std::string modified;
-    // Read: the root a top folder is, and Firefox's menu kept as a folder in
-    // the other bookmarks. Merged: a marked top folder goes into Chromium's
-    // like; Firefox's menu, which has none, goes into "Other bookmarks" as a
-    // folder of its title.
+    // Read: the root a top folder is, and Firefox's menu kept as a folder
+    // "Bookmarks Menu" right in the other bookmarks. Merged: a marked top
+    // folder goes into Chromium's like; Firefox's menu, which has none, goes
+    // into "Other bookmarks" as a folder "Bookmarks Menu", whatever its title.
     BrowserRoot root = BrowserRoot::None;
 };
 
