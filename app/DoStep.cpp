@@ -191,10 +191,11 @@ void App_Bookmarks::Import()
         return;
     const int32 count = BookHandler->CountRecords();
     listRows.reserve(count);
+    std::string untitled;
     for (int32 i = 0; i < count; i++) {
         currentBookmark = BookHandler->RecordAt(i);
         BookmarkItem* row
-            = new BookmarkItem(currentBookmark->url, shown_title(*currentBookmark).c_str(),
+            = new BookmarkItem(currentBookmark->url, shown_title(*currentBookmark, untitled),
                 currentBookmark->isDir, currentBookmark->IsSelected(), currentBookmark->level);
         listRows.push_back(row);
     }

@@ -95,9 +95,10 @@ std::string url_name(std::string_view url)
     return name;
 }
 
-std::string shown_title(const Bookmark& record)
+const char* shown_title(const Bookmark& record, std::string& made)
 {
     if (record.isDir || !is_blank_title(record.title))
         return record.title;
-    return url_name(record.url);
+    made = url_name(record.url);
+    return made.c_str();
 }

@@ -19,5 +19,6 @@ bool is_blank_title(std::string_view title);
 std::string url_name(std::string_view url);
 
 // What the list shows as the record's title: its own, or for a bookmark
-// without one the name of its URL.
-std::string shown_title(const Bookmark& record);
+// without one the name of its URL, made in `made` (a list of many rows makes
+// no copy of the titles it has).
+const char* shown_title(const Bookmark& record, std::string& made);

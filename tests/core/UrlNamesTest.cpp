@@ -69,11 +69,14 @@ TEST(UrlName, BlankTitlesAreOnlyWhiteSpace)
 TEST(UrlName, IsWhatTheListShowsForAnUntitledBookmark)
 {
     BookmarkHandler state;
+    std::string made;
     const Bookmark& untitled = state.AddBookmark("https://example.com/a/", "  ", 0);
-    EXPECT_EQ(shown_title(untitled), "example.com/a");
-    EXPECT_EQ(std::string(untitled.title), "  ");
-    EXPECT_EQ(shown_title(state.AddBookmark("https://example.com/", "Mine", 0)), "Mine");
-    EXPECT_EQ(shown_title(state.AddFolder(" ", 0)), " ");
+    EXPECT_STREQ(shown_title(untitled, made), "example.com/a");
+    EXPECT_STREQ(untitled.title, "  ");
+    const Bookmark& titled = state.AddBookmark("https://example.com/", "Mine", 0);
+    EXPECT_EQ(shown_title(titled, made), titled.title);
+    const Bookmark& folder = state.AddFolder(" ", 0);
+    EXPECT_EQ(shown_title(folder, made), folder.title);
 }
 
 // In a folder store the name becomes a file name: no slash in it, cut at a
