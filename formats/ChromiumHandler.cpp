@@ -26,6 +26,7 @@ std::string ChromiumHandler::ReadStore(
         entry.added = std::move(one.added);
         entry.visited = std::move(one.lastVisit);
         entry.modified = std::move(one.modified);
+        entry.root = one.root;
         entries->push_back(std::move(entry));
     }
     return "";
@@ -41,7 +42,7 @@ std::string ChromiumHandler::MergeStore(
     merged.reserve(entries.size());
     for (const StoreEntry& entry : entries) {
         merged.push_back({ entry.isDir, entry.level, entry.title, entry.url, entry.added,
-            entry.visited, entry.modified });
+            entry.visited, entry.modified, entry.root });
     }
     ChromiumMergeCounts counts;
     const ChromiumResult written = WriteChromiumProfile(profile, merged, &counts);
