@@ -40,7 +40,8 @@ void untick_what_cannot_open(BookmarkHandler& state, bool destinationKeepsFirefo
         Bookmark* record = state.RecordAt(i);
         if (inBin && record->level <= binLevel)
             inBin = false;
-        if (!inBin && record->isDir && is_recycle_bin(record->title)) {
+        if (!inBin && !destinationKeepsFirefoxQueries && record->isDir
+            && is_recycle_bin(record->title)) {
             inBin = true;
             binLevel = record->level;
         }

@@ -13,7 +13,7 @@ bool is_firefox_query(std::string_view url);
 // Windows' recycle bin, which a Favorites tree copied from a drive may hold.
 bool is_recycle_bin(std::string_view folderTitle);
 
-// Unticks every Firefox query, unless the destination keeps them for Firefox,
-// and every recycle bin with all it holds. Ticks nothing: what the import
-// left unticked (a trash folder) stays so.
+// Unticks every Firefox query and every recycle bin with all it holds, unless
+// the destination can carry them back into Firefox (a bookmark file, Firefox
+// itself). Ticks nothing: what the import left unticked (a trash) stays so.
 void untick_what_cannot_open(BookmarkHandler& state, bool destinationKeepsFirefoxQueries);

@@ -331,8 +331,8 @@ TEST_F(StepDriver, ASecondImportReplacesTheFirstAndAChosenSourceAtStepTwoImports
     EXPECT_EQ(BookHandler->urlCount, 4);  // counted across the three imports
 }
 
-// The list's ticks are the chosen pair's: a Firefox query comes unticked
-// unless the destination keeps it for Firefox, a recycle bin always, and
+// The list's ticks are the chosen pair's: a Firefox query
+// and a recycle bin come unticked unless the destination keeps them for Firefox, and
 // after a step back to another destination the ticks follow it. A bookmark
 // without a title shows, and is written into a folder store, by its URL.
 TEST_F(StepDriver, TheListsTicksFollowThePairAndAnUntitledBookmarkShowsItsUrl)
@@ -370,8 +370,8 @@ TEST_F(StepDriver, TheListsTicksFollowThePairAndAnUntitledBookmarkShowsItsUrl)
     Send(MSG_FWD);
     ASSERT_EQ(app->Step(), 2);
     EXPECT_EQ(ticks(),
-        (Ticks { { "Most Visited", true }, { "example.com/a/b", true }, { "$RECYCLE.BIN", false },
-            { "Deleted", false }, { "Kept", true } }));
+        (Ticks { { "Most Visited", true }, { "example.com/a/b", true }, { "$RECYCLE.BIN", true },
+            { "Deleted", true }, { "Kept", true } }));
 
     Send(MSG_RWD);
     Send(MSG_RWD);

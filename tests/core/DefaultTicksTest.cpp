@@ -11,7 +11,7 @@ namespace {
 
 // A list read for a pair of stores: what comes unticked, for a destination
 // that keeps Firefox's queries and for one that does not.
-TEST(DefaultTicks, QueriesAndRecycleBinsComeUntickedUnlessTheDestinationKeepsQueries)
+TEST(DefaultTicks, QueriesAndRecycleBinsComeUntickedUnlessTheDestinationKeepsThem)
 {
     const struct {
         const char* title;
@@ -25,12 +25,12 @@ TEST(DefaultTicks, QueriesAndRecycleBinsComeUntickedUnlessTheDestinationKeepsQue
         { "Recent Tags", "PLACE:type=6&sort=14", 1, true, false },
         { "A page", "https://example.com/", 1, true, true },
         { "Named like one", "https://example.com/place:x", 1, true, true },
-        { "$RECYCLE.BIN", nullptr, 0, false, false },
-        { "S-1-5-21", nullptr, 1, false, false },
-        { "$R1A2B3C", "https://deleted.example/", 2, false, false },
-        { "Deleted", "https://deleted.example/2", 1, false, false },
+        { "$RECYCLE.BIN", nullptr, 0, true, false },
+        { "S-1-5-21", nullptr, 1, true, false },
+        { "$R1A2B3C", "https://deleted.example/", 2, true, false },
+        { "Deleted", "https://deleted.example/2", 1, true, false },
         { "After the bin", "https://kept.example/", 0, true, true },
-        { "$Recycle.Bin", nullptr, 0, false, false },
+        { "$Recycle.Bin", nullptr, 0, true, false },
         { "Recycle.Bin notes", nullptr, 0, true, true },
         { "$RECYCLE.BIN", "https://a.bookmark.example/", 0, true, true },
     };
