@@ -242,9 +242,8 @@ protected:
     {
         if (!HaveXTools())
             GTEST_SKIP() << "needs an X server (DISPLAY), xdotool and ImageMagick's import";
-        if (!HaveBrowsers())
-            GTEST_SKIP()
-                << "firefox-esr and chromium are needed (scripts/packages.sh installs them)";
+        if (const std::string why = WhyNoRealBrowsers(); !why.empty())
+            GTEST_SKIP() << why;
         firefox = OfferedStore("Firefox");
         chromium = OfferedStore("Chromium");
         ASSERT_GE(firefox, 0) << "the wizard offers no Firefox store";
