@@ -101,8 +101,8 @@ protected:
         FaultTest::SetUp();
         if (!is_root())
             GTEST_SKIP() << "needs root to mount a small tmpfs that can be filled";
-        // The mounts live in this test process's own namespace: nothing is
-        // left mounted, however the test ends.
+        // The mounts live in a namespace of this thread's own, which does all
+        // of the test's file work: nothing is left mounted, however it ends.
         if (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr))
             GTEST_SKIP() << "no mount namespace of its own: " << strerror(errno);
     }
