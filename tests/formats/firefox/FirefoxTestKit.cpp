@@ -1,6 +1,7 @@
 #include "FirefoxTestKit.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <fcntl.h>
 #include <filesystem>
@@ -125,12 +126,14 @@ int64 SchemaFirefoxMakes(const std::string& version)
     fs::create_directories(notes);
     std::string name = version;
     std::replace_if(
-        name.begin(), name.end(), [](char c) { return !isalnum(c) && c != '.'; }, '_');
+        name.begin(), name.end(), [](unsigned char c) { return !isalnum(c) && c != '.'; }, '_');
     const std::string note = (notes / name).string();
     const int lock = open((note + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
     flock(lock, LOCK_EX);
     int64 schema = -1;
     if (std::ifstream in(note); !(in >> schema)) {
+        // A failed read leaves 0, which is no answer either.
+        schema = -1;
         const std::string profile = FreshFolder("firefox-schema-" + std::to_string(getpid()));
         std::string output;
         if (RunFirefox(profile, false, &output))
