@@ -33,6 +33,7 @@
 #include "ChromiumFixtures.h"
 #include "FirefoxTestKit.h"
 #include "QtWizardRun.h"
+#include "RealChromium.h"
 #include "XUser.h"
 
 using namespace gftest;
@@ -331,8 +332,8 @@ TEST_F(QtWizardBrowsers, AUserMovesChromiumBookmarksIntoFirefox)
 // A profile Chromium filled itself, by its first-run import of a bookmark file.
 TEST_F(QtWizardBrowsers, AUserMovesWhatChromiumImportedIntoFirefox)
 {
-    if (geteuid() != 0)
-        GTEST_SKIP() << "a first run with preferences of its own needs root (a private mount)";
+    if (const std::string why = RealChromium::WhyNoFirstRun(); !why.empty())
+        GTEST_SKIP() << why;
     const std::string html = std::string(GLEANFOLD_CHROMIUM_FIXTURES) + "/first-run.html";
     const std::string userData
         = ChromiumProfileImporting("chromium-imported", html, "At level ten");

@@ -2,8 +2,6 @@
 // during the write: one alert naming the store and the system's reason, the
 // old store as it was, nothing half-written beside it, and the next export,
 // once there is room, writes everything.
-#include <cerrno>
-#include <cstring>
 #include <fcntl.h>
 #include <filesystem>
 #include <map>
@@ -103,8 +101,11 @@ protected:
             GTEST_SKIP() << "needs root to mount a small tmpfs that can be filled";
         // The mounts live in a namespace of this thread's own, which does all
         // of the test's file work: nothing is left mounted, however it ends.
-        if (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr))
-            GTEST_SKIP() << "no mount namespace of its own: " << strerror(errno);
+        // Where the root's propagation cannot be made private (a chroot, whose
+        // root is no mount) they are made as the other fault tests make
+        // theirs, and a crashed run's are removed by the next (FaultTest).
+        if (unshare(CLONE_NEWNS) == 0)
+            mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr);
     }
 
     bool Export(int32 code, const std::string& location)

@@ -89,8 +89,8 @@ protected:
 // Chromium then holds is what we read, and its checksum is ours.
 TEST_F(ChromiumBrowser, AProfileChromiumFilledOnItsFirstRunIsReadAsItHoldsIt)
 {
-    if (geteuid() != 0)
-        GTEST_SKIP() << "a first run with preferences of its own needs root (a private mount)";
+    if (const std::string why = RealChromium::WhyNoFirstRun(); !why.empty())
+        GTEST_SKIP() << why;
     const std::string preferences = At("initial_preferences");
     write_file(preferences,
         R"({"distribution": {"import_bookmarks_from_file": ")"

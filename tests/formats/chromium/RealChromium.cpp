@@ -44,6 +44,27 @@ std::string RealChromium::WhyCannotRun()
     return why;
 }
 
+std::string RealChromium::WhyNoFirstRun()
+{
+    static const std::string why = []() -> std::string {
+        if (geteuid() != 0)
+            return "a first run with preferences of its own needs root (a private mount)";
+        FILE* pipe = popen("/usr/bin/unshare -m --propagation private /bin/true 2>&1", "r");
+        if (pipe == nullptr)
+            return "cannot run unshare";
+        std::string said;
+        char buffer[4096];
+        for (size_t got; (got = fread(buffer, 1, sizeof buffer, pipe)) > 0;)
+            said.append(buffer, got);
+        if (pclose(pipe) != 0)
+            return "a first run with preferences of its own needs a private mount, and here "
+                   "\"unshare -m --propagation private\" says: "
+                + said;
+        return "";
+    }();
+    return why;
+}
+
 bool RealChromium::BookmarksLoaded(const std::string& userData)
 {
     return access((userData + "/Default/EncryptedBookmarks2").c_str(), F_OK) == 0
@@ -63,8 +84,8 @@ std::string RealChromium::Start(const std::string& initialPreferences)
 {
     if (Program().empty())
         return "chromium is not installed";
-    if (!initialPreferences.empty() && geteuid() != 0)
-        return "a first run with preferences of its own needs root (a private mount)";
+    if (!initialPreferences.empty() && !WhyNoFirstRun().empty())
+        return WhyNoFirstRun();
     const std::string home = fUserData + ".home";
     make_dir(home);
     std::vector<std::string> args;

@@ -19,6 +19,12 @@ public:
     // fails). A Chromium that starts but then fails on a profile fails the tests.
     static std::string WhyCannotRun();
 
+    // Why a first run with preferences of its own cannot be made here, or ""
+    // when it can: it needs root, and a mount namespace whose root's
+    // propagation can be made private (not so in a chroot, whose root is no
+    // mount), so that the preferences bound over the system's stay unseen.
+    static std::string WhyNoFirstRun();
+
     // True once the browser on the user data folder has loaded the Default
     // profile's bookmarks: Chromium 156 then keeps an encrypted copy beside
     // them, and it and Chromium 150 write the bookmarks bar's merged order.

@@ -154,12 +154,14 @@ std::string WhyNoRealFirefox()
         const std::string program = FirefoxProgram();
         if (!HaveFirefox())
             return program + " is not installed (scripts/packages.sh installs it)";
-        std::string version;
-        const int status = Run("'" + program + "' --version", &version);
-        if (status != 0 || version.rfind("Mozilla Firefox ", 0) != 0)
+        std::string said;
+        const int status = Run("'" + program + "' --version", &said);
+        // Its sandbox may warn on a line of its own before the version.
+        const size_t at = said.rfind("Mozilla Firefox ");
+        if (status != 0 || at == std::string::npos || (at > 0 && said[at - 1] != '\n'))
             return program + " cannot start here: \"" + program + " --version\" exited "
-                + std::to_string(status) + " saying: " + version;
-        version.erase(version.find_last_not_of(" \n") + 1);
+                + std::to_string(status) + " saying: " + said;
+        std::string version = said.substr(at, said.find('\n', at) - at);
         const int64 schema = SchemaFirefoxMakes(version);
         if (schema >= 0 && !IsKnownPlacesSchema(schema))
             return version + " makes places.sqlite of schema " + std::to_string(schema)
