@@ -52,7 +52,14 @@ std::string LockName(const std::string& leaf)
         while (end > 0 && (static_cast<unsigned char>(leaf[end]) & 0xC0) == 0x80)
             end--;
     }
-    return "." + leaf.substr(0, end) + ".lock";
+    // Built in one string: GCC 12 takes "." + a substring, inlined, for a
+    // copy that may overlap (-Wrestrict).
+    std::string name;
+    name.reserve(end + 6);
+    name.push_back('.');
+    name.append(leaf, 0, end);
+    name.append(".lock");
+    return name;
 }
 
 }  // namespace

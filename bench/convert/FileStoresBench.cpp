@@ -171,23 +171,13 @@ Measured Measure(const std::string& work, const Shape& shape, int runs)
 
 int main(int argc, char** argv)
 {
-    gfbench::Arguments arguments;
-    arguments.work = GLEANFOLD_BENCH_WORK;
-    gfbench::ParseArguments(argc, argv, false, &arguments);
-    std::vector<Shape> shapes = arguments.shapes;
-    if (shapes.empty())
-        shapes.push_back({ 100000, 1000 });
-    fs::create_directories(arguments.work);
-    const std::string work = fs::canonical(arguments.work).string() + "/file-stores";
-    fs::create_directories(work);
+    const gfbench::StoreBenchSetup setup = gfbench::StartStoreBench(
+        argc, argv, GLEANFOLD_BENCH_WORK, "file-stores", { 100000, 1000 });
     FILE* const report = gfbench::Report();
-
-    std::fprintf(
-        report, "median of %d runs each, seconds; work folder %s\n", arguments.runs, work.c_str());
     std::fprintf(report, "%9s %7s | %-7s %6s %7s %7s %6s\n", "bookmarks", "folders", "store", "MB",
         "read", "python", "ratio");
-    for (const Shape& shape : shapes) {
-        const Measured m = Measure(work, shape, arguments.runs);
+    for (const Shape& shape : setup.shapes) {
+        const Measured m = Measure(setup.work, shape, setup.runs);
         const std::pair<const char*, Result> rows[]
             = { { "hotlist", m.hotlist }, { "xbel", m.xbel } };
         for (const auto& [store, r] : rows)

@@ -225,26 +225,16 @@ Result Measure(const std::string& work, const Shape& shape, int runs)
 
 int main(int argc, char** argv)
 {
-    gfbench::Arguments arguments;
-    arguments.work = GLEANFOLD_BENCH_WORK;
-    gfbench::ParseArguments(argc, argv, false, &arguments);
-    std::vector<Shape> shapes = arguments.shapes;
-    if (shapes.empty())
-        shapes.push_back({ 100000, 1000 });
-    fs::create_directories(arguments.work);
-    const std::string work = fs::canonical(arguments.work).string() + "/firefox";
-    fs::create_directories(work);
+    const gfbench::StoreBenchSetup setup
+        = gfbench::StartStoreBench(argc, argv, GLEANFOLD_BENCH_WORK, "firefox", { 100000, 1000 });
     FILE* const report = gfbench::Report();
-
-    std::fprintf(
-        report, "median of %d runs each, seconds; work folder %s\n", arguments.runs, work.c_str());
     std::fprintf(
         report, "python baseline: python3 -c \"$WALK\" places.sqlite, timed inside Python\n");
     std::fprintf(report, "%9s %7s %6s | %7s %7s %6s %8s | %7s %10s %8s %10s\n", "bookmarks",
         "folders", "MB", "read", "python", "ratio", "py+start", "write", "write/read", "bare SQL",
         "write/bare");
-    for (const Shape& shape : shapes) {
-        const Result r = Measure(work, shape, arguments.runs);
+    for (const Shape& shape : setup.shapes) {
+        const Result r = Measure(setup.work, shape, setup.runs);
         std::fprintf(report,
             "%9d %7d %6.1f | %7.3f %7.3f %6.2f %8.3f | %7.3f %10.2f %8.3f %10.2f\n",
             r.shape.bookmarks, r.shape.folders, r.megabytes, r.read, r.python, r.read / r.python,

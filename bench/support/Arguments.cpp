@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <system_error>
 
 namespace gfbench {
 
@@ -33,6 +35,34 @@ StoreShape ParseShape(const char* text, bool branching)
         Fail(std::string("a size is BOOKMARKS:FOLDERS, not \"") + text + "\"");
     }
     return shape;
+}
+
+StoreBenchSetup StartStoreBench(int argc, char** argv, const std::string& defaultWork,
+    const std::string& name, StoreShape fallback)
+{
+    Arguments arguments;
+    arguments.work = defaultWork;
+    ParseArguments(argc, argv, false, &arguments);
+    StoreBenchSetup setup;
+    setup.runs = arguments.runs;
+    setup.shapes = arguments.shapes;
+    if (setup.shapes.empty())
+        setup.shapes.push_back(fallback);
+    namespace fs = std::filesystem;
+    std::error_code failed;
+    fs::create_directories(arguments.work, failed);
+    fs::path work;
+    if (!failed)
+        work = fs::canonical(arguments.work, failed) / name;
+    if (!failed)
+        fs::create_directories(work, failed);
+    if (failed)
+        Fail("cannot make the work folder " + (fs::path(arguments.work) / name).string() + ": "
+            + failed.message());
+    setup.work = work.string();
+    std::fprintf(Report(), "median of %d runs each, seconds; work folder %s\n", setup.runs,
+        setup.work.c_str());
+    return setup;
 }
 
 }  // namespace gfbench

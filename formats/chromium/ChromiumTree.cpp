@@ -46,7 +46,7 @@ size_t BookmarkKey(const std::string& title, const std::string& url)
 struct FolderIndex {
     explicit FolderIndex(const ChromiumNode& folder)
     {
-        used.resize(folder.children.size(), false);
+        used.assign(folder.children.size(), 0);
         for (size_t i = 0; i < folder.children.size(); i++) {
             const ChromiumNode& child = *folder.children[i];
             if (child.kind == ChromiumNode::kFolder)
@@ -58,7 +58,9 @@ struct FolderIndex {
 
     std::unordered_multimap<size_t, size_t> folders;
     std::unordered_multimap<size_t, size_t> bookmarks;
-    std::vector<bool> used;  // by child index, for the children there before the merge
+    // By child index, for the children there before the merge; bytes, not
+    // std::vector<bool>, whose bit copies GCC 12 warns of as null dereferences.
+    std::vector<uint8_t> used;
 };
 
 class Merger {
@@ -164,7 +166,7 @@ private:
                     first = at->second;
             }
             if (first != std::numeric_limits<size_t>::max()) {
-                index.used[first] = true;
+                index.used[first] = 1;
                 fCounts.matched++;
                 return parent->children[first].get();
             }

@@ -1,5 +1,8 @@
 #include "FirefoxSqlite.h"
 
+#include <cerrno>
+#include <cstring>
+
 #include <Errors.h>
 
 SqliteDatabase::~SqliteDatabase()
@@ -44,9 +47,19 @@ FirefoxStatus SqliteDatabase::Failure(int result, const std::string& doing) cons
 {
     FirefoxStatus status;
     status.code = StatusOfSqlite(result);
-    const char* why = fHandle != nullptr && sqlite3_errcode(fHandle) == result
+    std::string why = fHandle != nullptr && sqlite3_errcode(fHandle) == result
         ? sqlite3_errmsg(fHandle)
         : sqlite3_errstr(result);
+    // Where the file system refused, its own reason says more than SQLite's
+    // ("disk I/O error" for a WAL index that found no room).
+    const int primary = result & 0xFF;
+    const int system = fHandle != nullptr ? sqlite3_system_errno(fHandle) : 0;
+    if (system != 0
+        && (primary == SQLITE_IOERR || primary == SQLITE_FULL || primary == SQLITE_CANTOPEN)) {
+        why += std::string(" (") + std::strerror(system) + ")";
+        if (system == ENOSPC || system == EDQUOT)
+            status.code = B_DEVICE_FULL;
+    }
     status.message
         = "Error " + doing + " the Firefox bookmark database " + fPath + ": " + why + ".";
     return status;
@@ -131,8 +144,9 @@ status_t StatusOfSqlite(int result)
 
 bool IsKnownPlacesSchema(int64 version)
 {
-    // 86: Firefox ESR 153.
-    return version == 86;
+    // 80: Firefox ESR 140; 86: Firefox ESR 153. The merge writes the same
+    // columns into both (86 added only columns and a table it leaves alone).
+    return version == 80 || version == 86;
 }
 
 FirefoxStatus CheckPlacesSchema(SqliteDatabase& database)
@@ -149,6 +163,7 @@ FirefoxStatus CheckPlacesSchema(SqliteDatabase& database)
     status.code = B_UNSUPPORTED;
     status.message = "The Firefox bookmark database " + database.Path() + " has schema version "
         + std::to_string(version)
-        + ", which Gleanfold does not know (it knows version 86, of Firefox ESR 153).";
+        + ", which Gleanfold does not know (it knows versions 80 and 86, of Firefox ESR 140 and "
+          "153).";
     return status;
 }

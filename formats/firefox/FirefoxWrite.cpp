@@ -676,9 +676,16 @@ FirefoxStatus MergeIntoFirefoxPlaces(const std::string& placesPath,
     FirefoxStatus status = database.Open(placesPath, SQLITE_OPEN_READWRITE);
     if (!status.Ok())
         return Abandon(database, status);
+    // Taken before the first read: the WAL's index then lives in this
+    // process's memory, not in a -shm file beside the store (which a full
+    // disk would leave half made), and no other program opens the store
+    // until the merge is done.
+    if (status.Ok())
+        status = database.Execute("PRAGMA locking_mode = EXCLUSIVE");
     // A transaction of 100,000 bookmarks touches more pages than the default
     // cache holds; spilled to the WAL before the commit, they would be written twice.
-    status = database.Execute("PRAGMA cache_size = -262144");
+    if (status.Ok())
+        status = database.Execute("PRAGMA cache_size = -262144");
     // A read transaction first: the schema check, the damage check and the
     // backup all see the database that the merge then changes.
     if (status.Ok())

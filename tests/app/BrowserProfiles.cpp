@@ -39,9 +39,10 @@ int32 RadioIndexOf(int32 code)
     return -1;
 }
 
-bool HaveBrowsers()
+std::string WhyNoRealBrowsers()
 {
-    return HaveFirefox() && !RealChromium::Program().empty();
+    const std::string firefox = WhyNoRealFirefox();
+    return firefox.empty() ? RealChromium::WhyCannotRun() : firefox;
 }
 
 std::string BrowserTreeFixture()
@@ -141,9 +142,7 @@ std::vector<std::string> TreeChromiumShows(const std::string& userData, bool* un
             ADD_FAILURE() << started;
             return {};
         }
-        // Once it has loaded the bookmarks it keeps an encrypted copy beside them.
-        EXPECT_TRUE(
-            chromium.WaitFor([&] { return exists(userData + "/Default/EncryptedBookmarks2"); }, 60))
+        EXPECT_TRUE(chromium.WaitFor([&] { return RealChromium::BookmarksLoaded(userData); }, 60))
             << "Chromium did not load the bookmarks within 60 s:\n"
             << chromium.Log();
         EXPECT_TRUE(chromium.Quit()) << "Chromium did not quit within 30 s";

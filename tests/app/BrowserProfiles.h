@@ -15,7 +15,9 @@ int32 OfferedStore(const char* label);
 // Its radio button among the offered stores.
 int32 RadioIndexOf(int32 code);
 
-bool HaveBrowsers();
+// Why the wizard's tests with the real browsers cannot run here, or "" (see
+// WhyNoRealFirefox and RealChromium::WhyCannotRun).
+std::string WhyNoRealBrowsers();
 
 // A profile folder that Firefox filled by importing the bookmark file at its
 // first start; "" (and a failure) when Firefox did not get there.

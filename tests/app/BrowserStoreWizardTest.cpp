@@ -29,9 +29,8 @@ protected:
     void SetUp() override
     {
         WizardTest::SetUp();
-        if (!HaveBrowsers())
-            GTEST_SKIP()
-                << "firefox-esr and chromium are needed (scripts/packages.sh installs them)";
+        if (const std::string why = WhyNoRealBrowsers(); !why.empty())
+            GTEST_SKIP() << why;
     }
 
     // A small Favorites tree to export.
@@ -139,8 +138,7 @@ TEST_F(BrowserStoreWizard, AChromiumRunningOnTheDestinationIsToldOnceAndNothingI
     // Started, on the profile, with the bookmarks loaded.
     ASSERT_TRUE(browser.WaitFor(
         [&] {
-            return LockedBy(userData, browser.Pid())
-                && exists(userData + "/Default/EncryptedBookmarks2");
+            return LockedBy(userData, browser.Pid()) && RealChromium::BookmarksLoaded(userData);
         },
         60))
         << "Chromium did not start within 60 s:\n"

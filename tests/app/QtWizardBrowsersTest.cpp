@@ -33,6 +33,7 @@
 #include "ChromiumFixtures.h"
 #include "FirefoxTestKit.h"
 #include "QtWizardRun.h"
+#include "RealChromium.h"
 #include "XUser.h"
 
 using namespace gftest;
@@ -261,9 +262,8 @@ protected:
     {
         if (!HaveXTools())
             GTEST_SKIP() << "needs an X server (DISPLAY), xdotool and ImageMagick's import";
-        if (!HaveBrowsers())
-            GTEST_SKIP()
-                << "firefox-esr and chromium are needed (scripts/packages.sh installs them)";
+        if (const std::string why = WhyNoRealBrowsers(); !why.empty())
+            GTEST_SKIP() << why;
         firefox = OfferedStore("Firefox");
         chromium = OfferedStore("Chromium");
         ASSERT_GE(firefox, 0) << "the wizard offers no Firefox store";
@@ -362,8 +362,8 @@ TEST_F(QtWizardBrowsers, AUserMovesChromiumBookmarksIntoFirefox)
 // A profile Chromium filled itself, by its first-run import of a bookmark file.
 TEST_F(QtWizardBrowsers, AUserMovesWhatChromiumImportedIntoFirefox)
 {
-    if (geteuid() != 0)
-        GTEST_SKIP() << "a first run with preferences of its own needs root (a private mount)";
+    if (const std::string why = RealChromium::WhyNoFirstRun(); !why.empty())
+        GTEST_SKIP() << why;
     const std::string html = std::string(GLEANFOLD_CHROMIUM_FIXTURES) + "/first-run.html";
     const std::string userData
         = ChromiumProfileImporting("chromium-imported", html, "At level ten");

@@ -73,6 +73,21 @@ struct Arguments {
 void ParseArguments(int argc, char** argv, bool branching, Arguments* arguments,
     const std::function<bool(char** argv, int* i)>& option = nullptr);
 
+// What a benchmark of one store works with: the runs, the sizes (the
+// benchmark's default when none were given) and its own work folder.
+struct StoreBenchSetup {
+    int runs = 5;
+    std::vector<StoreShape> shapes;
+    std::string work;  // canonical, made
+};
+
+// The command line of a benchmark of one store (--runs R, --work DIR, sizes
+// BOOKMARKS:FOLDERS, else `fallback`) read; the folder `name` made in the
+// work folder (`defaultWork` unless --work says otherwise); and the report's
+// first line written: the runs and that folder.
+StoreBenchSetup StartStoreBench(int argc, char** argv, const std::string& defaultWork,
+    const std::string& name, StoreShape fallback);
+
 // BOOKMARKS:FOLDERS; with branching also BOOKMARKS:FOLDERS:BRANCHING. Without
 // it a third field is not read (the branching stays 10).
 StoreShape ParseShape(const char* text, bool branching);

@@ -141,7 +141,9 @@ status_t Normalize(const std::string& absolute, std::string* out)
 {
     std::vector<std::string_view> parts = Components(absolute);
     if (parts.empty()) {
-        out->assign("/");
+        // One character, not a copied literal: GCC 12 sees a copy from "/"
+        // inlined here as possibly overlapping (-Wrestrict).
+        out->assign(1, '/');
         return B_OK;
     }
     std::string_view leaf = parts.back();

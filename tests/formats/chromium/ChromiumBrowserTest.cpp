@@ -23,8 +23,8 @@ protected:
     void SetUp() override
     {
         ScratchTree::SetUp();
-        if (RealChromium::Program().empty())
-            GTEST_SKIP() << "chromium is not installed (scripts/packages.sh installs it)";
+        if (const std::string why = RealChromium::WhyCannotRun(); !why.empty())
+            GTEST_SKIP() << why;
     }
 
     // The tree Chromium shows of the profile's file, read back through our reader.
@@ -38,14 +38,12 @@ protected:
         return Outline(entries);
     }
 
-    // Starts Chromium on the profile, waits until it has loaded the bookmarks
-    // (it then keeps an encrypted copy of them beside the file) and quits it.
+    // Starts Chromium on the profile, waits until it has loaded the bookmarks and quits it.
     void StartLoadAndQuit(const std::string& userData)
     {
         RealChromium chromium(userData);
         ASSERT_EQ(chromium.Start(), "");
-        const std::string copy = userData + "/Default/EncryptedBookmarks2";
-        EXPECT_TRUE(chromium.WaitFor([&] { return exists(copy); }, 60))
+        EXPECT_TRUE(chromium.WaitFor([&] { return RealChromium::BookmarksLoaded(userData); }, 60))
             << "Chromium did not load the bookmarks within 60 s:\n"
             << chromium.Log();
         EXPECT_TRUE(chromium.Quit()) << "Chromium did not quit within 30 s";
@@ -91,8 +89,8 @@ protected:
 // Chromium then holds is what we read, and its checksum is ours.
 TEST_F(ChromiumBrowser, AProfileChromiumFilledOnItsFirstRunIsReadAsItHoldsIt)
 {
-    if (geteuid() != 0)
-        GTEST_SKIP() << "a first run with preferences of its own needs root (a private mount)";
+    if (const std::string why = RealChromium::WhyNoFirstRun(); !why.empty())
+        GTEST_SKIP() << why;
     const std::string preferences = At("initial_preferences");
     write_file(preferences,
         R"({"distribution": {"import_bookmarks_from_file": ")"

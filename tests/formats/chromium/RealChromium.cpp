@@ -2,6 +2,8 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <fcntl.h>
 #include <sys/wait.h>
@@ -14,7 +16,59 @@ namespace gftest {
 
 std::string RealChromium::Program()
 {
-    return access("/usr/bin/chromium", X_OK) == 0 ? "/usr/bin/chromium" : "";
+    const char* chosen = getenv("GLEANFOLD_TEST_CHROMIUM");
+    const std::string program = chosen != nullptr && *chosen != '\0' ? chosen : "/usr/bin/chromium";
+    return access(program.c_str(), X_OK) == 0 ? program : "";
+}
+
+std::string RealChromium::WhyCannotRun()
+{
+    static const std::string why = []() -> std::string {
+        const std::string program = Program();
+        if (program.empty())
+            return "chromium is not installed (scripts/packages.sh installs it)";
+        FILE* pipe = popen(("'" + program + "' --version 2>&1").c_str(), "r");
+        if (pipe == nullptr)
+            return "cannot run " + program;
+        std::string said;
+        char buffer[4096];
+        for (size_t got; (got = fread(buffer, 1, sizeof buffer, pipe)) > 0;)
+            said.append(buffer, got);
+        const int status = pclose(pipe);
+        const int code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        if (code != 0 || said.find("Chromium ") == std::string::npos)
+            return program + " cannot start here: \"" + program + " --version\" exited "
+                + std::to_string(code) + " saying: " + said;
+        return "";
+    }();
+    return why;
+}
+
+std::string RealChromium::WhyNoFirstRun()
+{
+    static const std::string why = []() -> std::string {
+        if (geteuid() != 0)
+            return "a first run with preferences of its own needs root (a private mount)";
+        FILE* pipe = popen("/usr/bin/unshare -m --propagation private /bin/true 2>&1", "r");
+        if (pipe == nullptr)
+            return "cannot run unshare";
+        std::string said;
+        char buffer[4096];
+        for (size_t got; (got = fread(buffer, 1, sizeof buffer, pipe)) > 0;)
+            said.append(buffer, got);
+        if (pclose(pipe) != 0)
+            return "a first run with preferences of its own needs a private mount, and here "
+                   "\"unshare -m --propagation private\" says: "
+                + said;
+        return "";
+    }();
+    return why;
+}
+
+bool RealChromium::BookmarksLoaded(const std::string& userData)
+{
+    return access((userData + "/Default/EncryptedBookmarks2").c_str(), F_OK) == 0
+        || access((userData + "/Default/BookmarkMergedSurfaceOrdering").c_str(), F_OK) == 0;
 }
 
 RealChromium::~RealChromium()
@@ -30,8 +84,8 @@ std::string RealChromium::Start(const std::string& initialPreferences)
 {
     if (Program().empty())
         return "chromium is not installed";
-    if (!initialPreferences.empty() && geteuid() != 0)
-        return "a first run with preferences of its own needs root (a private mount)";
+    if (!initialPreferences.empty() && !WhyNoFirstRun().empty())
+        return WhyNoFirstRun();
     const std::string home = fUserData + ".home";
     make_dir(home);
     std::vector<std::string> args;

@@ -11,8 +11,24 @@ namespace gftest {
 
 class RealChromium {
 public:
-    // The browser's program, or "" where it is not installed.
+    // The browser's program, or "" where it is not installed:
+    // $GLEANFOLD_TEST_CHROMIUM (another build, tried by hand) or Debian's.
     static std::string Program();
+    // Why the tests against the real Chromium cannot run here, or "" when
+    // they can: it is not installed, or it cannot start at all (its --version
+    // fails). A Chromium that starts but then fails on a profile fails the tests.
+    static std::string WhyCannotRun();
+
+    // Why a first run with preferences of its own cannot be made here, or ""
+    // when it can: it needs root, and a mount namespace whose root's
+    // propagation can be made private (not so in a chroot, whose root is no
+    // mount), so that the preferences bound over the system's stay unseen.
+    static std::string WhyNoFirstRun();
+
+    // True once the browser on the user data folder has loaded the Default
+    // profile's bookmarks: Chromium 156 then keeps an encrypted copy beside
+    // them, and it and Chromium 150 write the bookmarks bar's merged order.
+    static bool BookmarksLoaded(const std::string& userData);
 
     explicit RealChromium(std::string userData) : fUserData(std::move(userData)) { }
     // Kills a browser still running, with everything it started.

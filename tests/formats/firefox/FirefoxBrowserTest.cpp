@@ -26,8 +26,8 @@ class FirefoxBrowser : public testing::Test {
 protected:
     void SetUp() override
     {
-        if (!HaveFirefox())
-            GTEST_SKIP() << "firefox-esr is not installed (scripts/packages.sh installs it)";
+        if (const std::string why = WhyNoRealFirefox(); !why.empty())
+            GTEST_SKIP() << why;
     }
 
     // A profile that Firefox filled by importing the fixture at its first start.

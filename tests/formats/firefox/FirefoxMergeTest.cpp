@@ -1,4 +1,5 @@
-// Merging into places.sqlite, on empty stores of Firefox ESR 153's schema: the
+// Merging into places.sqlite, on empty stores of Firefox ESR 153's schema (and
+// ESR 140's where the schemas could make a difference): the
 // merge rules, the work of Firefox's triggers, and the faults that must leave
 // the store as it was.
 
@@ -150,11 +151,15 @@ INSTANTIATE_TEST_SUITE_P(Places, FirefoxMergeRules, testing::ValuesIn(MergeCases
     [](const testing::TestParamInfo<MergeCase>& param) { return std::string(param.param.name); });
 
 // What Firefox's own triggers and code keep true, checked over the whole store
-// after a merge of the browser fixture into a store that already holds some of it.
-TEST(FirefoxMerge, TheStoreIsLeftAsFirefoxWouldLeaveIt)
+// after a merge of the browser fixture into a store that already holds some of
+// it, in each schema the code knows.
+class FirefoxSchemas : public testing::TestWithParam<int> { };
+
+TEST_P(FirefoxSchemas, TheStoreIsLeftAsFirefoxWouldLeaveIt)
 {
-    const std::string folder = FreshFolder("invariants");
-    const std::string places = MakeEmptyPlaces(folder);
+    const std::string folder = FreshFolder("invariants-" + std::to_string(GetParam()));
+    const std::string places = MakeEmptyPlaces(folder, GetParam());
+    ASSERT_EQ(QueryInteger(places, "PRAGMA user_version"), GetParam());
     const std::vector<FirefoxEntry> entries
         = EntriesOfHtml(FirefoxFixturePath("firefox-import.html"));
     const int64 menuBefore = QueryInteger(
@@ -228,6 +233,11 @@ TEST(FirefoxMerge, TheStoreIsLeftAsFirefoxWouldLeaveIt)
             "  B " + entries[0].title + " <" + entries[0].url + "> keyword=cafe",
             "D Bookmarks Toolbar", "D Other Bookmarks" }));
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Places, FirefoxSchemas, testing::Values(80, 86), [](const testing::TestParamInfo<int>& param) {
+        return "Schema" + std::to_string(param.param);
+    });
 
 // The faults that must leave every byte of the store as it was, each told with
 // a message that names the cause.

@@ -1,11 +1,16 @@
 #include "FirefoxTestKit.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cstdio>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <sqlite3.h>
 #include <sstream>
+#include <sys/file.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -37,15 +42,15 @@ std::string ReadWhole(const std::string& path)
     return text.str();
 }
 
-std::string MakeEmptyPlaces(const std::string& folder)
+std::string MakeEmptyPlaces(const std::string& folder, int schema)
 {
     const std::string path = folder + "/places.sqlite";
     sqlite3* database = nullptr;
     EXPECT_EQ(sqlite3_open(path.c_str(), &database), SQLITE_OK);
-    const std::string schema
-        = "PRAGMA journal_mode = WAL;" + ReadWhole(FirefoxFixturePath("places-86.sql"));
+    const std::string sql = "PRAGMA journal_mode = WAL;"
+        + ReadWhole(FirefoxFixturePath("places-" + std::to_string(schema) + ".sql"));
     char* error = nullptr;
-    EXPECT_EQ(sqlite3_exec(database, schema.c_str(), nullptr, nullptr, &error), SQLITE_OK)
+    EXPECT_EQ(sqlite3_exec(database, sql.c_str(), nullptr, nullptr, &error), SQLITE_OK)
         << (error ? error : "");
     sqlite3_free(error);
     sqlite3_close(database);
@@ -68,9 +73,102 @@ int64 QueryInteger(const std::string& placesPath, const std::string& sql)
     return value;
 }
 
+std::string FirefoxProgram()
+{
+    const char* chosen = getenv("GLEANFOLD_TEST_FIREFOX");
+    return chosen != nullptr && *chosen != '\0' ? chosen : "firefox-esr";
+}
+
 bool HaveFirefox()
 {
-    return std::system("command -v firefox-esr >/dev/null 2>&1") == 0;
+    return std::system(("command -v '" + FirefoxProgram() + "' >/dev/null 2>&1").c_str()) == 0;
+}
+
+namespace {
+
+// The command's exit status and what it printed.
+int Run(const std::string& command, std::string* output)
+{
+    output->clear();
+    FILE* pipe = popen((command + " 2>&1").c_str(), "r");
+    if (pipe == nullptr)
+        return -1;
+    char buffer[4096];
+    for (size_t got; (got = fread(buffer, 1, sizeof buffer, pipe)) > 0;)
+        output->append(buffer, got);
+    const int status = pclose(pipe);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+int64 UserVersion(const std::string& placesPath)
+{
+    sqlite3* database = nullptr;
+    int64 version = -1;
+    if (sqlite3_open_v2(placesPath.c_str(), &database, SQLITE_OPEN_READONLY, nullptr)
+        == SQLITE_OK) {
+        sqlite3_stmt* statement = nullptr;
+        if (sqlite3_prepare_v2(database, "PRAGMA user_version", -1, &statement, nullptr)
+                == SQLITE_OK
+            && sqlite3_step(statement) == SQLITE_ROW)
+            version = sqlite3_column_int64(statement, 0);
+        sqlite3_finalize(statement);
+    }
+    sqlite3_close(database);
+    return version;
+}
+
+// The schema this Firefox makes, found once for every test program: the first
+// to ask starts it on a new profile and notes the answer under its version;
+// the others wait on the note's lock and read it. -1 when it could not be found.
+int64 SchemaFirefoxMakes(const std::string& version)
+{
+    const fs::path notes = fs::path(test_scratch_root()).parent_path() / "firefox-schemas";
+    fs::create_directories(notes);
+    std::string name = version;
+    std::replace_if(
+        name.begin(), name.end(), [](unsigned char c) { return !isalnum(c) && c != '.'; }, '_');
+    const std::string note = (notes / name).string();
+    const int lock = open((note + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    flock(lock, LOCK_EX);
+    int64 schema = -1;
+    if (std::ifstream in(note); !(in >> schema)) {
+        // A failed read leaves 0, which is no answer either.
+        schema = -1;
+        const std::string profile = FreshFolder("firefox-schema-" + std::to_string(getpid()));
+        std::string output;
+        if (RunFirefox(profile, false, &output))
+            schema = UserVersion(profile + "/places.sqlite");
+        if (schema >= 0)
+            std::ofstream(note) << schema << "\n";
+        fs::remove_all(profile);
+    }
+    close(lock);
+    return schema;
+}
+
+}  // namespace
+
+std::string WhyNoRealFirefox()
+{
+    static const std::string why = []() -> std::string {
+        const std::string program = FirefoxProgram();
+        if (!HaveFirefox())
+            return program + " is not installed (scripts/packages.sh installs it)";
+        std::string said;
+        const int status = Run("'" + program + "' --version", &said);
+        // Its sandbox may warn on a line of its own before the version.
+        const size_t at = said.rfind("Mozilla Firefox ");
+        if (status != 0 || at == std::string::npos || (at > 0 && said[at - 1] != '\n'))
+            return program + " cannot start here: \"" + program + " --version\" exited "
+                + std::to_string(status) + " saying: " + said;
+        std::string version = said.substr(at, said.find('\n', at) - at);
+        const int64 schema = SchemaFirefoxMakes(version);
+        if (schema >= 0 && !IsKnownPlacesSchema(schema))
+            return version + " makes places.sqlite of schema " + std::to_string(schema)
+                + ", which this code does not know";
+        return "";
+    }();
+    return why;
 }
 
 bool RunFirefox(const std::string& profile, bool importHtml, std::string* output,

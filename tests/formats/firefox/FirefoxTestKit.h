@@ -15,14 +15,23 @@ std::string FirefoxFixturePath(const std::string& name);
 // A new, empty folder under the test's scratch folder.
 std::string FreshFolder(const std::string& name);
 
-// folder/places.sqlite as Firefox ESR 153 makes it: its schema and root folders, in WAL mode.
-std::string MakeEmptyPlaces(const std::string& folder);
+// folder/places.sqlite as the Firefox ESR of that schema makes it (80: ESR 140,
+// 86: ESR 153): its schema and root folders, in WAL mode.
+std::string MakeEmptyPlaces(const std::string& folder, int schema = 86);
 
 // Runs firefox_profile.py on the profile (see there); true when Firefox
 // started, did its work and quit cleanly. *output gets what the helper said.
 bool RunFirefox(const std::string& profile, bool importHtml, std::string* output,
     const std::string& extraArguments = "");
 bool HaveFirefox();
+// The Firefox the tests start: $GLEANFOLD_TEST_FIREFOX (another build, tried
+// by hand) or Debian's firefox-esr.
+std::string FirefoxProgram();
+// Why the tests against the real Firefox cannot run here, or "" when they
+// can: it is not installed; it cannot start at all (its --version fails); or
+// it makes a places.sqlite of a schema this code does not know. Only those:
+// a Firefox that starts but then fails on a profile fails the tests.
+std::string WhyNoRealFirefox();
 
 // One line per node, two spaces a level: "D title", "B title <url>", "--",
 // each with " added=… modified=…" (seconds) when `dates`, a bookmark's

@@ -8,7 +8,8 @@ port 9; Marionette on a free local port), starts Firefox, waits through
 Marionette on localhost until it runs (and, with --import, until its start-up
 import of PROFILE/bookmarks.html is done), with --ready makes FILE and waits until the --until FILE is there, then
 quits it cleanly so that it
-exports its bookmarks to PROFILE/bookmarks.html. A Firefox that does not get
+exports its bookmarks to PROFILE/bookmarks.html. GLEANFOLD_TEST_FIREFOX names
+another Firefox program to run (an older build, unpacked somewhere). A Firefox that does not get
 there in time is killed and the helper fails, saying where it stopped.
 """
 
@@ -117,8 +118,9 @@ def main():
     port = free_port()
     write_prefs(args.profile, port, args.import_html)
     log = open(os.path.join(args.profile, "firefox-test.log"), "w")
+    program = os.environ.get("GLEANFOLD_TEST_FIREFOX") or "firefox-esr"
     firefox = subprocess.Popen(
-        ["firefox-esr", "--headless", "--no-remote", "--profile", args.profile,
+        [program, "--headless", "--no-remote", "--profile", args.profile,
          "--marionette", "-remote-allow-system-access", "about:blank"],
         stdout=log, stderr=subprocess.STDOUT, start_new_session=True,
         env=dict(os.environ, MOZ_CRASHREPORTER_DISABLE="1"))
