@@ -186,9 +186,9 @@ void App_Bookmarks::Import()
     listRows.reserve(count);
     for (int32 i = 0; i < count; i++) {
         currentBookmark = BookHandler->RecordAt(i);
-        BookmarkItem* row = new BookmarkItem(currentBookmark->url, currentBookmark->title,
-            currentBookmark->isDir, currentBookmark->IsSelected(), currentBookmark->level);
-        listRows.push_back(row);
+        // The rows show the records' texts in place; ClearSelectionList
+        // empties the list before the records go.
+        listRows.push_back(new BookmarkItem(*currentBookmark));
     }
     currentBookmark = nullptr;
     Win_Main->FillList(listRows);

@@ -72,7 +72,7 @@ void TaskPool::Work()
 {
     for (;;) {
         std::function<void()> task;
-        bool wakeNext = false;
+        int32 wakes = 0;
         {
             std::unique_lock lock(fMutex);
             while (fQueue.empty() && !fJoining) {
@@ -88,11 +88,15 @@ void TaskPool::Work()
                 return;  // joining, and nothing left to run
             task = std::move(fQueue.front());
             fQueue.pop_front();
-            wakeNext = !fQueue.empty() && fIdle > 0 && fWaking == 0;
-            if (wakeNext)
-                fWaking++;
+            // Two more for the tasks no wake-up is on its way to yet: a run of
+            // tasks reaches the idle workers in a few rounds of wake-ups.
+            const size_t uncovered = fQueue.size() - std::min(fQueue.size(), size_t(fWaking));
+            const int32 idle = fIdle - fWaking;
+            wakes
+                = static_cast<int32>(std::min<size_t>({ 2, uncovered, size_t(std::max(idle, 0)) }));
+            fWaking += wakes;
         }
-        if (wakeNext)
+        for (int32 i = 0; i < wakes; i++)
             fQueued.notify_one();
         // noexcept: a task that throws has broken its contract; end here
         // rather than lose the failure.

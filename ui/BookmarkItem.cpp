@@ -1,5 +1,7 @@
 #include "BookmarkItem.h"
 
+#include <Bookmark.h>
+
 #include "Icons.h"
 
 namespace {
@@ -23,11 +25,26 @@ BookmarkItem::BookmarkItem(
     , kindIcon(isDir ? Folder_MICN : Bookmark_MICN)
     , checked(checked)
 {
+    Fill(url, title, isDir, true);
+}
+
+BookmarkItem::BookmarkItem(const Bookmark& record)
+    : CLVEasyItem(record.level, record.isDir, false, 20)
+    , checkIcon(record.IsSelected() ? CheckOn_MICN : CheckOff_MICN)
+    , kindIcon(record.isDir ? Folder_MICN : Bookmark_MICN)
+    , checked(record.IsSelected())
+{
+    Fill(record.url, record.title, record.isDir, false);
+}
+
+void BookmarkItem::Fill(const char* url, const char* title, bool isDir, bool copy)
+{
     // The last column first: the row's cells are then made in one allocation,
     // not regrown column by column (a list of 100,000 rows feels that).
-    SetColumnContent(kUrlColumn, url, false);
-    SetColumnContent(kTitleColumn, title, false);
-    // The icons are shared for the whole run, so the row keeps only the pointers.
+    SetColumnContent(kUrlColumn, url, false, copy);
+    SetColumnContent(kTitleColumn, title, false, copy);
+    // The icons and their words are shared for the whole run, so the row
+    // keeps only the pointers.
     SetColumnContent(kCheckColumn, checkIcon, kIconOffset, false, CheckText(checked));
     SetColumnContent(kKindColumn, kindIcon, kIconOffset, false, KindText(isDir));
 }
