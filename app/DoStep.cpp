@@ -149,9 +149,7 @@ void App_Bookmarks::ClearSelectionList()
     if (!Win_Bookmarks::LockMain())
         return;
     Win_Main->EmptyList();
-    for (BookmarkItem* row : listRows)
-        delete row;
-    listRows.clear();
+    listRows.Clear();
     Win_Bookmarks::UnlockMain();
 }
 
@@ -183,15 +181,15 @@ void App_Bookmarks::Import()
     if (!Win_Bookmarks::LockMain())
         return;
     const int32 count = BookHandler->CountRecords();
-    listRows.reserve(count);
+    listRows.Reserve(static_cast<size_t>(count));
     for (int32 i = 0; i < count; i++) {
         currentBookmark = BookHandler->RecordAt(i);
         // The rows show the records' texts in place; ClearSelectionList
         // empties the list before the records go.
-        listRows.push_back(new BookmarkItem(*currentBookmark));
+        listRows.Add(*currentBookmark);
     }
     currentBookmark = nullptr;
-    Win_Main->FillList(listRows);
+    Win_Main->FillList(listRows.Rows());
     if (spins)
         Win_Main->StopSpinning();
     Win_Main->ShowListReady();

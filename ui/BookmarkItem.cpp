@@ -39,8 +39,6 @@ BookmarkItem::BookmarkItem(const Bookmark& record)
 
 void BookmarkItem::Fill(const char* url, const char* title, bool isDir, bool copy)
 {
-    // The last column first: the row's cells are then made in one allocation,
-    // not regrown column by column (a list of 100,000 rows feels that).
     SetColumnContent(kUrlColumn, url, false, copy);
     SetColumnContent(kTitleColumn, title, false, copy);
     // The icons and their words are shared for the whole run, so the row

@@ -1,5 +1,6 @@
 #include "CLVEasyItem.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include <Bitmap.h>
@@ -30,9 +31,13 @@ CLVEasyItem::~CLVEasyItem() = default;
 
 CLVEasyItem::Cell& CLVEasyItem::CellFor(int32 column)
 {
-    if (static_cast<size_t>(column) >= fCells.size())
-        fCells.resize(static_cast<size_t>(column) + 1);
-    return fCells[static_cast<size_t>(column)];
+    fCount = std::max(fCount, column + 1);
+    if (column < kInlineCells)
+        return fInline[column];
+    const size_t more = static_cast<size_t>(column - kInlineCells);
+    if (more >= fMore.size())
+        fMore.resize(more + 1);
+    return fMore[more];
 }
 
 void CLVEasyItem::SetColumnContent(int32 column, const char* text, bool truncate, bool copy)
@@ -59,7 +64,7 @@ void CLVEasyItem::SetColumnContent(
     cell.offset = horizontalOffset;
     cell.description = Keep(description, copy, &cell.owned);
     if (copy) {
-        cell.copied = std::make_shared<const BBitmap>(*bitmap);
+        cell.copied = std::make_unique<const BBitmap>(*bitmap);
         cell.bitmap = cell.copied.get();
     } else {
         cell.bitmap = bitmap;
@@ -68,9 +73,10 @@ void CLVEasyItem::SetColumnContent(
 
 const CLVEasyItem::Cell* CLVEasyItem::CellAt(int32 column) const
 {
-    if (column < 0 || static_cast<size_t>(column) >= fCells.size())
+    if (column < 0 || column >= fCount)
         return nullptr;
-    return &fCells[static_cast<size_t>(column)];
+    return column < kInlineCells ? &fInline[column]
+                                 : &fMore[static_cast<size_t>(column - kInlineCells)];
 }
 
 const char* CLVEasyItem::GetColumnContentText(int32 column) const

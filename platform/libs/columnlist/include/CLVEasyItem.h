@@ -34,7 +34,7 @@ public:
         std::string_view text;
         const BBitmap* bitmap = nullptr;
         std::string_view description;           // a bitmap's words, may be empty
-        std::shared_ptr<const BBitmap> copied;  // owns `bitmap` when it was copied
+        std::unique_ptr<const BBitmap> copied;  // owns `bitmap` when it was copied
         std::unique_ptr<char[]> owned;          // holds the text or description when copied
     };
     const Cell* CellAt(int32 column) const;
@@ -44,5 +44,10 @@ public:
 private:
     Cell& CellFor(int32 column);
 
-    std::vector<Cell> fCells;
+    // The cells of the first columns live in the row itself, so that a row of
+    // a list of 100,000 costs no allocation of its own for them.
+    static constexpr int32 kInlineCells = 5;
+    Cell fInline[kInlineCells];
+    std::vector<Cell> fMore;  // the cells from column kInlineCells on
+    int32 fCount = 0;         // the cells set or passed over, from column 0
 };
