@@ -67,9 +67,7 @@ App_Bookmarks::~App_Bookmarks()
 {
     // The message loop has ended and the window is gone: nothing can reach
     // the rows, the panels or the handlers any more.
-    for (BookmarkItem* row : listRows)
-        delete row;
-    listRows.clear();
+    listRows.Clear();
     delete sourcePanel;
     delete destinationPanel;
     importHandler.reset();

@@ -151,9 +151,7 @@ void App_Bookmarks::ClearSelectionList()
     if (!Win_Bookmarks::LockMain())
         return;
     Win_Main->EmptyList();
-    for (BookmarkItem* row : listRows)
-        delete row;
-    listRows.clear();
+    listRows.Clear();
     Win_Bookmarks::UnlockMain();
 }
 
@@ -190,17 +188,16 @@ void App_Bookmarks::Import()
     if (!Win_Bookmarks::LockMain())
         return;
     const int32 count = BookHandler->CountRecords();
-    listRows.reserve(count);
+    listRows.Reserve(static_cast<size_t>(count));
     std::string untitled;
     for (int32 i = 0; i < count; i++) {
         currentBookmark = BookHandler->RecordAt(i);
-        BookmarkItem* row
-            = new BookmarkItem(currentBookmark->url, shown_title(*currentBookmark, untitled),
-                currentBookmark->isDir, currentBookmark->IsSelected(), currentBookmark->level);
-        listRows.push_back(row);
+        // The rows show the records' texts in place; ClearSelectionList
+        // empties the list before the records go.
+        listRows.Add(*currentBookmark, shown_title(*currentBookmark, untitled));
     }
     currentBookmark = nullptr;
-    Win_Main->FillList(listRows);
+    Win_Main->FillList(listRows.Rows());
     if (spins)
         Win_Main->StopSpinning();
     Win_Main->ShowListReady();

@@ -7,11 +7,19 @@
 
 DirList* directoryList = nullptr;
 
-// FNV-1a: cheap, and good enough to tell sibling folders apart without a full comparison.
+// FNV-1a over eight bytes at a time: cheap on the long paths of a deep tree,
+// and good enough to tell sibling folders apart without a full comparison.
 uint64 dir_list_hash(const char* path, size_t length)
 {
     uint64 hash = 14695981039346656037ull;
-    for (size_t i = 0; i < length; i++) {
+    size_t i = 0;
+    for (; i + sizeof(uint64) <= length; i += sizeof(uint64)) {
+        uint64 word;
+        std::memcpy(&word, path + i, sizeof(word));
+        hash = (hash ^ word) * 1099511628211ull;
+        hash ^= hash >> 29;
+    }
+    for (; i < length; i++) {
         hash ^= static_cast<unsigned char>(path[i]);
         hash *= 1099511628211ull;
     }
@@ -19,7 +27,10 @@ uint64 dir_list_hash(const char* path, size_t length)
 }
 
 DirListItem::DirListItem(const char* path_, uint32 level_)
-    : level(level_), length(std::strlen(path_)), hash(dir_list_hash(path_, length))
+    : level(level_)
+    , length(std::strlen(path_))
+    // A path too long for one system call matches no other: its hash is never asked for.
+    , hash(length < PATH_MAX ? dir_list_hash(path_, length) : 0)
 {
     const size_t kept = utf8_cut_length(path_, sizeof(path) - 1);
     std::memcpy(path, path_, kept);
@@ -77,6 +88,9 @@ bool DirList::IndexIsCurrent() const
 bool DirList::HasPath(const char* path) const
 {
     const size_t length = std::strlen(path);
+    // Such a folder is known by its identity alone (see DirListItem).
+    if (length >= PATH_MAX)
+        return false;
     const uint64 hash = dir_list_hash(path, length);
     if (IndexIsCurrent()) {
         const auto [first, last] = fByHash.equal_range(hash);

@@ -1,6 +1,7 @@
 #include "FolderReadAhead.h"
 
 #include <algorithm>
+#include <functional>
 #include <utility>
 
 #include <Directory.h>
@@ -26,8 +27,10 @@ std::shared_ptr<const FolderListing> ListFolder(BDirectory& folder)
     return listing;
 }
 
-std::vector<ListedEntry> ReadEntries(const BDirectory& folder, const FolderListing& listing,
-    size_t begin, size_t end, const ImportExportHandler& handler)
+namespace {
+
+std::vector<ListedEntry> StatEntries(
+    const BDirectory& folder, const FolderListing& listing, size_t begin, size_t end)
 {
     end = std::min(end, listing.names.size());
     std::vector<ListedEntry> entries(end > begin ? end - begin : 0);
@@ -36,14 +39,31 @@ std::vector<ListedEntry> ReadEntries(const BDirectory& folder, const FolderListi
         entry.name = listing.names[i].name.c_str();
         entry.path = listing.names[i].path.c_str();
         entry.statResult = folder.GetStatFor(entry.name, &entry.status);
-        if (entry.statResult == B_OK && S_ISREG(entry.status.st_mode))
-            entry.read = handler.ReadBookmark(&folder, entry.name, entry.path);
     }
     return entries;
 }
 
-FolderRead ReadFolder(
-    const BDirectory& parent, const char* name, size_t count, const ImportExportHandler& handler)
+void ReadFiles(
+    const BDirectory& folder, std::vector<ListedEntry>& entries, const ImportExportHandler& handler)
+{
+    for (ListedEntry& entry : entries) {
+        if (entry.statResult == B_OK && S_ISREG(entry.status.st_mode))
+            entry.read = handler.ReadBookmark(&folder, entry.name, entry.path);
+    }
+}
+
+}  // namespace
+
+std::vector<ListedEntry> ReadEntries(const BDirectory& folder, const FolderListing& listing,
+    size_t begin, size_t end, const ImportExportHandler& handler)
+{
+    std::vector<ListedEntry> entries = StatEntries(folder, listing, begin, end);
+    ReadFiles(folder, entries, handler);
+    return entries;
+}
+
+FolderRead ReadFolder(const BDirectory& parent, const char* name, size_t count,
+    const ImportExportHandler& handler, const std::function<void(FolderRead&)>& listed)
 {
     FolderRead read;
     read.folder = std::make_shared<BDirectory>(&parent, name);
@@ -52,7 +72,10 @@ FolderRead ReadFolder(
         return read;
     read.folder->GetStat(&read.status);
     read.listing = ListFolder(*read.folder);
-    read.first = ReadEntries(*read.folder, *read.listing, 0, count, handler);
+    read.first = StatEntries(*read.folder, *read.listing, 0, count);
+    if (listed)
+        listed(read);
+    ReadFiles(*read.folder, read.first, handler);
     return read;
 }
 
@@ -110,22 +133,26 @@ std::shared_ptr<FolderAhead> FolderAhead::Start(TaskPool& pool, AheadBound& boun
             if (ahead->fDropped)
                 return;
         }
-        FolderRead read = ReadFolder(*parent, name.c_str(), count, handler);
-        // The first subfolder found goes out at once, if the bound has room:
-        // the walk enters it before anything after it, so a chain is read down
-        // level after level. The others wait for the walk, which reaches them
-        // later, so that the room goes to what it needs soonest.
-        for (; read.openStatus == B_OK && read.considered < read.first.size(); read.considered++) {
-            const ListedEntry& entry = read.first[read.considered];
-            if (entry.statResult != B_OK || !S_ISDIR(entry.status.st_mode))
-                continue;
-            if (bound.TryAdd([&] {
-                    read.subfolders.push_back({ read.considered,
-                        Start(pool, bound, read.folder, entry.name, count, handler) });
-                }))
-                read.considered++;
-            break;
-        }
+        // The first subfolder found goes out as soon as the folder is listed,
+        // before its files are read, if the bound has room: the walk enters it
+        // before anything after it, so a chain is read down level after level,
+        // each level's files beside the next level's listing. The others wait
+        // for the walk, which reaches them later, so that the room goes to
+        // what it needs soonest.
+        FolderRead read
+            = ReadFolder(*parent, name.c_str(), count, handler, [&](FolderRead& listed) {
+                  for (; listed.considered < listed.first.size(); listed.considered++) {
+                      const ListedEntry& entry = listed.first[listed.considered];
+                      if (entry.statResult != B_OK || !S_ISDIR(entry.status.st_mode))
+                          continue;
+                      if (bound.TryAdd([&] {
+                              listed.subfolders.push_back({ listed.considered,
+                                  Start(pool, bound, listed.folder, entry.name, count, handler) });
+                          }))
+                          listed.considered++;
+                      break;
+                  }
+              });
         {
             std::lock_guard lock(ahead->fMutex);
             ahead->fFinished = true;

@@ -8,6 +8,7 @@
 #include <condition_variable>
 #include <cstddef>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -124,9 +125,10 @@ std::shared_ptr<const FolderListing> ListFolder(BDirectory& folder);
 std::vector<ListedEntry> ReadEntries(const BDirectory& folder, const FolderListing& listing,
     size_t begin, size_t end, const ImportExportHandler& handler);
 
-// Opens `name` below `parent`, lists it and reads its first `count` entries.
-FolderRead ReadFolder(
-    const BDirectory& parent, const char* name, size_t count, const ImportExportHandler& handler);
+// Opens `name` below `parent`, lists it and reads its first `count` entries:
+// their lstat, then (after `listed`, when given, has seen them) their files.
+FolderRead ReadFolder(const BDirectory& parent, const char* name, size_t count,
+    const ImportExportHandler& handler, const std::function<void(FolderRead&)>& listed = nullptr);
 
 // A ReadFolder run on a pool's worker. The parent is held until the read is
 // done, so no read outlives the descriptor it opens below. The worker then

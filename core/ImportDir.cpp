@@ -37,6 +37,9 @@ constexpr size_t kChunk = 64;
 // Pieces (folders or further chunks of a folder) read ahead of the walk at
 // most, whichever folders they belong to.
 constexpr size_t kPiecesAhead = 64;
+// Folders left, closed and freed on a worker so many at a time: their
+// listings were made there, and the walking thread has better to do.
+constexpr size_t kLeftBatch = 32;
 
 // One folder being walked: open, with the level of its entries.
 struct Frame {
@@ -129,7 +132,11 @@ public:
     }
 
     // Workers still reading hand nothing more to the pool once the walk ends.
-    ~Walk() { fBound.Close(); }
+    ~Walk()
+    {
+        fBound.Close();
+        HandLeftFolders();
+    }
     Walk(const Walk&) = delete;
     Walk& operator=(const Walk&) = delete;
 
@@ -154,6 +161,10 @@ private:
     // The subfolder `entry` of the frame, as its worker read it or, when the
     // name no longer holds what the worker opened, read now.
     FolderRead TakeSubfolder(Frame& parent, const ListedEntry& entry);
+    // With workers: keeps the folder and listing of the frame about to be
+    // left, to be closed and freed on a worker with others.
+    void KeepLeft(Frame& frame);
+    void HandLeftFolders();
     // Shows the error alert, composed in fText.
     void Fail(const char* format, ...) __attribute__((format(printf, 2, 3)));
 
@@ -163,6 +174,11 @@ private:
     AheadBound fBound { kPiecesAhead };
     // Before the frames: they let go of their work before the workers end.
     std::optional<TaskPool> fPool;
+    struct LeftFolder {
+        std::shared_ptr<BDirectory> folder;
+        std::shared_ptr<const FolderListing> listing;
+    };
+    std::vector<LeftFolder> fLeft;
     std::vector<std::unique_ptr<Frame>> fFrames;
     std::string fRootPath;
     AlertText fText;
@@ -228,6 +244,8 @@ bool Walk::Run(BPath* path)
         if (fFrames.size() == 1)
             result = step == Step::Finished;
         fBound.Remove(fFrames.back()->CountChunksAhead());
+        if (fPool)
+            KeepLeft(*fFrames.back());
         fFrames.pop_back();
         directoryList->depth = fFrames.empty() ? level : fFrames.back()->level + 1;
         // What the ended folder had ahead is room for its parent's.
@@ -236,6 +254,21 @@ bool Walk::Run(BPath* path)
     }
     directoryList->depth = level;
     return result;
+}
+
+void Walk::KeepLeft(Frame& frame)
+{
+    fLeft.push_back({ std::move(frame.folder), std::move(frame.listing) });
+    if (fLeft.size() >= kLeftBatch)
+        HandLeftFolders();
+}
+
+void Walk::HandLeftFolders()
+{
+    if (!fPool || fLeft.empty())
+        return;
+    fPool->Run([left = std::move(fLeft)]() mutable { left.clear(); });
+    fLeft.clear();
 }
 
 void Walk::Fail(const char* format, ...)

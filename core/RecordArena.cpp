@@ -12,17 +12,18 @@ void* RecordArena::Allocate(size_t size, size_t alignment)
         fLeft -= pad + size;
         return at;
     }
-    // new[] gives memory aligned for any fundamental type, which a record needs at most.
+    // A block starts at a page, aligned for anything a record needs.
     if (size > kBlockSize / 4) {
-        fBlocks.push_back(std::make_unique_for_overwrite<char[]>(size));
+        fBlocks.emplace_back(size);
         fHeld += size;
-        return fBlocks.back().get();
+        return fBlocks.back().Data();
     }
-    fBlocks.push_back(std::make_unique_for_overwrite<char[]>(kBlockSize));
+    fBlocks.emplace_back(kBlockSize);
     fHeld += kBlockSize;
-    fNext = fBlocks.back().get() + size;
+    char* const start = static_cast<char*>(fBlocks.back().Data());
+    fNext = start + size;
     fLeft = kBlockSize - size;
-    return fBlocks.back().get();
+    return start;
 }
 
 const char* RecordArena::Copy(std::string_view text)

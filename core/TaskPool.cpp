@@ -38,13 +38,21 @@ TaskPool::~TaskPool()
 
 void TaskPool::Run(std::function<void()> task)
 {
+    bool wake = false;
     {
         std::lock_guard lock(fMutex);
         if (fJoining)
             throw std::logic_error("TaskPool::Run after Join");
         fQueue.push_back(std::move(task));
+        // While a woken worker is on its way, it wakes the next one when it
+        // takes its task and sees more: a run of tasks handed in costs the
+        // caller one wake-up, the workers wake each other.
+        wake = fIdle > 0 && fWaking == 0;
+        if (wake)
+            fWaking++;
     }
-    fQueued.notify_one();
+    if (wake)
+        fQueued.notify_one();
 }
 
 void TaskPool::Join()
@@ -64,14 +72,32 @@ void TaskPool::Work()
 {
     for (;;) {
         std::function<void()> task;
+        int32 wakes = 0;
         {
             std::unique_lock lock(fMutex);
-            fQueued.wait(lock, [this] { return fJoining || !fQueue.empty(); });
+            while (fQueue.empty() && !fJoining) {
+                fIdle++;
+                fQueued.wait(lock);
+                fIdle--;
+                // Whether woken for a task or not, one wake-up in flight the less:
+                // counting too few costs a wake-up, too many would leave a task waiting.
+                if (fWaking > 0)
+                    fWaking--;
+            }
             if (fQueue.empty())
                 return;  // joining, and nothing left to run
             task = std::move(fQueue.front());
             fQueue.pop_front();
+            // Two more for the tasks no wake-up is on its way to yet: a run of
+            // tasks reaches the idle workers in a few rounds of wake-ups.
+            const size_t uncovered = fQueue.size() - std::min(fQueue.size(), size_t(fWaking));
+            const int32 idle = fIdle - fWaking;
+            wakes
+                = static_cast<int32>(std::min<size_t>({ 2, uncovered, size_t(std::max(idle, 0)) }));
+            fWaking += wakes;
         }
+        for (int32 i = 0; i < wakes; i++)
+            fQueued.notify_one();
         // noexcept: a task that throws has broken its contract; end here
         // rather than lose the failure.
         [&task]() noexcept { task(); }();

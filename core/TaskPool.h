@@ -44,6 +44,9 @@ private:
     std::mutex fMutex;
     std::condition_variable fQueued;
     std::deque<std::function<void()>> fQueue;
+    // Workers waiting for a task, and wake-ups sent to them not yet received.
+    int32 fIdle = 0;
+    int32 fWaking = 0;
     bool fJoining = false;
     std::vector<std::thread> fWorkers;
 };

@@ -1,5 +1,7 @@
 #include "BookmarkItem.h"
 
+#include <Bookmark.h>
+
 #include "Icons.h"
 
 namespace {
@@ -23,11 +25,25 @@ BookmarkItem::BookmarkItem(
     , kindIcon(isDir ? Folder_MICN : Bookmark_MICN)
     , checked(checked)
 {
-    // The last column first: the row's cells are then made in one allocation,
-    // not regrown column by column (a list of 100,000 rows feels that).
-    SetColumnContent(kUrlColumn, url, false);
-    SetColumnContent(kTitleColumn, title, false);
-    // The icons are shared for the whole run, so the row keeps only the pointers.
+    Fill(url, title, isDir, true, true);
+}
+
+BookmarkItem::BookmarkItem(const Bookmark& record, const char* shownTitle)
+    : CLVEasyItem(record.level, record.isDir, false, 20)
+    , checkIcon(record.IsSelected() ? CheckOn_MICN : CheckOff_MICN)
+    , kindIcon(record.isDir ? Folder_MICN : Bookmark_MICN)
+    , checked(record.IsSelected())
+{
+    Fill(record.url, shownTitle, record.isDir, false, shownTitle != record.title);
+}
+
+void BookmarkItem::Fill(
+    const char* url, const char* title, bool isDir, bool copyUrl, bool copyTitle)
+{
+    SetColumnContent(kUrlColumn, url, false, copyUrl);
+    SetColumnContent(kTitleColumn, title, false, copyTitle);
+    // The icons and their words are shared for the whole run, so the row
+    // keeps only the pointers.
     SetColumnContent(kCheckColumn, checkIcon, kIconOffset, false, CheckText(checked));
     SetColumnContent(kKindColumn, kindIcon, kIconOffset, false, KindText(isDir));
 }

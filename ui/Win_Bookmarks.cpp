@@ -420,8 +420,9 @@ void Win_Bookmarks::SetActivityLabel(const char* text)
 
 void Win_Bookmarks::FillList(const std::vector<BookmarkItem*>& rows)
 {
-    for (BookmarkItem* row : rows)
-        views->bookmarkList->AddItem(row);
+    // In one insertion: the list's extent and the window's refresh once for all rows.
+    const std::vector<CLVListItem*> items(rows.begin(), rows.end());
+    views->bookmarkList->AddItems(items);
 }
 
 void Win_Bookmarks::EmptyList()

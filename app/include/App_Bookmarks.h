@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include <BookmarkRows.h>
 #include <MApplication.h>
 
 #include <WizardMessages.h>
@@ -51,7 +52,7 @@ protected:
 private:
     // The rows made for the selection list. The list does not own them; they
     // are destroyed once it no longer shows them, or with the application.
-    std::vector<BookmarkItem*> listRows;
+    BookmarkRows listRows;
     // Why the latest source the panel answered with was refused; "" when it was taken.
     std::string sourceRefusal;
 

@@ -4,9 +4,10 @@
 // with nothing of its own to release, however long its texts are.
 
 #include <cstddef>
-#include <memory>
 #include <string_view>
 #include <vector>
+
+#include <PageBlock.h>
 
 class RecordArena {
 public:
@@ -25,11 +26,12 @@ public:
     size_t BytesHeld() const { return fHeld; }
 
 private:
-    // A million short bookmarks take about 2,000 blocks; a text larger than
-    // a quarter block gets one of its own and leaves the current one be.
-    static constexpr size_t kBlockSize = 64 * 1024;
+    // A million short bookmarks take about 600 blocks, each mapped pages of
+    // its own; a text larger than a quarter block gets one of its own and
+    // leaves the current one be.
+    static constexpr size_t kBlockSize = 256 * 1024;
 
-    std::vector<std::unique_ptr<char[]>> fBlocks;
+    std::vector<PageBlock> fBlocks;
     char* fNext = nullptr;
     size_t fLeft = 0;
     size_t fHeld = 0;

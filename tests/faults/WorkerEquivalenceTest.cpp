@@ -17,6 +17,7 @@
 #include <BookmarkHandler.h>
 #include <Directory.h>
 #include <ExplorerHandler.h>
+#include <ExportProgress.h>
 #include <FolderWalks.h>
 #include <ImportExportHandler.h>
 #include <NetPositiveHandler.h>
@@ -578,3 +579,93 @@ TEST_F(WorkerEquivalence, NoThreadOutlivesAConversion)
 }
 
 }  // namespace
+
+namespace {
+
+// The values the progress seam is given, in order.
+class RecordedProgress : public ExportProgress {
+public:
+    bool Lock() override { return true; }
+    void Unlock() override { }
+    void SetProgress(float value) override { values.push_back(value); }
+
+    std::vector<float> values;
+};
+
+// Everything an import shows, in the order it showed it.
+struct ImportSeen {
+    bool imported = false;
+    Lines records;
+    std::string out;
+    Lines alerts;
+    std::vector<float> progress;
+
+    bool operator==(const ImportSeen&) const = default;
+};
+
+}  // namespace
+
+// A chain of 1,000 folders, each inside the one before, read far below the
+// walk by the workers: the same records, trace lines, alerts and progress
+// with any workers. In the Favorites one, empty Favorites end two folders'
+// walks part way: one after its subfolder (the whole chain below it walked
+// first), one before it (the levels read ahead below it dropped unwalked).
+TEST_F(WorkerEquivalence, AChainOfAThousandFoldersImportsAlikeWithAnyWorkers)
+{
+    RequireUserAttributes();
+    constexpr int kLevels = 1000;
+    for (Store from : { Store::NetPositive, Store::Explorer }) {
+        SCOPED_TRACE(store_name(from));
+        const std::string source = At(std::string("chain-") + store_name(from));
+        make_dir(source);
+        std::string folder = source;
+        for (int level = 0; level < kLevels; level++) {
+            // One letter a level keeps the deepest path within what a system call takes.
+            folder += "/f";
+            make_dir(folder);
+            AddBookmark(from, folder + "/a", "http://a" + std::to_string(level) + "/");
+            AddBookmark(from, folder + "/z", "http://z" + std::to_string(level) + "/");
+            if (from == Store::Explorer && level == 500)
+                write_file(folder + "/g.url", "");
+            if (from == Store::Explorer && level == 900)
+                write_file(folder + "/b.url", "");
+        }
+        auto import = [&](int32 threads) {
+            set_walk_threads(threads);
+            ClearRecords();
+            fAlerts.seen.clear();
+            RecordedProgress progress;
+            ExportProgress* const before = set_export_progress(&progress);
+            ImportSeen seen;
+            {
+                CapturedStdout out;
+                seen.imported = import_store(from, source);
+                seen.out = out.Take();
+            }
+            set_export_progress(before);
+            seen.records = ordered_records();
+            seen.alerts = ordered_alerts(fAlerts.seen);
+            seen.progress = progress.values;
+            return seen;
+        };
+        const ImportSeen alone = import(0);
+        // The walk reached the bottom, and in the Favorites one stopped where it was told.
+        const int32 deepest = from == Store::Explorer ? 901 : kLevels;
+        ASSERT_GE(alone.records.size(), static_cast<size_t>(deepest));
+        EXPECT_EQ(std::count_if(alone.records.begin(), alone.records.end(),
+                      [&](const std::string& line) {
+                          return line.rfind(std::to_string(deepest - 1) + " f/", 0) == 0;
+                      }),
+            1);
+        EXPECT_EQ(alone.alerts.size(), from == Store::Explorer ? 2u : 0u);
+        for (int32 threads : { 3, 8 }) {
+            SCOPED_TRACE(std::to_string(threads) + " workers");
+            const ImportSeen pooled = import(threads);
+            EXPECT_EQ(pooled.imported, alone.imported);
+            EXPECT_EQ(pooled.records, alone.records);
+            EXPECT_TRUE(pooled.out == alone.out) << "the trace lines differ";
+            EXPECT_EQ(pooled.alerts, alone.alerts);
+            EXPECT_EQ(pooled.progress, alone.progress);
+        }
+    }
+}

@@ -41,6 +41,14 @@ status_t BPath::InitCheck() const
 
 status_t BPath::SetTo(const char* path, const char* leaf, bool normalize)
 {
+    // An absolute path taken as it is goes into the text held already, in its
+    // room: a walk that sets one path per entry makes no new string each time.
+    if (path != nullptr && path[0] == '/' && (leaf == nullptr || leaf[0] == '\0') && !normalize) {
+        fPath.assign(path);
+        storage_path::DropTrailingSlashes(&fPath);
+        fStatus = B_OK;
+        return B_OK;
+    }
     std::string text;
     status_t status = storage_path::Absolute(path, &text);
     if (status == B_OK && leaf != nullptr && leaf[0] == '/')

@@ -125,6 +125,17 @@ bool ColumnListView::AddItem(CLVListItem* item)
     return true;
 }
 
+bool ColumnListView::AddItems(std::span<CLVListItem* const> items)
+{
+    if (std::find(items.begin(), items.end(), nullptr) != items.end())
+        return false;
+    for (CLVListItem* item : items)
+        fRows.Append(item);
+    UpdateRowExtent();
+    Changed();
+    return true;
+}
+
 void ColumnListView::MakeEmpty()
 {
     fRows.Clear();
@@ -365,7 +376,7 @@ std::string ColumnListView::ShownCellText(int32 fullIndex, int32 column) const
         return {};
     const Span span = Geometry().CellSpan(column, item->OutlineLevel());
     const float room = span.right - span.left - kCellTextInset;
-    const std::string& text = cell->text;
+    const std::string text(cell->text);
     const bool elides = cell->truncate || ElidesText(column);
     if (!elides || StringWidth(text.c_str()) <= room)
         return text;

@@ -190,7 +190,7 @@ QVariant ColumnListModel::data(const QModelIndex& index, int role) const
     switch (role) {
     case Qt::DisplayRole:
         if (cell->kind == CLVEasyItem::Cell::Kind::Text)
-            return QString::fromUtf8(cell->text.c_str());
+            return QString::fromUtf8(cell->text.data(), static_cast<qsizetype>(cell->text.size()));
         return {};
     case Qt::DecorationRole:
         if (cell->kind == CLVEasyItem::Cell::Kind::Bitmap && cell->bitmap != nullptr)
@@ -199,7 +199,8 @@ QVariant ColumnListModel::data(const QModelIndex& index, int role) const
     case Qt::AccessibleTextRole:
         // A picture has no display text, so its description names the cell.
         if (cell->kind == CLVEasyItem::Cell::Kind::Bitmap && !cell->description.empty())
-            return QString::fromUtf8(cell->description.c_str());
+            return QString::fromUtf8(
+                cell->description.data(), static_cast<qsizetype>(cell->description.size()));
         return {};
     default:
         return {};

@@ -531,7 +531,8 @@ QString ColumnListTreeView::DrawnText(
     const CLVEasyItem::Cell* cell = easy != nullptr ? easy->CellAt(column) : nullptr;
     if (cell == nullptr || cell->kind != CLVEasyItem::Cell::Kind::Text)
         return {};
-    const QString text = QString::fromUtf8(cell->text.c_str());
+    const QString text
+        = QString::fromUtf8(cell->text.data(), static_cast<qsizetype>(cell->text.size()));
     const CLVColumn* shown = fList->ColumnAt(column);
     // Otherwise the text is cut off at the cell's edge.
     if (cell->truncate || (shown != nullptr && (shown->Flags() & CLV_ELIDES_TEXT) != 0))

@@ -8,6 +8,7 @@
 // left at 0, whatever is scrolled into view. No compare function exists: rows
 // stay in the order they were added.
 
+#include <span>
 #include <string>
 #include <vector>
 
@@ -67,6 +68,8 @@ public:
 
     // Appends a row under the closest preceding row of a lower level.
     bool AddItem(CLVListItem* item);
+    // Appends the rows in their order, the view updated once for them all.
+    bool AddItems(std::span<CLVListItem* const> items);
     // Removes every row; none is destroyed.
     void MakeEmpty();
     int32 FullListCountItems() const { return fRows.CountAll(); }

@@ -3,6 +3,7 @@
 #include <CLVEasyItem.h>
 #include <ColumnListView.h>
 
+#include <cstring>
 #include <memory>
 
 #include <gtest/gtest.h>
@@ -90,6 +91,48 @@ TEST_F(ListFixture, FullListHoldsEveryRowWhileFoldersHideTheirContent)
     EXPECT_EQ(list->CountItems(), 0);
     EXPECT_EQ(list->FullListCurrentSelection(0), -1);
     EXPECT_EQ(rows[3]->OutlineLevel(), 1u);  // the rows are still there, not destroyed
+}
+
+// The rows added in one insertion are the list the rows added one by one
+// make: the same outline, the same shown rows and the same extent; a list
+// holding a null adds nothing.
+TEST_F(ListFixture, RowsAddedAtOnceMakeTheListTheyMakeOneByOne)
+{
+    CLVContainerView* otherContainer = nullptr;
+    auto* other = new ColumnListView(BRect(10, 10, 336, 296), &otherContainer, nullptr, 0,
+        B_WILL_DRAW | B_FRAME_EVENTS | B_NAVIGABLE, B_SINGLE_SELECTION_LIST, true, true, true, true,
+        B_NO_BORDER, be_plain_font);
+    add_fixed_width_columns(other);
+    std::vector<CLVListItem*> items;
+    for (const auto& row : rows)
+        items.push_back(row.get());
+    items.insert(items.begin() + 3, nullptr);
+    EXPECT_FALSE(other->AddItems(items));
+    EXPECT_EQ(other->FullListCountItems(), 0);
+    items.erase(items.begin() + 3);
+    // What the rows added one by one show, two folders open.
+    list->Expand(rows[2].get());
+    list->Expand(rows[3].get());
+    const std::vector<int32> shownOneByOne = Shown();
+    const BRect extentOneByOne = list->Bounds();
+    list->Collapse(rows[3].get());
+    list->Collapse(rows[2].get());
+    list->MakeEmpty();
+    ASSERT_TRUE(other->AddItems(items));
+
+    ASSERT_EQ(other->FullListCountItems(), 7);
+    for (int32 i = 0; i < 7; ++i)
+        EXPECT_EQ(other->FullListItemAt(i), rows[static_cast<size_t>(i)].get());
+    EXPECT_EQ(other->CountItems(), 3);
+    other->Expand(rows[2].get());
+    other->Expand(rows[3].get());
+    std::vector<int32> shownAtOnce;
+    for (int32 i = 0; i < other->CountItems(); ++i)
+        shownAtOnce.push_back(other->FullListIndexOf(other->ItemAt(i)));
+    EXPECT_EQ(shownAtOnce, shownOneByOne);
+    EXPECT_EQ(other->Bounds(), extentOneByOne);
+    other->MakeEmpty();
+    delete otherContainer;
 }
 
 TEST_F(ListFixture, ItemColumnFrameCarriesTheIndentOnColumnsOneToThree)
@@ -341,6 +384,36 @@ TEST_F(BookmarkColumnsFixture, ARowsTooltipTellsItsTitleAndUrlWhole)
     const BRect url = rows[1]->ItemColumnFrame(kUrlColumn, list);
     EXPECT_EQ(list->ToolTipAt(BPoint(url.right - 2, url.top + 2)), "Untitled URL");
     EXPECT_EQ(list->ToolTipAt(BPoint(30, 200)), "");
+}
+
+// A text set without a copy is the caller's own, read in place; with a copy
+// it is the row's, whatever becomes of the caller's. Columns past the first
+// five hold their cells too, those passed over empty.
+TEST(ColumnListText, ACellKeepsATextInPlaceOrACopyAsAsked)
+{
+    CLVEasyItem row;
+    char borrowed[] = "borrowed";
+    char copied[] = "copied";
+    row.SetColumnContent(3, borrowed, false, false);
+    row.SetColumnContent(4, copied, false, true);
+    std::strcpy(copied, "CHANGE");
+    EXPECT_EQ(row.GetColumnContentText(3), borrowed);
+    EXPECT_STREQ(row.GetColumnContentText(4), "copied");
+    EXPECT_EQ(row.CellAt(4)->text.size(), 6u);
+    borrowed[0] = 'B';
+    EXPECT_STREQ(row.GetColumnContentText(3), "Borrowed");
+
+    row.SetColumnContent(7, "seventh", false);
+    for (int32 column : { 0, 5, 6 }) {
+        ASSERT_NE(row.CellAt(column), nullptr) << column;
+        EXPECT_EQ(row.CellAt(column)->kind, CLVEasyItem::Cell::Kind::Empty) << column;
+    }
+    EXPECT_STREQ(row.GetColumnContentText(7), "seventh");
+    EXPECT_EQ(row.CellAt(8), nullptr);
+    EXPECT_STREQ(row.GetColumnContentText(4), "copied");
+    // An empty or missing text is an empty one, zero-terminated.
+    row.SetColumnContent(4, nullptr, false, false);
+    EXPECT_STREQ(row.GetColumnContentText(4), "");
 }
 
 TEST(ColumnListText, ColumnsThatDoNotElideShowTheirTextWholeToBeClipped)

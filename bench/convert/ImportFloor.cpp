@@ -1,0 +1,162 @@
+// The import of a folder store through its handler against the bare reader of
+// the same tree, reached by descriptors (BareDeepReader.h) so that a chain of
+// folders deeper than any path is read too. For each shape, run by run: the
+// bare read on one thread and on the pool's threads, and the handler's import
+// (a fresh record list, the trace lines sent to a log) on the pool's workers
+// and without workers. A chain (BRANCHING 1) is compared per entry with the
+// flat tree of the same size in the same run.
+//
+//   import_floor [--runs R] [--work DIR] [BOOKMARKS:FOLDERS[:BRANCHING] ...]
+//   (defaults: 5 runs, 10000:1000 10000:1000:1)
+
+#include <cstdio>
+#include <map>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include <BookmarkHandler.h>
+#include <ExplorerHandler.h>
+#include <FolderWalks.h>
+#include <NetPositiveHandler.h>
+#include <Path.h>
+#include <TaskPool.h>
+
+#include <BareDeepReader.h>
+#include <BenchKit.h>
+
+namespace {
+
+using gfbench::Clock;
+using gfbench::Fail;
+using gfbench::Median;
+using gfbench::Recreate;
+using gfbench::Seconds;
+
+void Check(const std::string& error)
+{
+    if (!error.empty())
+        Fail(error);
+}
+
+double BareRead(const std::string& root, BareKind kind, int32 threads, const StoreShape& shape)
+{
+    BareCounts counts;
+    const Clock::time_point start = Clock::now();
+    Check(ReadBareStoreByDescriptors(root, kind, threads, &counts));
+    const double seconds = Seconds(start);
+    if (counts.bookmarks != shape.bookmarks || counts.folders != shape.folders)
+        Fail("the bare reader found " + std::to_string(counts.bookmarks) + " bookmarks in "
+            + std::to_string(counts.folders) + " folders of " + root);
+    return seconds;
+}
+
+template <class Handler>
+double HandlerImport(const std::string& root, int32 threads, const StoreShape& shape)
+{
+    set_walk_threads(threads);
+    BookHandler = new BookmarkHandler();
+    const Clock::time_point start = Clock::now();
+    {
+        Handler importer;
+        BPath path(root.c_str());
+        importer.Import(&path);
+    }
+    std::fflush(stdout);
+    const double seconds = Seconds(start);
+    set_walk_threads(-1);
+    const int32 records = BookHandler->CountRecords();
+    delete BookHandler;
+    BookHandler = nullptr;
+    if (records != shape.bookmarks + shape.folders)
+        Fail("the import of " + root + " gave " + std::to_string(records) + " records");
+    return seconds;
+}
+
+struct Medians {
+    double bareOne, bareMany, pooled, alone;
+};
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    gfbench::Arguments arguments;
+    arguments.work = GLEANFOLD_BENCH_WORK;
+    gfbench::ParseArguments(argc, argv, true, &arguments);
+    std::vector<StoreShape> shapes = arguments.shapes;
+    if (shapes.empty())
+        shapes = { { 10000, 1000, 10 }, { 10000, 1000, 1 } };
+
+    const std::string work = gfbench::FreshWorkFolder(arguments.work);
+    gfbench::ReportBesideLog(work + "/stdout.log");
+    FILE* const report = gfbench::Report();
+    gfbench::CountingAlerts alerts;
+    set_alert_sink(&alerts);
+    const int32 threads = TaskPool::DefaultThreadCount();
+
+    std::fprintf(report,
+        "median of %d runs each, seconds (µs per entry); the pool has %d threads\n", arguments.runs,
+        static_cast<int>(threads));
+    std::fprintf(report, "%5s %10s %8s %6s | %16s %16s | %16s %16s\n", "store", "bookmarks",
+        "folders", "branch", "bare, 1 thread", "bare, pool", "import, workers", "no workers");
+    // By store, size and branching, for the chains' comparison with the flat trees.
+    std::map<std::tuple<int, int32, int32, int32>, Medians> found;
+    for (BareKind kind : { BareKind::NetPositive, BareKind::Explorer }) {
+        const char* label = kind == BareKind::NetPositive ? "NP" : "IE";
+        for (const StoreShape& shape : shapes) {
+            const std::string root = work + "/store";
+            Recreate(root, false);
+            Check(kind == BareKind::NetPositive ? WriteNetPositiveStore(root, shape)
+                                                : WriteExplorerStore(root, shape));
+            std::vector<double> bareOne, bareMany, pooled, alone;
+            for (int run = 0; run < arguments.runs; run++) {
+                bareOne.push_back(BareRead(root, kind, 1, shape));
+                bareMany.push_back(BareRead(root, kind, threads, shape));
+                if (kind == BareKind::NetPositive) {
+                    pooled.push_back(HandlerImport<NetPositiveHandler>(root, threads, shape));
+                    alone.push_back(HandlerImport<NetPositiveHandler>(root, 0, shape));
+                } else {
+                    pooled.push_back(HandlerImport<ExplorerHandler>(root, threads, shape));
+                    alone.push_back(HandlerImport<ExplorerHandler>(root, 0, shape));
+                }
+            }
+            const Medians m = { Median(bareOne), Median(bareMany), Median(pooled), Median(alone) };
+            found[{ static_cast<int>(kind), shape.bookmarks, shape.folders, shape.branching }] = m;
+            const double entries = 1e-6 * (shape.bookmarks + shape.folders);
+            auto cell = [&](double seconds) {
+                static char text[4][32];
+                static int next = 0;
+                char* out = text[next++ % 4];
+                std::snprintf(out, 32, "%.3f (%.1f)", seconds, seconds / entries);
+                return out;
+            };
+            std::fprintf(report, "%5s %10d %8d %6d | %16s %16s | %16s %16s\n", label,
+                shape.bookmarks, shape.folders, shape.branching, cell(m.bareOne), cell(m.bareMany),
+                cell(m.pooled), cell(m.alone));
+            std::fflush(report);
+        }
+    }
+    // Same sizes, so the ratio of seconds is the ratio per entry.
+    for (const auto& [key, chain] : found) {
+        const auto [kind, bookmarks, folders, branching] = key;
+        if (branching != 1)
+            continue;
+        const auto flat = found.find({ kind, bookmarks, folders, 10 });
+        if (flat == found.end())
+            continue;
+        const Medians& f = flat->second;
+        std::fprintf(report,
+            "%s %d:%d, chain / flat per entry: bare pool %.2f, import on workers %.2f, "
+            "without workers %.2f; import on workers / without: chain %.2f, flat %.2f\n",
+            kind == static_cast<int>(BareKind::NetPositive) ? "NP" : "IE", bookmarks, folders,
+            chain.bareMany / f.bareMany, chain.pooled / f.pooled, chain.alone / f.alone,
+            chain.pooled / chain.alone, f.pooled / f.alone);
+    }
+    set_alert_sink(nullptr);
+    if (alerts.count != 0)
+        Fail(std::to_string(alerts.count) + " alerts were raised, the first: " + alerts.first);
+    gfbench::CloseReport();
+    Recreate(work, false);
+    return 0;
+}
