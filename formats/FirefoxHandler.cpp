@@ -29,7 +29,7 @@ std::string FirefoxHandler::ReadStore(const std::string& location, std::vector<S
 }
 
 std::string FirefoxHandler::MergeStore(
-    const std::string& location, const std::vector<StoreEntry>& entries)
+    const std::string& location, const std::vector<StoreEntry>& entries, std::vector<bool>*)
 {
     std::vector<FirefoxEntry> merged;
     merged.reserve(entries.size());

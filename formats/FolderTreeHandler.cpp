@@ -14,6 +14,7 @@
 #include <Bookmark.h>
 #include <BookmarkHandler.h>
 #include <DirList.h>
+#include <ExportPreview.h>
 #include <FolderWalks.h>
 
 namespace {
@@ -101,9 +102,74 @@ std::unique_ptr<ExportFolderNames> FolderTreeHandler::NewFolderNames() const
     return std::make_unique<FreeNames>(fBookmarkName);
 }
 
+bool FolderTreeHandler::Preview(const BPath& path, std::vector<ExportOutcome>* outcomes)
+{
+    // A destination that is not there yet is taken as empty; one that is
+    // there but cannot be opened as a folder shows nothing.
+    BDirectory destination(path.Path());
+    if (destination.InitCheck() != B_OK && destination.InitCheck() != B_ENTRY_NOT_FOUND)
+        return false;
+    fLooked = std::make_unique<LookedFolders>();
+    BPath walked(path);
+    PreviewExportDir(
+        &walked, this, destination.InitCheck() == B_OK ? &destination : nullptr, outcomes);
+    fLooked.reset();
+    return true;
+}
+
+ExportOutcome FolderTreeHandler::LookAtFolder(
+    BDirectory* parent, BPath* path, std::unique_ptr<BDirectory>* made)
+{
+    // MakeFolderUnderFreeName's rule without the making: a real folder of
+    // the name is used, anything else of it moves on to the next name.
+    const std::string wanted = path->Leaf();
+    BPath above;
+    path->GetParent(&above);
+    Looked& looked = (*fLooked)[above.Path()];
+    for (uint32 index = 0;; index++) {
+        const std::string name = fFolderName(wanted, index);
+        status_t status = B_OK;
+        bool reused = false;
+        struct stat status_of;
+        if (looked.folders.count(name) != 0) {
+            reused = true;
+        } else if (looked.bookmarks.count(name) != 0) {
+            status = B_NOT_A_DIRECTORY;
+        } else if (parent == nullptr || parent->GetStatFor(name.c_str(), &status_of) != B_OK) {
+            looked.folders.insert(name);
+        } else {
+            reused = true;
+            auto folder = std::make_unique<BDirectory>();
+            status = folder->SetTo(parent, name.c_str());
+            if (status == B_OK)
+                *made = std::move(folder);
+        }
+        if (status == B_OK) {
+            if (index > 0) {
+                path->GetParent(path);
+                path->Append(name.c_str(), false);
+            }
+            ExportOutcome outcome;
+            if (index > 0) {
+                outcome.kind = ExportKind::Renamed;
+                outcome.writtenAs = name;
+            } else if (reused) {
+                outcome.kind = ExportKind::AlreadyThere;
+            }
+            return outcome;
+        }
+        if (status != B_NOT_A_DIRECTORY && status != B_LINK_LIMIT) {
+            return Failure(
+                status, "Error creating directory \"%s\":\n%s", path->Path(), strerror(status));
+        }
+    }
+}
+
 ExportOutcome FolderTreeHandler::MakeFolder(BDirectory* parent, status_t parentFailure, BPath* path,
     const Bookmark&, std::unique_ptr<BDirectory>* made)
 {
+    if (fLooked != nullptr)
+        return LookAtFolder(parent, path, made);
     const std::string wanted = path->Leaf();
     bool reused = false;
     const status_t status = parent != nullptr
@@ -126,6 +192,8 @@ ExportOutcome FolderTreeHandler::MakeFolder(BDirectory* parent, status_t parentF
 ExportOutcome FolderTreeHandler::WriteBookmark(BDirectory* folder, status_t folderFailure,
     const BPath& path, const Bookmark& bookmark, ExportFolderNames* names) const
 {
+    if (fLooked != nullptr)
+        return LookAtBookmark(folder, path, bookmark, static_cast<FreeNames*>(names));
     if (folder == nullptr)
         return Failed(WriteFailure::NoFolder, path.Path(), folderFailure);
 
@@ -167,12 +235,54 @@ ExportOutcome FolderTreeHandler::WriteBookmark(BDirectory* folder, status_t fold
             kept.kind = ExportKind::AlreadyThere;
         return kept;
     }
+    return Placed(placement, path);
+}
+
+ExportOutcome FolderTreeHandler::Placed(
+    const FreeNames::Placement& placement, const BPath& path) const
+{
     ExportOutcome outcome;
-    if (placement.path != fBookmarkName(path.Leaf(), 0)) {
+    if (placement.sameBookmark) {
+        outcome.kind = ExportKind::AlreadyThere;
+    } else if (placement.path != fBookmarkName(path.Leaf(), 0)) {
         outcome.kind = ExportKind::Renamed;
         outcome.writtenAs = placement.path;
     }
     return outcome;
+}
+
+ExportOutcome FolderTreeHandler::LookAtBookmark(
+    BDirectory* folder, const BPath& path, const Bookmark& bookmark, FreeNames* names) const
+{
+    // The export's own placing, where a name counts as taken when the
+    // folder holds it or this preview took it before.
+    BPath above;
+    path.GetParent(&above);
+    Looked& looked = (*fLooked)[above.Path()];
+    const std::string url = fUrlAsWritten(bookmark.url);
+    const FreeNames::Placement placement = names->Place(
+        path.Leaf(), url,
+        [&](const std::string& candidate) -> status_t {
+            struct stat taken;
+            if (looked.bookmarks.count(candidate) != 0 || looked.folders.count(candidate) != 0
+                || (folder != nullptr && folder->GetStatFor(candidate.c_str(), &taken) == B_OK))
+                return B_FILE_EXISTS;
+            looked.bookmarks.emplace(candidate, url);
+            return B_OK;
+        },
+        [&](const std::string& candidate, std::string* existing) {
+            if (const auto found = looked.bookmarks.find(candidate);
+                found != looked.bookmarks.end()) {
+                *existing = found->second;
+                return true;
+            }
+            return folder != nullptr && looked.folders.count(candidate) == 0
+                && ReadExistingUrl(folder, candidate, existing);
+        });
+    if (placement.status != B_OK)
+        return Failed(
+            WriteFailure::NotCreated, Beside(path, placement.path).c_str(), placement.status);
+    return Placed(placement, path);
 }
 
 ExportOutcome FolderTreeHandler::Failed(
