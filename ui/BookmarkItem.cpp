@@ -1,5 +1,9 @@
 #include "BookmarkItem.h"
 
+#include <cstring>
+#include <string_view>
+#include <unordered_set>
+
 #include "Icons.h"
 
 namespace {
@@ -22,6 +26,7 @@ BookmarkItem::BookmarkItem(
     , checkIcon(checked ? CheckOn_MICN : CheckOff_MICN)
     , kindIcon(isDir ? Folder_MICN : Bookmark_MICN)
     , checked(checked)
+    , titleLength(title != nullptr ? std::strlen(title) : 0)
 {
     // The last column first: the row's cells are then made in one allocation,
     // not regrown column by column (a list of 100,000 rows feels that).
@@ -39,4 +44,53 @@ void BookmarkItem::SetChecked(bool value)
     checked = value;
     checkIcon = value ? CheckOn_MICN : CheckOff_MICN;
     SetColumnContent(kCheckColumn, checkIcon, kIconOffset, false, CheckText(value));
+}
+
+std::string BookmarkItem::Title() const
+{
+    const char* shown = GetColumnContentText(kTitleColumn);
+    return shown != nullptr ? std::string(shown, titleLength) : std::string();
+}
+
+void BookmarkItem::SetRepeat(bool value)
+{
+    if (repeat == value)
+        return;
+    repeat = value;
+    ShowMarks();
+}
+
+bool BookmarkItem::SetPreview(const std::string& text)
+{
+    if (preview == text)
+        return false;
+    preview = text;
+    ShowMarks();
+    return true;
+}
+
+void BookmarkItem::ShowMarks()
+{
+    // After the title, where it is read with it, by eye and by a screen reader.
+    const char* shown = GetColumnContentText(kTitleColumn);
+    std::string text(shown != nullptr ? shown : "", shown != nullptr ? titleLength : 0);
+    std::string marks = repeat ? "repeat" : "";
+    if (!preview.empty())
+        marks += (marks.empty() ? "" : "; ") + preview;
+    if (!marks.empty())
+        text += " \u2014 " + marks;
+    SetColumnContent(kTitleColumn, text.c_str(), false);
+}
+
+void mark_repeats(const std::vector<BookmarkItem*>& rows)
+{
+    // The rows' own URL texts, which stay where they are while the rows live.
+    std::unordered_set<std::string_view> seen;
+    seen.reserve(rows.size());
+    for (BookmarkItem* row : rows) {
+        const char* url = row->GetColumnContentText(kUrlColumn);
+        if (row->IsSuperItem() || url == nullptr || url[0] == '\0')
+            continue;
+        row->SetRepeat(!seen.insert(url).second);
+    }
 }

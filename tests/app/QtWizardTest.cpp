@@ -254,10 +254,30 @@ TEST(QtWizard, AUserConvertsNetPositiveBookmarksToFavoritesByClicksAndTyping)
                     for (int32 i = 0; i < wizard_views(w).bookmarkList->CountItems(); i++)
                         titles.push_back(
                             static_cast<BookmarkItem*>(wizard_views(w).bookmarkList->ItemAt(i))
-                                ->GetColumnContentText(kTitleColumn));
+                                ->Title());
                     return titles;
                 });
             };
+            // The title cells as drawn and read: each title with its marks.
+            auto shownCells = [&] {
+                return ReadWindow<std::vector<std::string>>([](Win_Bookmarks* w) {
+                    std::vector<std::string> cells;
+                    for (int32 i = 0; i < wizard_views(w).bookmarkList->CountItems(); i++)
+                        cells.push_back(
+                            static_cast<BookmarkItem*>(wizard_views(w).bookmarkList->ItemAt(i))
+                                ->GetColumnContentText(kTitleColumn));
+                    return cells;
+                });
+            };
+            // The destination is read for what the export will do: the home
+            // page and the folder are there, and nothing is written yet.
+            const std::vector<std::string> destinationBefore = DescribeTree(destination);
+            EXPECT_TRUE(WaitUntil([&] {
+                return shownCells()
+                    == std::vector<std::string> { "Home page \u2014 already there", "Reading",
+                           "Work \u2014 already there" };
+            })) << testing::PrintToString(shownCells());
+            EXPECT_EQ(DescribeTree(destination), destinationBefore);
             auto tickOf = [&](const std::string& title, const uint8* colour) -> Point {
                 std::vector<std::string> titles = shownTitles();
                 std::vector<Point> marks
@@ -276,6 +296,8 @@ TEST(QtWizard, AUserConvertsNetPositiveBookmarksToFavoritesByClicksAndTyping)
             // In the order a file manager shows the names: "home" before "Reading".
             EXPECT_EQ(shownTitles(),
                 (std::vector<std::string> { "Home page", "Reading", "Work", "Mail", "Wiki" }));
+            // "Wiki" is taken there by another URL: it will take the next name.
+            EXPECT_EQ(shownCells().back(), "Wiki \u2014 as Wiki (2).url");
             snooze(300000);
             Point mail = tickOf("Mail", kTickGreen);
             ASSERT_GE(mail.x, 0);
@@ -287,9 +309,9 @@ TEST(QtWizard, AUserConvertsNetPositiveBookmarksToFavoritesByClicksAndTyping)
                 user.FindColour(ScreenRect(listArea), kCrossRed[0], kCrossRed[1], kCrossRed[2])
                     .size(),
                 2u);
-            const std::vector<BView*> thirdPage { views.quitButton, views.backButton,
-                views.forwardButton };
-            EXPECT_EQ(user.TabThrough(thirdPage, 6), thirdPage);
+            const std::vector<BView*> thirdPage { views.untickRepeatsButton,
+                views.tickRepeatsButton, views.quitButton, views.backButton, views.forwardButton };
+            EXPECT_EQ(user.TabThrough(thirdPage, 8), thirdPage);
             // Once clicked, the list is worked by keys: arrows move the selection,
             // Space works the selected row's check box.
             auto selection = [&] {
