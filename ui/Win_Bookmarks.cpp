@@ -472,6 +472,7 @@ void Win_Bookmarks::ShowListReady()
 void Win_Bookmarks::ShowPreview(const ExportPreview& preview)
 {
     BookmarkCLV* list = views->bookmarkList;
+    bool changed = false;
     for (int32 i = 0; list->FullListItemAt(i) != nullptr; i++) {
         auto* row = dynamic_cast<BookmarkItem*>(list->FullListItemAt(i));
         if (row == nullptr)
@@ -484,9 +485,11 @@ void Win_Bookmarks::ShowPreview(const ExportPreview& preview)
             else if (outcome.kind == ExportKind::Renamed)
                 text = "as " + outcome.writtenAs;
         }
-        if (row->SetPreview(text))
-            list->InvalidateItem(i);
+        changed = row->SetPreview(text) || changed;
     }
+    // One redraw for them all: a preview may mark every one of 100,000 rows.
+    if (changed)
+        list->Invalidate();
 }
 
 void Win_Bookmarks::ShowWhatIsTicked()

@@ -51,8 +51,9 @@ void Export(int32 code, const std::string& destination)
     std::fflush(stdout);
 }
 
-// The preview of the records now held; fails unless every bookmark is there.
-double Preview(int32 code, const std::string& destination)
+// The preview of the records now held; fails unless every bookmark is there
+// (or, into an empty destination, none is).
+double Preview(int32 code, const std::string& destination, bool holdsAll = true)
 {
     const Clock::time_point start = Clock::now();
     std::unique_ptr<ImportExportHandler> handler = make_store_handler(code);
@@ -62,8 +63,10 @@ double Preview(int32 code, const std::string& destination)
         Fail("no preview of " + destination);
     const double seconds = Seconds(start);
     for (int32 i = 0; i < BookHandler->CountRecords(); i++) {
-        if (preview[static_cast<size_t>(i)].kind != ExportKind::AlreadyThere)
-            Fail("record " + std::to_string(i) + " is not there already in " + destination);
+        const bool there = preview[static_cast<size_t>(i)].kind == ExportKind::AlreadyThere;
+        if (there != holdsAll)
+            Fail("record " + std::to_string(i) + (holdsAll ? " is not" : " is")
+                + " there already in " + destination);
     }
     return seconds;
 }
@@ -121,16 +124,21 @@ int main(int argc, char** argv)
 
             Import(c.code, source);
             Preview(c.code, destination);  // unmeasured: warms the caches
-            std::vector<double> imports, previews;
+            // Beside it, the preview into a destination that holds nothing yet.
+            const std::string empty = work + "/empty";
+            gfbench::Recreate(empty, c.code != BROWSER_NETSCAPE);
+            std::vector<double> imports, previews, emptyPreviews;
             for (int run = 0; run < arguments.runs; run++) {
                 imports.push_back(Import(c.code, source));
                 previews.push_back(Preview(c.code, destination));
+                emptyPreviews.push_back(Preview(c.code, empty, false));
             }
             const double import = Median(imports);
             const double preview = Median(previews);
             std::fprintf(gfbench::Report(),
-                "  %-12s import %.3f s, preview %.3f s: %.2f x the import (goal: at most 1.5)\n",
-                c.name, import, preview, preview / import);
+                "  %-12s import %.3f s, preview %.3f s: %.2f x the import (goal: at most 1.5); "
+                "into an empty one %.3f s\n",
+                c.name, import, preview, preview / import, Median(emptyPreviews));
         }
     }
     if (alerts.count > 0)
