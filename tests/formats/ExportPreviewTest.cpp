@@ -20,6 +20,7 @@
 #include <Stores.h>
 
 #include "EngineTest.h"
+#include "firefox/FirefoxTestKit.h"
 
 using namespace gftest;
 namespace fs = std::filesystem;
@@ -176,13 +177,20 @@ protected:
 
     Tally TallyOf(const std::vector<ExportOutcome>& outcomes) const
     {
+        std::vector<Kind> kinds;
+        for (const ExportOutcome& outcome : outcomes)
+            kinds.push_back(outcome.kind);
+        return TallyOf(kinds);
+    }
+
+    Tally TallyOf(const std::vector<Kind>& kinds) const
+    {
         Tally tally;
         for (int32 i = 0; i < BookHandler->CountRecords(); i++) {
             const Bookmark* record = BookHandler->RecordAt(i);
             if (!record->IsSelected())
                 continue;
-            (record->isDir ? tally.folders
-                           : tally.bookmarks)[outcomes[static_cast<size_t>(i)].kind]++;
+            (record->isDir ? tally.folders : tally.bookmarks)[kinds[static_cast<size_t>(i)]]++;
         }
         return tally;
     }
@@ -317,6 +325,43 @@ TEST_F(ExportPreviewTest, EachRecordIsMarkedByTheRulesOfItsStore)
                     << outcomes[i].writtenAs;
             }
         }
+    }
+}
+
+// The final page of an export into a store kept in one file counts what the
+// store held already as there already, Firefox's profile too, which has no
+// preview: by the same rules as the table above.
+TEST_F(ExportPreviewTest, TheFinalPageCountsWhatAStoreFileHeldAlready)
+{
+    using K = Kind;
+    constexpr K W = K::Written, T = K::AlreadyThere, N = K::NotWritten;
+    const std::vector<K> merged = { T, T, W, W, T, T, W, W, N, N, T };
+    const std::vector<K> oneForOne = { T, T, W, W, T, W, W, W, N, N, T };
+    const struct {
+        int32 code;
+        const char* location;
+        const std::vector<K>& kinds;
+    } cases[] = {
+        { BROWSER_NETSCAPE, "bookmarks.html", merged },
+        { BROWSER_OPERA, "bookmarks.adr", oneForOne },
+        { BROWSER_XBEL, "bookmarks.xml", oneForOne },
+        { BROWSER_CHROMIUM, "Default", merged },
+        { BROWSER_FIREFOX, "profile", merged },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(find_store(c.code)->label);
+        if (c.code == BROWSER_CHROMIUM)
+            MakeDir(c.location);
+        if (c.code == BROWSER_FIREFOX) {
+            MakeDir(c.location);
+            MakeEmptyPlaces(At(c.location));
+        }
+        LoadSource(&kPart);
+        ASSERT_TRUE(Export(c.code, At(c.location)));
+        LoadSource();
+        ASSERT_TRUE(Export(c.code, At(c.location)));
+        EXPECT_EQ(Counted(BookHandler->ExportCounts()), TallyOf(c.kinds));
+        EXPECT_TRUE(fAlerts.seen.empty()) << fAlerts.seen.front().Line();
     }
 }
 
