@@ -3,9 +3,11 @@
 
 #include <Bookmark.h>
 #include <BookmarkHandler.h>
+#include <DefaultTicks.h>
 #include <ImportExportHandler.h>
 #include <Path.h>
 #include <Stores.h>
+#include <UrlNames.h>
 
 #include <BookmarkItem.h>
 #include <Win_Bookmarks.h>
@@ -180,15 +182,22 @@ void App_Bookmarks::Import()
     // first: without a source there is nothing to read.
     if (importHandler != nullptr && BookHandler->sourcePath.Path() != nullptr)
         importHandler->Import(&BookHandler->sourcePath);
+    // The ticks follow the pair chosen now: read again after a step back, the
+    // list starts afresh.
+    const Store* destination = find_store(exportChoice);
+    untick_what_cannot_open(
+        *BookHandler, destination != nullptr && destination->keepsFirefoxQueries);
 
     if (!Win_Bookmarks::LockMain())
         return;
     const int32 count = BookHandler->CountRecords();
     listRows.reserve(count);
+    std::string untitled;
     for (int32 i = 0; i < count; i++) {
         currentBookmark = BookHandler->RecordAt(i);
-        BookmarkItem* row = new BookmarkItem(currentBookmark->url, currentBookmark->title,
-            currentBookmark->isDir, currentBookmark->IsSelected(), currentBookmark->level);
+        BookmarkItem* row
+            = new BookmarkItem(currentBookmark->url, shown_title(*currentBookmark, untitled),
+                currentBookmark->isDir, currentBookmark->IsSelected(), currentBookmark->level);
         listRows.push_back(row);
     }
     currentBookmark = nullptr;

@@ -17,22 +17,22 @@ BookmarkHandler::~BookmarkHandler()
 }
 
 const Bookmark& BookmarkHandler::Add(std::string_view url, std::string_view title,
-    const RecordExtras& extras, bool isDir, uint32 level)
+    const RecordExtras& extras, bool isDir, uint32 level, BrowserRoot root)
 {
     const char* const texts[5] = { fArena.Copy(extras.extra1), fArena.Copy(extras.extra2),
         fArena.Copy(extras.extra3), fArena.Copy(extras.extra4), fArena.Copy(extras.extra5) };
     const char* const urlText = fArena.Copy(url);
     const char* const titleText = fArena.Copy(title);
     auto* record = new (fArena.Allocate(sizeof(Bookmark), alignof(Bookmark)))
-        Bookmark(urlText, titleText, texts, isDir, level);
+        Bookmark(urlText, titleText, texts, isDir, level, root);
     bookmarks.AddItem(record);
     return *record;
 }
 
 const Bookmark& BookmarkHandler::AddFolder(
-    std::string_view title, uint32 level, const RecordExtras& extras)
+    std::string_view title, uint32 level, const RecordExtras& extras, BrowserRoot root)
 {
-    const Bookmark& record = Add({}, title, extras, true, level);
+    const Bookmark& record = Add({}, title, extras, true, level, root);
     dirCount++;
     return record;
 }
@@ -40,7 +40,7 @@ const Bookmark& BookmarkHandler::AddFolder(
 const Bookmark& BookmarkHandler::AddBookmark(
     std::string_view url, std::string_view title, uint32 level, const RecordExtras& extras)
 {
-    const Bookmark& record = Add(url, title, extras, false, level);
+    const Bookmark& record = Add(url, title, extras, false, level, BrowserRoot::None);
     urlCount++;
     return record;
 }

@@ -10,7 +10,8 @@
 #include "Bookmark.h"
 
 // The record's title made usable as one name in the current folder, cut to
-// at most `longest` bytes (ImportExportHandler::ExportNameLength).
+// at most `longest` bytes (ImportExportHandler::ExportNameLength); a bookmark
+// without a title is named by its URL (url_name).
 std::string make_export_name(const Bookmark& record, size_t longest);
 
 // Moves the export's progress bar, if one is shown, to record `index` of `count`.

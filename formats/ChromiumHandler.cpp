@@ -13,7 +13,7 @@ std::vector<ChromiumEntry> ChromiumEntriesOf(const std::vector<StoreEntry>& entr
     merged.reserve(entries.size());
     for (const StoreEntry& entry : entries) {
         merged.push_back({ entry.isDir, entry.level, entry.title, entry.url, entry.added,
-            entry.visited, entry.modified });
+            entry.visited, entry.modified, entry.root });
     }
     return merged;
 }
@@ -41,6 +41,7 @@ std::string ChromiumHandler::ReadStore(
         entry.added = std::move(one.added);
         entry.visited = std::move(one.lastVisit);
         entry.modified = std::move(one.modified);
+        entry.root = one.root;
         entries->push_back(std::move(entry));
     }
     return "";

@@ -33,7 +33,7 @@ bool FileStoreHandler::Import(BPath* path)
         const RecordExtras extras { entry.description, entry.added, entry.visited, entry.modified,
             entry.keyword };
         if (entry.isDir) {
-            BookHandler->AddFolder(entry.title, entry.level, extras);
+            BookHandler->AddFolder(entry.title, entry.level, extras, entry.root);
             folders.push_back(entry.title);
         } else {
             BookHandler->AddBookmark(entry.url, entry.title, entry.level, extras);
@@ -67,6 +67,7 @@ std::vector<StoreEntry> FileStoreHandler::TickedEntries(std::vector<int32>* reco
         entry.visited = record->extra3;
         entry.modified = record->extra4;
         entry.keyword = record->extra5;
+        entry.root = record->root;
         entries.push_back(std::move(entry));
         records->push_back(i);
         if (record->isDir)

@@ -23,6 +23,7 @@ std::string FirefoxHandler::ReadStore(const std::string& location, std::vector<S
         entry.visited = std::move(read.lastVisit);
         entry.modified = std::move(read.lastModified);
         entry.keyword = std::move(read.keyword);
+        entry.root = read.root;
         entries->push_back(std::move(entry));
     }
     return "";
@@ -35,7 +36,7 @@ std::string FirefoxHandler::MergeStore(
     merged.reserve(entries.size());
     for (const StoreEntry& entry : entries) {
         merged.push_back({ entry.isDir, entry.level, entry.title, entry.url, entry.description,
-            entry.added, entry.visited, entry.modified, entry.keyword });
+            entry.added, entry.visited, entry.modified, entry.keyword, entry.root });
     }
     FirefoxMergeCounts counts;
     const FirefoxStatus status

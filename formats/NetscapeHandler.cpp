@@ -194,8 +194,8 @@ void NetscapeHandler::AddRecord(const NetscapeEntry& entry, std::vector<std::str
     const std::string visited = CountOf(entry, "LAST_VISIT");
     const std::string modified = CountOf(entry, "LAST_MODIFIED");
     if (entry.kind == NetscapeEntry::kFolder) {
-        BookHandler->AddFolder(
-            entry.title, entry.level, { entry.description, added, visited, modified, {} });
+        BookHandler->AddFolder(entry.title, entry.level,
+            { entry.description, added, visited, modified, {} }, NetscapeRootOf(entry));
         folders->push_back(entry.title);
     } else {
         BookHandler->AddBookmark(entry.url, entry.title, entry.level,

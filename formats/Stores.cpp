@@ -68,7 +68,8 @@ std::span<const Store> all_stores()
             StoreKind::File, "bookmarks.html", "Bookmark files (*.html *.htm)",
             StoreActivity::Progress, Make<NetscapeHandler>, looks_like_netscape_file,
             "Netscape: the bookmarks.html file that Firefox, Chrome, Edge and Safari export and "
-            "import" },
+            "import",
+            nullptr, true },
         { BROWSER_EXPLORER, "Explorer", { "<C:/WINDOWS>/Favorites" }, StoreDefaultKind::Hint,
             StoreKind::Folder, nullptr, nullptr, StoreActivity::Spinning, Make<ExplorerHandler>,
             looks_like_favorites_folder,
@@ -91,7 +92,8 @@ std::span<const Store> all_stores()
         { BROWSER_FIREFOX, "Firefox", { "~/.mozilla/firefox/<profile>" }, StoreDefaultKind::Place,
             StoreKind::FolderOrFile, nullptr, "Firefox bookmarks (places.sqlite)",
             StoreActivity::Progress, Make<FirefoxHandler>, looks_like_firefox_profile,
-            "Firefox: the bookmarks of a Firefox profile (its places.sqlite)", FirefoxDefaults },
+            "Firefox: the bookmarks of a Firefox profile (its places.sqlite)", FirefoxDefaults,
+            true },
         // Chromium, Chrome, Edge, Brave or Vivaldi: a profile folder or its Bookmarks file.
         { BROWSER_CHROMIUM, "Chromium", { "~/.config/chromium/<profile>" }, StoreDefaultKind::Place,
             StoreKind::FolderOrFile, nullptr, "Chromium bookmarks (Bookmarks)",

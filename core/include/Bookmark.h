@@ -8,6 +8,8 @@
 
 #include <SupportDefs.h>
 
+#include "BrowserRoot.h"
+
 struct Bookmark {
     Bookmark(const Bookmark&) = delete;
     Bookmark& operator=(const Bookmark&) = delete;
@@ -28,10 +30,11 @@ struct Bookmark {
     const char* extra5;
     bool isDir;
     std::atomic<bool> selected;
+    BrowserRoot root;  // in the room the flags leave before the level: no record grows
     uint32 level;
 
 private:
     friend struct BookmarkHandler;
     Bookmark(const char* url, const char* title, const char* const (&extras)[5], bool isDir,
-        uint32 level);
+        uint32 level, BrowserRoot root);
 };

@@ -8,6 +8,7 @@
 #include <Path.h>
 #include <SupportDefs.h>
 
+#include "BrowserRoot.h"
 #include "ConversionTally.h"
 #include "RecordArena.h"
 
@@ -33,9 +34,9 @@ struct BookmarkHandler {
 
     // Append a record and count it in dirCount or urlCount. Its texts are
     // copied whole into the arena, each up to its first NUL: the caller's may
-    // go at once.
-    const Bookmark& AddFolder(
-        std::string_view title, uint32 level, const RecordExtras& extras = {});
+    // go at once. A folder that is one of its browser's top folders says which.
+    const Bookmark& AddFolder(std::string_view title, uint32 level, const RecordExtras& extras = {},
+        BrowserRoot root = BrowserRoot::None);
     const Bookmark& AddBookmark(std::string_view url, std::string_view title, uint32 level,
         const RecordExtras& extras = {});
     int32 CountRecords() const;
@@ -77,7 +78,7 @@ private:
     ExportTally exportTally;
 
     const Bookmark& Add(std::string_view url, std::string_view title, const RecordExtras& extras,
-        bool isDir, uint32 level);
+        bool isDir, uint32 level, BrowserRoot root);
 
     RecordArena fArena;
 };

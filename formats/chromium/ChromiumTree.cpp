@@ -20,6 +20,10 @@ namespace {
 constexpr int64_t kEpochDelta = 11644473600;
 constexpr int64_t kMicro = 1000000;
 
+// Firefox's menu, which Chromium has no root for: a conversion keeps it as a
+// folder of this title in "Other bookmarks", and takes it back from there.
+constexpr const char* kFirefoxMenuTitle = "Bookmarks Menu";
+
 std::string AsUtf8(const std::string& text)
 {
     return IsValidUtf8(text) ? text : ValidUtf8(text);
@@ -101,6 +105,22 @@ private:
         return nullptr;
     }
 
+    // The root a browser's top folder goes into; nullptr for Firefox's menu,
+    // which goes into "Other bookmarks" as a folder, and for no mark.
+    ChromiumNode* RootMarked(BrowserRoot mark)
+    {
+        switch (mark) {
+        case BrowserRoot::Toolbar:
+            return &fStore->roots[kBookmarkBar];
+        case BrowserRoot::Other:
+            return &fStore->roots[kOtherBookmarks];
+        case BrowserRoot::Mobile:
+            return &fStore->roots[kMobileBookmarks];
+        default:
+            return nullptr;
+        }
+    }
+
     FolderIndex& IndexOf(ChromiumNode* folder)
     {
         auto found = fIndex.find(folder);
@@ -111,10 +131,13 @@ private:
 
     ChromiumNode* Place(ChromiumNode* parent, const ChromiumEntry& entry)
     {
-        const std::string title = AsUtf8(entry.title);
+        // Firefox's menu goes in under the one title that brings it back.
+        const bool menu = parent == nullptr && entry.isFolder && entry.root == BrowserRoot::Menu;
+        const std::string title = menu ? std::string(kFirefoxMenuTitle) : AsUtf8(entry.title);
         if (parent == nullptr) {
             if (entry.isFolder) {
-                if (ChromiumNode* root = RootTitled(title)) {
+                if (ChromiumNode* root = RootMarked(entry.root); root != nullptr
+                    || (entry.root == BrowserRoot::None && (root = RootTitled(title)) != nullptr)) {
                     fCounts.matched++;
                     return root;
                 }
@@ -264,6 +287,18 @@ int64_t ChromiumTimeNow()
 
 namespace {
 
+BrowserRoot RootMark(ChromiumRoot root)
+{
+    switch (root) {
+    case kBookmarkBar:
+        return BrowserRoot::Toolbar;
+    case kOtherBookmarks:
+        return BrowserRoot::Other;
+    default:
+        return BrowserRoot::Mobile;
+    }
+}
+
 // Moves the texts when the store is given to be used up, else copies them.
 template <typename Store, typename Node>
 std::vector<ChromiumEntry> Flatten(Store& store)
@@ -289,6 +324,7 @@ std::vector<ChromiumEntry> Flatten(Store& store)
     for (int r = 0; r < kRootCount && store.hasRoots; r++) {
         add(store.roots[r], 0);
         entries.back().title = ChromiumRootTitle(static_cast<ChromiumRoot>(r));
+        entries.back().root = RootMark(static_cast<ChromiumRoot>(r));
         // The folders being gone through, from the root down, each with its next child.
         std::vector<std::pair<Node*, size_t>> open { { &store.roots[r], 0 } };
         while (!open.empty()) {
@@ -299,6 +335,9 @@ std::vector<ChromiumEntry> Flatten(Store& store)
             }
             Node& child = *folder->children[next++];
             add(child, open.size());
+            if (r == kOtherBookmarks && open.size() == 1 && entries.back().isFolder
+                && entries.back().title == kFirefoxMenuTitle)
+                entries.back().root = BrowserRoot::Menu;
             if (child.kind == ChromiumNode::kFolder && !child.children.empty())
                 open.emplace_back(&child, 0);
         }

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include <BrowserRoot.h>
+
 // One member of a JSON object in the file's order. A member the codec knows
 // keeps only its key here (its value lives in the node's fields); any other
 // keeps its value as JSON text, so a rewrite gives it back as it was.
@@ -93,6 +95,11 @@ struct ChromiumEntry {
     std::string added;
     std::string lastVisit;
     std::string modified;
+    // Read: the root a top folder is, and Firefox's menu kept as a folder
+    // "Bookmarks Menu" right in the other bookmarks. Merged: a marked top
+    // folder goes into Chromium's like; Firefox's menu, which has none, goes
+    // into "Other bookmarks" as a folder "Bookmarks Menu", whatever its title.
+    BrowserRoot root = BrowserRoot::None;
 };
 
 // Microseconds since 1601 to the record's seconds since 1970 and back; a time
@@ -121,9 +128,11 @@ struct ChromiumMergeCounts {
 // Whether a URL starts with a scheme and its colon, as every URL Chromium keeps does.
 bool HasUrlScheme(const std::string& url);
 
-// Merges entries (pre-order with levels) into the store. A top folder whose
-// title is a root's (as the file or Chromium titles it) is that root; any other
-// top entry goes into "Other bookmarks", as Chromium's own import does. Inside,
+// Merges entries (pre-order with levels) into the store. A top folder marked
+// as a browser's toolbar, other or mobile bookmarks is that root of Chromium's;
+// one without a mark whose title is a root's (as the file or Chromium titles
+// it) is that root; any other top entry, Firefox's menu too, goes into "Other
+// bookmarks", as Chromium's own import does. Inside,
 // a folder with the same title at the same place is the same folder; a
 // bookmark is the same only when its title and URL are both the same, and each
 // node there answers for one entry at most. Everything else is added, whole.

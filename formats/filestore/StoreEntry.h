@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include <BrowserRoot.h>
 #include <SupportDefs.h>
 
 struct StoreEntry {
@@ -20,4 +21,6 @@ struct StoreEntry {
     // Read from the store but not to be copied unless the user asks (a trash
     // folder and what it holds): the list shows it unticked.
     bool unticked = false;
+    // A browser's top folder, which a browser's store takes into its own like.
+    BrowserRoot root = BrowserRoot::None;
 };

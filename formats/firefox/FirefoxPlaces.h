@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include <BrowserRoot.h>
 #include <SupportDefs.h>
 
 // The schema versions (PRAGMA user_version) this code was tried against, with
@@ -63,6 +64,11 @@ struct FirefoxEntry {
     std::string lastVisit;
     std::string lastModified;
     std::string keyword;
+    // Read: which top folder a top-level entry is. Merged: a marked folder at
+    // the top, or directly inside a top folder, goes into Firefox's like
+    // (Chromium's bar into the toolbar, its other bookmarks into the other
+    // bookmarks, a menu kept inside them back into the menu).
+    BrowserRoot root = BrowserRoot::None;
 };
 
 // The tree's folders and bookmarks in pre-order with levels (the top folders
@@ -81,8 +87,11 @@ struct FirefoxMergeCounts {
 
 // Merges the entries (pre-order with levels) into the store, in one
 // transaction, after replacing places.sqlite.gleanfold-backup beside it with
-// a copy of the database. A top-level folder titled as a top folder merges
-// into it; any other top-level entry goes into the bookmarks menu, as
+// a copy of the database. A top-level folder marked as a browser's top folder
+// (or, unmarked, titled as one of Firefox's) merges into that top folder, as
+// does a marked folder directly inside a top folder (the menu that a Chromium
+// store keeps in its other bookmarks); any other top-level entry goes into the
+// bookmarks menu, as
 // Firefox's HTML import places a file's top list. A folder with the same title
 // at the same place is the same folder; a bookmark is the same only with the
 // same title and URL in the same folder, each existing one answering for at

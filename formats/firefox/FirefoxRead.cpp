@@ -22,6 +22,8 @@ constexpr std::string_view kRootGuids[]
     = { "menu________", "toolbar_____", "unfiled_____", "mobile______" };
 constexpr const char* kRootTitles[]
     = { "Bookmarks Menu", "Bookmarks Toolbar", "Other Bookmarks", "Mobile Bookmarks" };
+constexpr BrowserRoot kRootKinds[]
+    = { BrowserRoot::Menu, BrowserRoot::Toolbar, BrowserRoot::Other, BrowserRoot::Mobile };
 constexpr std::string_view kTagsGuid = "tags________";
 constexpr int kUnfiledRoot = 2;
 constexpr int kMobileRoot = 3;
@@ -341,6 +343,10 @@ std::vector<FirefoxEntry> FirefoxEntriesOf(const FirefoxTree& tree)
         entry.lastModified = seconds(node.lastModified);
         entry.lastVisit = seconds(node.lastVisit);
         entry.keyword = node.keyword;
+        for (int which = 0; level == 0 && entry.isDir && which < 4; which++) {
+            if (node.guid == kRootGuids[which])
+                entry.root = kRootKinds[which];
+        }
         entries.push_back(std::move(entry));
         for (auto child = node.children.rbegin(); child != node.children.rend(); ++child)
             pending.emplace_back(*child, level + 1);

@@ -27,6 +27,22 @@ constexpr const char* kRootGuids[]
     = { "menu________", "toolbar_____", "unfiled_____", "mobile______" };
 constexpr const char* kRootTitles[]
     = { "Bookmarks Menu", "Bookmarks Toolbar", "Other Bookmarks", "Mobile Bookmarks" };
+// The root each mark goes into, by the index of kRootGuids; -1 for none.
+int RootIndexOf(BrowserRoot root)
+{
+    switch (root) {
+    case BrowserRoot::Menu:
+        return 0;
+    case BrowserRoot::Toolbar:
+        return 1;
+    case BrowserRoot::Other:
+        return 2;
+    case BrowserRoot::Mobile:
+        return 3;
+    default:
+        return -1;
+    }
+}
 constexpr int64 kTypeBookmark = 1;
 constexpr int64 kTypeFolder = 2;
 // Firefox's SYNC_STATUS.NEW: an item made here that Sync has not yet seen.
@@ -170,6 +186,7 @@ public:
         // open[level]: the folder that entries of that level go into; 0 for the top,
         // whose entries go into the menu unless they are a top folder themselves.
         std::vector<int64> open { 0 };
+        auto isRoot = [&roots](int64 id) { return std::find(roots, roots + 4, id) != roots + 4; };
         counts->there.assign(entries.size(), false);
         for (size_t index = 0; index < entries.size(); index++) {
             const FirefoxEntry& entry = entries[index];
@@ -186,19 +203,22 @@ public:
             } told { counts, thereBefore, index };
             open.resize(std::min<size_t>(entry.level, open.size() - 1) + 1);
             int64 parent = open.back();
-            if (parent == 0) {
-                int which = -1;
-                for (int k = 0; entry.isDir && k < 4; k++) {
-                    if (entry.title == kRootTitles[k])
-                        which = k;
-                }
-                if (which >= 0) {
-                    counts->foldersMerged++;
-                    open.push_back(roots[which]);
-                    continue;
-                }
-                parent = roots[0];
+            // A browser's top folder is Firefox's like; one kept inside a top
+            // folder (the menu in Chromium's other bookmarks) goes back too.
+            int which = -1;
+            if (entry.isDir && (parent == 0 || isRoot(parent)))
+                which = RootIndexOf(entry.root);
+            for (int k = 0; which < 0 && parent == 0 && entry.isDir && k < 4; k++) {
+                if (entry.title == kRootTitles[k])
+                    which = k;
             }
+            if (which >= 0) {
+                counts->foldersMerged++;
+                open.push_back(roots[which]);
+                continue;
+            }
+            if (parent == 0)
+                parent = roots[0];
             FirefoxStatus status;
             Folder* folder = Load(parent, &status);
             if (folder == nullptr)

@@ -78,6 +78,10 @@ struct Store {
     // the places found, whole paths, looked for before `defaults`; nullptr
     // for a store whose defaults say it all.
     std::vector<std::string> (*findDefaults)() = nullptr;
+    // As a destination it keeps Firefox's queries ("place:" bookmarks) for a
+    // Firefox to run: Firefox itself, and the bookmark file it imports. Into
+    // any other store they come unticked.
+    bool keepsFirefoxQueries = false;
 };
 
 // Every row, in the order of the codes.

@@ -40,7 +40,40 @@ std::string BookmarkKey(const NetscapeEntry& entry)
     return FolderKey(entry) + '\0' + ValidUtf8(entry.url);
 }
 
+// The attribute that marks a browser's top folder in the top list, as Firefox
+// and Chromium write and read it; nullptr for a mark the file has none for.
+const char* RootAttribute(BrowserRoot root)
+{
+    switch (root) {
+    case BrowserRoot::Toolbar:
+        return "PERSONAL_TOOLBAR_FOLDER";
+    case BrowserRoot::Other:
+        return "UNFILED_BOOKMARKS_FOLDER";
+    case BrowserRoot::Menu:
+        return "BOOKMARKS_MENU";
+    default:
+        return nullptr;
+    }
+}
+
+bool Marked(const NetscapeEntry& entry, const char* attribute)
+{
+    const std::string& value = entry.Attribute(attribute);
+    return !value.empty() && value != "false";
+}
+
 }  // namespace
+
+BrowserRoot NetscapeRootOf(const NetscapeEntry& entry)
+{
+    if (entry.kind != NetscapeEntry::kFolder || entry.level != 0)
+        return BrowserRoot::None;
+    for (const BrowserRoot root : { BrowserRoot::Toolbar, BrowserRoot::Other, BrowserRoot::Menu }) {
+        if (Marked(entry, RootAttribute(root)))
+            return root;
+    }
+    return BrowserRoot::None;
+}
 
 NetscapeNode::~NetscapeNode()
 {
@@ -175,6 +208,18 @@ bool NetscapeMerge::Place(uint32 depth, const Bookmark& record)
     OpenFolder& parent = fOpen.back();
     std::vector<NetscapeNode>& siblings = parent.node->children;
     NetscapeEntry entry = EntryForRecord(record);
+    // A browser's top folder in the top list is the file's folder of that
+    // mark, whatever its title; a new one is marked, for the browsers.
+    const char* mark = fOpen.size() == 1 && record.isDir ? RootAttribute(record.root) : nullptr;
+    if (mark != nullptr) {
+        for (NetscapeNode& sibling : siblings) {
+            if (sibling.entry.kind == NetscapeEntry::kFolder && Marked(sibling.entry, mark)) {
+                Open(&sibling);
+                return true;
+            }
+        }
+        entry.SetAttribute(mark, "true");
+    }
     const std::string key = record.isDir ? entry.title : entry.title + '\0' + entry.url;
     size_t at = parent.Take(entry.kind, key);
     const bool found = at != static_cast<size_t>(-1);

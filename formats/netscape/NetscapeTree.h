@@ -9,6 +9,8 @@
 #include <utility>
 #include <vector>
 
+#include <BrowserRoot.h>
+
 #include "NetscapeEntry.h"
 
 struct Bookmark;
@@ -36,6 +38,11 @@ struct NetscapeNode {
 // the record list: an entry is at most one level deeper than a folder before it).
 NetscapeNode BuildNetscapeTree(const std::vector<NetscapeEntry>& entries);
 
+// The browser's top folder a folder of the top list is, by the attribute
+// Firefox and Chromium mark it with (PERSONAL_TOOLBAR_FOLDER,
+// UNFILED_BOOKMARKS_FOLDER, BOOKMARKS_MENU); None for any other entry.
+BrowserRoot NetscapeRootOf(const NetscapeEntry& entry);
+
 // The entries of the tree in document order, with their levels.
 std::vector<NetscapeEntry> FlattenNetscapeTree(const NetscapeNode& root);
 
@@ -49,7 +56,9 @@ public:
 
     // Places the record inside the folder `depth` folders below the top that
     // the latest Place calls opened (0: the top list); a folder record opens
-    // the folder it is merged into. True when the file held it already.
+    // the folder it is merged into. True when the file held it already. A
+    // browser's top folder in the top list merges into the file's folder of
+    // that mark (Firefox's toolbar into Chromium's bar), or is added marked.
     bool Place(uint32 depth, const Bookmark& record);
 
     const NetscapeNode& Root() const { return fRoot; }

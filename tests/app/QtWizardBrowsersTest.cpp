@@ -79,8 +79,8 @@ std::vector<std::string> ShownTitles()
     return ReadWindow<std::vector<std::string>>([](Win_Bookmarks* w) {
         std::vector<std::string> titles;
         for (int32 i = 0; i < wizard_views(w).bookmarkList->CountItems(); i++)
-            titles.push_back(static_cast<BookmarkItem*>(wizard_views(w).bookmarkList->ItemAt(i))
-                                 ->GetColumnContentText(kTitleColumn));
+            titles.push_back(
+                static_cast<BookmarkItem*>(wizard_views(w).bookmarkList->ItemAt(i))->Title());
         return titles;
     });
 }
@@ -168,8 +168,8 @@ std::vector<std::string> Without(std::vector<std::string> outline, const std::st
     return outline;
 }
 
-// Where a browser puts the top folders of what it is given: a folder titled
-// as one of its roots is that root, and anything else goes whole into its
+// Where a browser puts the top folders of what it is given: the other
+// browser's top folder is its like, and anything else goes whole into its
 // fallback root, after what each root held `before`. A root shows when it
 // showed before or holds something now.
 struct Roots {
@@ -231,10 +231,29 @@ std::vector<std::string> Placed(const std::vector<std::string>& before,
     return outline;
 }
 
-const Roots kChromiumRoots { { "Bookmarks bar", "Other bookmarks", "Mobile bookmarks" }, {},
+// Firefox's menu, which Chromium has no like of, goes whole into its other bookmarks.
+const Roots kChromiumRoots { { "Bookmarks bar", "Other bookmarks", "Mobile bookmarks" },
+    { { "Bookmarks Toolbar", "Bookmarks bar" }, { "Other Bookmarks", "Other bookmarks" },
+        { "Mobile Bookmarks", "Mobile bookmarks" } },
     "Other bookmarks" };
-const Roots kFirefoxRoots { { "Bookmarks Menu", "Bookmarks Toolbar", "Other Bookmarks" }, {},
+const Roots kFirefoxRoots { { "Bookmarks Menu", "Bookmarks Toolbar", "Other Bookmarks",
+                                "Mobile Bookmarks" },
+    { { "Bookmarks bar", "Bookmarks Toolbar" }, { "Other bookmarks", "Other Bookmarks" },
+        { "Mobile bookmarks", "Mobile Bookmarks" } },
     "Bookmarks Menu" };
+
+// The lines of the top folder `title` in `outline`, itself first; none when it is not there.
+std::vector<std::string> TopFolder(
+    const std::vector<std::string>& outline, const std::string& title)
+{
+    auto start = std::find(outline.begin(), outline.end(), "D " + title);
+    if (start == outline.end())
+        return {};
+    auto end = start + 1;
+    while (end != outline.end() && end->starts_with("  "))
+        ++end;
+    return { start, end };
+}
 
 class QtWizardBrowsers : public testing::Test {
 protected:
@@ -301,8 +320,19 @@ void MoveChromiumIntoFirefox(int32 chromium, int32 firefox, const std::string& u
     EXPECT_EQ(FirstDifference(c.listed, tree), "");
     EXPECT_EQ(FirstDifference(c.ticked, Without(Without(tree, untick[0]), untick[1])), "");
 
+    // Firefox's bookmark file leaves its mobile bookmarks out: they are read
+    // from the profile the browser started on and left.
+    const std::vector<std::string> placed = Placed(before, c.ticked, kFirefoxRoots);
+    const std::vector<std::string> mobile = TopFolder(placed, "Mobile Bookmarks");
+    std::vector<std::string> shown = placed;
+    if (!mobile.empty())
+        shown = Without(shown, "Mobile Bookmarks");
+    EXPECT_EQ(FirstDifference(TreeFirefoxShows(profile), shown), "");
+    FirefoxTree kept;
+    ASSERT_TRUE(ReadFirefoxPlaces(profile + "/places.sqlite", &kept).Ok());
     EXPECT_EQ(
-        FirstDifference(TreeFirefoxShows(profile), Placed(before, c.ticked, kFirefoxRoots)), "");
+        FirstDifference(TopFolder(Outline(kept, { false, false }), "Mobile Bookmarks"), mobile),
+        "");
 }
 
 // A tree with the hard cases in all three roots, written into the profile here.

@@ -51,8 +51,8 @@ std::vector<std::string> ShownTitles()
     return ReadWindow<std::vector<std::string>>([](Win_Bookmarks* w) {
         std::vector<std::string> titles;
         for (int32 i = 0; i < wizard_views(w).bookmarkList->CountItems(); i++)
-            titles.push_back(static_cast<BookmarkItem*>(wizard_views(w).bookmarkList->ItemAt(i))
-                                 ->GetColumnContentText(kTitleColumn));
+            titles.push_back(
+                static_cast<BookmarkItem*>(wizard_views(w).bookmarkList->ItemAt(i))->Title());
         return titles;
     });
 }
@@ -134,6 +134,8 @@ TEST(QtWizardNetscape, AUserImportsABookmarkFileIntoFavorites)
            "        <DT><A HREF=\"https://paper.example/\">A paper on caf&eacute;s</A>\n"
            "    </DL><p>\n"
            "    <DT><A HREF=\"https://news.example/\">News</A>\n"
+           "    <DT><A HREF=\"place:sort=8&amp;maxResults=10\">Most Visited</A>\n"
+           "    <DT><A HREF=\"https://example.com/a/b/?q=1\"></A>\n"
            "</DL><p>\n";
     const std::string favorites = root + "/Favorites";
     make_dir(favorites);
@@ -156,7 +158,18 @@ TEST(QtWizardNetscape, AUserImportsABookmarkFileIntoFavorites)
         }));
         ClickUntil(views.forwardButton, [] { return Page() == 2; });
         ASSERT_TRUE(WaitUntil(ListReady));
-        EXPECT_EQ(ShownTitles(), (std::vector<std::string> { "Bookmarks bar", "Reading", "News" }));
+        // A query only Firefox runs comes unticked; a bookmark without a title shows its URL.
+        EXPECT_EQ(ShownTitles(),
+            (std::vector<std::string> {
+                "Bookmarks bar", "Reading", "News", "Most Visited", "example.com/a/b" }));
+        EXPECT_EQ(ReadWindow<std::vector<bool>>([](Win_Bookmarks* w) {
+            std::vector<bool> ticks;
+            for (int32 i = 0; i < wizard_views(w).bookmarkList->CountItems(); i++)
+                ticks.push_back(
+                    static_cast<BookmarkItem*>(wizard_views(w).bookmarkList->ItemAt(i))->checked);
+            return ticks;
+        }),
+            (std::vector<bool> { true, true, true, false, true }));
 
         // Open both folders by keys for the picture: a click on a title gives the list the keys.
         const std::string id = VisibleWindow("^Gleanfold$");
@@ -175,10 +188,10 @@ TEST(QtWizardNetscape, AUserImportsABookmarkFileIntoFavorites)
         snooze(300000);
         for (const char* keys : { "Home Right", "Down Down Down Right", "Home" })
             EXPECT_TRUE(Shell(std::string("xdotool key --delay 150 ") + keys));
-        EXPECT_TRUE(WaitUntil([] { return ShownTitles().size() == 6; }));
+        EXPECT_TRUE(WaitUntil([] { return ShownTitles().size() == 8; }));
         EXPECT_EQ(ShownTitles(),
-            (std::vector<std::string> {
-                "Bookmarks bar", "Mail", "Team wiki", "Reading", "A paper on cafés", "News" }));
+            (std::vector<std::string> { "Bookmarks bar", "Mail", "Team wiki", "Reading",
+                "A paper on cafés", "News", "Most Visited", "example.com/a/b" }));
         SaveWindowPicture(shots + "/wizard-netscape-list.png");
 
         Click(views.forwardButton);
@@ -193,6 +206,7 @@ TEST(QtWizardNetscape, AUserImportsABookmarkFileIntoFavorites)
             "F Bookmarks bar/Team wiki.url | URL=https://wiki.example/",
             "F News.url | URL=https://news.example/",
             "F Reading/A paper on cafés.url | URL=https://paper.example/",
+            "F example.com_a_b.url | URL=https://example.com/a/b/?q=1",
         }));
 }
 

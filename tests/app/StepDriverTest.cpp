@@ -331,6 +331,63 @@ TEST_F(StepDriver, ASecondImportReplacesTheFirstAndAChosenSourceAtStepTwoImports
     EXPECT_EQ(BookHandler->urlCount, 4);  // counted across the three imports
 }
 
+// The list's ticks are the chosen pair's: a Firefox query
+// and a recycle bin come unticked unless the destination keeps them for Firefox, and
+// after a step back to another destination the ticks follow it. A bookmark
+// without a title shows, and is written into a folder store, by its URL.
+TEST_F(StepDriver, TheListsTicksFollowThePairAndAnUntitledBookmarkShowsItsUrl)
+{
+    const std::string file = At("bookmarks.html");
+    write_file(file,
+        "<!DOCTYPE NETSCAPE-Bookmark-file-1>\n<DL><p>\n"
+        "<DT><A HREF=\"place:sort=8&amp;maxResults=10\">Most Visited</A>\n"
+        "<DT><A HREF=\"https://example.com/a/b/?q=1\"></A>\n"
+        "<DT><H3>$RECYCLE.BIN</H3>\n<DL><p>\n"
+        "<DT><A HREF=\"https://deleted.example/\">Deleted</A>\n</DL><p>\n"
+        "<DT><A HREF=\"https://kept.example/\">Kept</A>\n</DL><p>\n");
+    const std::string destination = At("out");
+    make_dir(destination);
+    Start();
+    auto ticks = [this] {
+        std::vector<std::pair<std::string, bool>> shown;
+        for (const RowState& row : Rows()) {
+            EXPECT_EQ(row.checked, row.selected) << row.title;
+            shown.emplace_back(row.title, row.checked);
+        }
+        return shown;
+    };
+    using Ticks = std::vector<std::pair<std::string, bool>>;
+    ImportFrom(BROWSER_NETSCAPE, file, BROWSER_EXPLORER, destination);
+    EXPECT_EQ(ticks(),
+        (Ticks { { "Most Visited", false }, { "example.com/a/b", true }, { "$RECYCLE.BIN", false },
+            { "Deleted", false }, { "Kept", true } }));
+
+    Send(MSG_RWD);
+    Send(MSG_RWD);
+    ChooseBrowsers(BROWSER_NETSCAPE, BROWSER_NETSCAPE);
+    Send(MSG_FWD);
+    ChooseDestination(At("copy.html"));
+    Send(MSG_FWD);
+    ASSERT_EQ(app->Step(), 2);
+    EXPECT_EQ(ticks(),
+        (Ticks { { "Most Visited", true }, { "example.com/a/b", true }, { "$RECYCLE.BIN", true },
+            { "Deleted", true }, { "Kept", true } }));
+
+    Send(MSG_RWD);
+    Send(MSG_RWD);
+    ChooseBrowsers(BROWSER_NETSCAPE, BROWSER_EXPLORER);
+    Send(MSG_FWD);
+    ChooseDestination(destination);
+    Send(MSG_FWD);
+    ASSERT_EQ(app->Step(), 2);
+    EXPECT_FALSE(Rows().front().checked) << "the query is unticked again for Explorer";
+    Send(MSG_FWD);
+    ASSERT_EQ(app->Step(), 4);
+    EXPECT_EQ(DescribeTree(destination),
+        (std::vector<std::string> { "F Kept.url | URL=https://kept.example/",
+            "F example.com_a_b.url | URL=https://example.com/a/b/?q=1" }));
+}
+
 TEST_F(StepDriver, ANetscapeImportShowsTheProgressLayerAndNeverSpins)
 {
     Start();

@@ -74,7 +74,7 @@ TEST_F(ExportWalk, TitlesBecomeNamesInsideTheCurrentFolder)
     } cases[] = {
         { "a/b\\c:d e", "a%b`c;d e" },
         { "plain", "plain" },
-        { "", "_" },
+        { "", "u" },  // a bookmark without a title is named by its URL
         { ".", "_." },
         { "..", "_.." },
         { "...", "..." },

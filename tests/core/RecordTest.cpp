@@ -55,17 +55,20 @@ TEST(ExportName, IsTheTitleCutToTheStoresRoomAndMadeANameOfItsOwn)
         std::string title;
         size_t longest;
         std::string name;
+        bool folder = false;  // a bookmark without a title is named by its URL instead
     } cases[] = {
         { "a/b\\c:d", 238, "a%b`c;d" },
         { std::string(300, 'x') + "/", 238, std::string(238, 'x') },
-        { std::string(300, ' '), 238, "_" },
+        { std::string(300, ' ') + "x", 238, "_" },
+        { std::string(300, ' '), 238, "_", true },
         { std::string(250, '.'), 242, "_" },
         { "..", 242, "_.." },
-        { "", SIZE_MAX, "_" },
+        { "", SIZE_MAX, "_", true },
         { std::string(5000, 'n'), SIZE_MAX, std::string(5000, 'n') },
     };
     for (const auto& c : cases) {
-        const Bookmark& record = state.AddBookmark("http://x/", c.title, 0);
+        const Bookmark& record
+            = c.folder ? state.AddFolder(c.title, 0) : state.AddBookmark("http://x/", c.title, 0);
         EXPECT_EQ(make_export_name(record, c.longest), c.name) << c.title;
     }
 }

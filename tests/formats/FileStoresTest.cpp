@@ -230,6 +230,155 @@ TEST_F(FileStores, ATreeGoesThroughEveryPairOfStoresLosingOnlyWhatAStoreCannotHo
 
 const StoreKeeps kAll { { true, true, true, true, true }, { true, true, true, true, true } };
 
+// The records as outline lines with the top folder each marked folder is.
+Lines RootOutline(const std::vector<Bookmark*>& records)
+{
+    Lines lines;
+    for (const Bookmark* record : records) {
+        std::string line(2 * record->level, ' ');
+        line += (record->isDir ? "D " : "B ") + std::string(record->title);
+        const char* marks[] = { "", " [menu]", " [toolbar]", " [other]", " [mobile]" };
+        line += marks[static_cast<size_t>(record->root)];
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+// A browser's top folders go into the destination browser's like, each way,
+// through a bookmark file that marks them too; what has no like in the
+// destination (Firefox's menu in Chromium) is kept as a folder, and goes back.
+TEST_F(FileStores, ABrowsersTopFoldersGoIntoTheDestinationBrowsersOwn)
+{
+    const Lines firefox { "D Bookmarks Menu [menu]", "  B Menu item",
+        "D Bookmarks Toolbar [toolbar]", "  B Bar item", "D Other Bookmarks [other]",
+        "  B Other item", "D Mobile Bookmarks [mobile]", "  B Phone item" };
+    const Lines chromium { "D Bookmarks bar [toolbar]", "  B Bar item", "D Other bookmarks [other]",
+        "  D Bookmarks Menu [menu]", "    B Menu item", "  B Other item",
+        "D Mobile bookmarks [mobile]", "  B Phone item" };
+    const struct {
+        int32 code;
+        Lines read;
+    } steps[] = {
+        { BROWSER_FIREFOX, firefox },
+        { BROWSER_CHROMIUM, chromium },
+        { BROWSER_FIREFOX, firefox },
+        // The file marks the toolbar, the other bookmarks and the menu; it has
+        // no mark for the mobile bookmarks, which then go by their title.
+        { BROWSER_NETSCAPE,
+            { "D Bookmarks Menu [menu]", "  B Menu item", "D Bookmarks Toolbar [toolbar]",
+                "  B Bar item", "D Other Bookmarks [other]", "  B Other item", "D Mobile Bookmarks",
+                "  B Phone item" } },
+        { BROWSER_CHROMIUM,
+            { "D Bookmarks bar [toolbar]", "  B Bar item", "D Other bookmarks [other]",
+                "  D Bookmarks Menu [menu]", "    B Menu item", "  B Other item",
+                "  D Mobile Bookmarks", "    B Phone item", "D Mobile bookmarks [mobile]" } },
+        // Only the file's top list is marked: the menu inside the other
+        // bookmarks is a folder there.
+        { BROWSER_NETSCAPE,
+            { "D Bookmarks bar [toolbar]", "  B Bar item", "D Other bookmarks [other]",
+                "  D Bookmarks Menu", "    B Menu item", "  B Other item", "  D Mobile Bookmarks",
+                "    B Phone item", "D Mobile bookmarks" } },
+    };
+    auto add = [](const char* title, uint32 level, BrowserRoot root = BrowserRoot::None) {
+        if (root != BrowserRoot::None)
+            BookHandler->AddFolder(title, level, {}, root);
+        else
+            BookHandler->AddBookmark(
+                "https://" + std::string(title, 3) + ".example/", title, level);
+    };
+    add("Bookmarks Menu", 0, BrowserRoot::Menu);
+    add("Menu item", 1);
+    add("Bookmarks Toolbar", 0, BrowserRoot::Toolbar);
+    add("Bar item", 1);
+    add("Other Bookmarks", 0, BrowserRoot::Other);
+    add("Other item", 1);
+    add("Mobile Bookmarks", 0, BrowserRoot::Mobile);
+    add("Phone item", 1);
+    for (size_t i = 0; i < std::size(steps); i++) {
+        SCOPED_TRACE(
+            "step " + std::to_string(i + 1) + ", into " + find_store(steps[i].code)->label);
+        const std::string location = NewLocation(steps[i].code, "roots" + std::to_string(i));
+        ASSERT_TRUE(Export(steps[i].code, location)) << testing::PrintToString(AlertLines());
+        ASSERT_TRUE(Import(steps[i].code, location)) << testing::PrintToString(AlertLines());
+        EXPECT_EQ(RootOutline(Records()), steps[i].read);
+    }
+    EXPECT_TRUE(fAlerts.seen.empty()) << testing::PrintToString(AlertLines());
+}
+
+// A bookmark file as Firefox exports it: its marked toolbar goes into either
+// browser's, its unmarked top list where each browser's import puts it.
+TEST_F(FileStores, AFirefoxBookmarkFileGoesIntoEachBrowsersTopFolders)
+{
+    const std::string html = std::string(GLEANFOLD_NETSCAPE_FIXTURES) + "/firefox.html";
+    const Lines menu { "B Search & find", "D Reading", "  B A paper on caf\xc3\xa9s",
+        "  B Recent Tags" };
+    auto within = [](const Lines& lines) {
+        Lines inside;
+        for (const std::string& line : lines)
+            inside.push_back("  " + line);
+        return inside;
+    };
+    Lines chromium { "D Bookmarks bar [toolbar]", "  B Bookmarklet", "D Other bookmarks [other]" };
+    for (const std::string& line : within(menu))
+        chromium.push_back(line);
+    chromium.push_back("D Mobile bookmarks [mobile]");
+    Lines firefox { "D Bookmarks Menu [menu]" };
+    for (const std::string& line : within(menu))
+        firefox.push_back(line);
+    firefox.insert(firefox.end(),
+        { "D Bookmarks Toolbar [toolbar]", "  B Bookmarklet", "D Other Bookmarks [other]" });
+    const struct {
+        int32 code;
+        Lines read;
+    } destinations[] = { { BROWSER_CHROMIUM, chromium }, { BROWSER_FIREFOX, firefox } };
+    for (const auto& to : destinations) {
+        SCOPED_TRACE(find_store(to.code)->label);
+        ASSERT_TRUE(Import(BROWSER_NETSCAPE, html));
+        ASSERT_EQ(RootOutline(Records())[4], "D Bookmarks Toolbar [toolbar]");
+        const std::string location
+            = NewLocation(to.code, std::string("from-html-") + find_store(to.code)->label);
+        ASSERT_TRUE(Export(to.code, location)) << testing::PrintToString(AlertLines());
+        ASSERT_TRUE(Import(to.code, location)) << testing::PrintToString(AlertLines());
+        EXPECT_EQ(RootOutline(Records()), to.read);
+    }
+}
+
+// Into a store that has its top folders already, a marked folder merges into
+// the one of its mark whatever the titles, beside what it held.
+TEST_F(FileStores, ATopFolderMergesIntoTheDestinationsOwnWhateverItsTitle)
+{
+    const std::string html = std::string(GLEANFOLD_NETSCAPE_FIXTURES) + "/chrome.html";
+    const std::string file = At("merge/bookmarks.html");
+    MakeDir("merge");
+    MakeFile("merge/bookmarks.html", read_file(html));
+    BookHandler->AddFolder("Bookmarks Toolbar", 0, {}, BrowserRoot::Toolbar);
+    BookHandler->AddBookmark("https://new.example/", "New on the bar", 1);
+    ASSERT_TRUE(Export(BROWSER_NETSCAPE, file));
+    ASSERT_TRUE(Import(BROWSER_NETSCAPE, file));
+    EXPECT_EQ(RootOutline(Records()),
+        (Lines { "D Bookmarks bar [toolbar]", "  B Mail", "  D Work", "    B Wiki",
+            "  B New on the bar", "D Other bookmarks", "  B News" }));
+
+    // A menu of another title (a file's, in the user's language) goes into
+    // Chromium under the title that brings it back into Firefox's menu.
+    ClearRecords();
+    BookHandler->AddFolder("Lesezeichen-Men\xc3\xbc", 0, {}, BrowserRoot::Menu);
+    BookHandler->AddBookmark("https://menu.example/", "Menu item", 1);
+    const std::string chromium = NewLocation(BROWSER_CHROMIUM, "menu-chromium");
+    ASSERT_TRUE(Export(BROWSER_CHROMIUM, chromium));
+    ASSERT_TRUE(Import(BROWSER_CHROMIUM, chromium));
+    EXPECT_EQ(RootOutline(Records()),
+        (Lines { "D Bookmarks bar [toolbar]", "D Other bookmarks [other]",
+            "  D Bookmarks Menu [menu]", "    B Menu item", "D Mobile bookmarks [mobile]" }));
+    const std::string firefox = NewLocation(BROWSER_FIREFOX, "menu-firefox");
+    ASSERT_TRUE(Export(BROWSER_FIREFOX, firefox));
+    ASSERT_TRUE(Import(BROWSER_FIREFOX, firefox));
+    EXPECT_EQ(RootOutline(Records()),
+        (Lines { "D Bookmarks Menu [menu]", "  B Menu item", "D Bookmarks Toolbar [toolbar]",
+            "D Other Bookmarks [other]" }));
+    EXPECT_TRUE(fAlerts.seen.empty()) << testing::PrintToString(AlertLines());
+}
+
 TEST_F(FileStores, AnOperaHotlistIsReadToItsRecordsWithItsTrashUntickedAndLeftOutOfAnExport)
 {
     MakeDir("opera");
