@@ -15,6 +15,7 @@
 
 #include <Bookmark.h>
 #include <BookmarkHandler.h>
+#include <FolderWalks.h>
 #include <ImportExportHandler.h>
 #include <Path.h>
 #include <Stores.h>
@@ -239,48 +240,55 @@ protected:
 TEST_F(ExportPreviewTest, ThePreviewWritesNothingAndFindsWhatTheExportThenDoes)
 {
     RequireUserAttributes();
-    for (const StoreCase& store : kStores) {
-        for (const auto& [shape, name] : kShapes) {
-            SCOPED_TRACE(std::string(find_store(store.code)->label) + ", destination " + name);
-            fs::remove_all(At(store.location));
-            const std::string location = At(store.location);
-            if (!Lay(store, shape, location))
-                continue;
-            ASSERT_TRUE(fAlerts.seen.empty()) << fAlerts.seen.front().Line();
+    // The destination is read ahead on the walk's workers, or without any.
+    for (const int32 threads : { -1, 0 }) {
+        set_walk_threads(threads);
+        for (const StoreCase& store : kStores) {
+            for (const auto& [shape, name] : kShapes) {
+                SCOPED_TRACE(std::string(find_store(store.code)->label) + ", destination " + name
+                    + (threads == 0 ? ", no workers" : ""));
+                fs::remove_all(At(store.location));
+                const std::string location = At(store.location);
+                if (!Lay(store, shape, location))
+                    continue;
+                ASSERT_TRUE(fAlerts.seen.empty()) << fAlerts.seen.front().Line();
 
-            // Two rounds: the second previews a destination the first export filled.
-            for (int round = 0; round < 2; round++) {
-                SCOPED_TRACE("round " + std::to_string(round + 1));
-                LoadSource();
-                const std::string before = Snapshot(location);
-                std::vector<ExportOutcome> outcomes;
-                ASSERT_TRUE(Preview(store.code, location, &outcomes));
-                EXPECT_EQ(Snapshot(location), before) << "the preview wrote";
-                EXPECT_TRUE(fAlerts.seen.empty()) << fAlerts.seen.front().Line();
-                ASSERT_EQ(outcomes.size(), std::size(kSource));
-                for (size_t i = 0; i < outcomes.size(); i++) {
-                    const ExportOutcome& outcome = outcomes[i];
-                    if (!kSource[i].ticked) {
-                        EXPECT_EQ(outcome.kind, Kind::NotWritten) << "record " << i;
+                // Two rounds: the second previews a destination the first export filled.
+                for (int round = 0; round < 2; round++) {
+                    SCOPED_TRACE("round " + std::to_string(round + 1));
+                    LoadSource();
+                    const std::string before = Snapshot(location);
+                    std::vector<ExportOutcome> outcomes;
+                    ASSERT_TRUE(Preview(store.code, location, &outcomes));
+                    EXPECT_EQ(Snapshot(location), before) << "the preview wrote";
+                    EXPECT_TRUE(fAlerts.seen.empty()) << fAlerts.seen.front().Line();
+                    ASSERT_EQ(outcomes.size(), std::size(kSource));
+                    for (size_t i = 0; i < outcomes.size(); i++) {
+                        const ExportOutcome& outcome = outcomes[i];
+                        if (!kSource[i].ticked) {
+                            EXPECT_EQ(outcome.kind, Kind::NotWritten) << "record " << i;
+                        }
+                        EXPECT_NE(outcome.kind, Kind::Failed)
+                            << "record " << i << ": " << outcome.text;
+                        EXPECT_EQ(outcome.kind == Kind::Renamed, !outcome.writtenAs.empty())
+                            << "record " << i;
                     }
-                    EXPECT_NE(outcome.kind, Kind::Failed) << "record " << i << ": " << outcome.text;
-                    EXPECT_EQ(outcome.kind == Kind::Renamed, !outcome.writtenAs.empty())
-                        << "record " << i;
-                }
-                // Exporting the same tree twice adds nothing; Chromium's merge
-                // takes every folder of a title for the first one, so a second
-                // folder's bookmarks go there anew the second time.
-                if (round == 1 && store.code != BROWSER_CHROMIUM) {
-                    for (size_t i = 0; i < outcomes.size(); i++)
-                        EXPECT_NE(outcomes[i].kind, Kind::Written) << "record " << i;
-                }
+                    // Exporting the same tree twice adds nothing; Chromium's merge
+                    // takes every folder of a title for the first one, so a second
+                    // folder's bookmarks go there anew the second time.
+                    if (round == 1 && store.code != BROWSER_CHROMIUM) {
+                        for (size_t i = 0; i < outcomes.size(); i++)
+                            EXPECT_NE(outcomes[i].kind, Kind::Written) << "record " << i;
+                    }
 
-                ASSERT_TRUE(Export(store.code, location));
-                EXPECT_EQ(TallyOf(outcomes), Counted(BookHandler->ExportCounts()));
+                    ASSERT_TRUE(Export(store.code, location));
+                    EXPECT_EQ(TallyOf(outcomes), Counted(BookHandler->ExportCounts()));
+                }
+                fAlerts.seen.clear();
             }
-            fAlerts.seen.clear();
         }
     }
+    set_walk_threads(-1);
 }
 
 TEST_F(ExportPreviewTest, EachRecordIsMarkedByTheRulesOfItsStore)
