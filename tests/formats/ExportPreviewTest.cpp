@@ -257,10 +257,11 @@ TEST_F(ExportPreviewTest, ThePreviewWritesNothingAndFindsWhatTheExportThenDoes)
                 for (int round = 0; round < 2; round++) {
                     SCOPED_TRACE("round " + std::to_string(round + 1));
                     LoadSource();
-                    const std::string before = Snapshot(location);
+                    // The whole test folder: a lock file beside a store file is a write too.
+                    const std::string before = Snapshot(Root());
                     std::vector<ExportOutcome> outcomes;
                     ASSERT_TRUE(Preview(store.code, location, &outcomes));
-                    EXPECT_EQ(Snapshot(location), before) << "the preview wrote";
+                    EXPECT_EQ(Snapshot(Root()), before) << "the preview wrote";
                     EXPECT_TRUE(fAlerts.seen.empty()) << fAlerts.seen.front().Line();
                     ASSERT_EQ(outcomes.size(), std::size(kSource));
                     for (size_t i = 0; i < outcomes.size(); i++) {
