@@ -113,6 +113,11 @@ void App_Bookmarks::MessageReceived(BMessage* message)
     case MSG_DST_REFS:
         TakeLocation(message, false);
         break;
+    case MSG_PREVIEW:
+        // Only while the list is shown; an export under way decides itself.
+        if (step == 2)
+            Preview();
+        break;
     default:
         BApplication::MessageReceived(message);
         break;

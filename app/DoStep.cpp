@@ -34,9 +34,10 @@ void App_Bookmarks::DoStep(int32 step, bool updateWindow)
         return;
     if (updateWindow)
         UpdateWindow(step);
-    if (step == 2)
+    if (step == 2) {
         Import();
-    else if (step == 3)
+        Preview();
+    } else if (step == 3)
         Export();
 }
 
@@ -197,10 +198,31 @@ void App_Bookmarks::Import()
         listRows.Add(*currentBookmark, shown_title(*currentBookmark, untitled));
     }
     currentBookmark = nullptr;
+    mark_repeats(listRows.Rows());
     Win_Main->FillList(listRows.Rows());
     if (spins)
         Win_Main->StopSpinning();
     Win_Main->ShowListReady();
+    Win_Bookmarks::UnlockMain();
+}
+
+void App_Bookmarks::Preview()
+{
+    if (Win_Bookmarks::LockMain()) {
+        // What this preview finds answers every change of the ticks so far.
+        Win_Main->TakePreviewWanted();
+        Win_Bookmarks::UnlockMain();
+    }
+    // Read here, on the application's thread, so that the window goes on
+    // answering; only the marks are set under its lock.
+    std::unique_ptr<ImportExportHandler> handler = make_store_handler(exportChoice);
+    ExportPreview preview;
+    if (handler == nullptr || BookHandler->destinationPath.Path() == nullptr
+        || !handler->Preview(BookHandler->destinationPath, &preview))
+        preview.clear();
+    if (!Win_Bookmarks::LockMain())
+        return;
+    Win_Main->ShowPreview(preview);
     Win_Bookmarks::UnlockMain();
 }
 

@@ -50,6 +50,11 @@ ExportOutcome ImportExportHandler::WriteBookmark(
     return Failure(folderFailure, "%s", strerror(folderFailure));
 }
 
+bool ImportExportHandler::Preview(const BPath&, std::vector<ExportOutcome>*)
+{
+    return false;
+}
+
 bool is_destination_wide_failure(status_t failure)
 {
     switch (failure) {

@@ -5,6 +5,21 @@
 #include "chromium/ChromiumProfile.h"
 #include "filestore/StoreEntry.h"
 
+namespace {
+
+std::vector<ChromiumEntry> ChromiumEntriesOf(const std::vector<StoreEntry>& entries)
+{
+    std::vector<ChromiumEntry> merged;
+    merged.reserve(entries.size());
+    for (const StoreEntry& entry : entries) {
+        merged.push_back({ entry.isDir, entry.level, entry.title, entry.url, entry.added,
+            entry.visited, entry.modified, entry.root });
+    }
+    return merged;
+}
+
+}  // namespace
+
 ChromiumHandler::ChromiumHandler() : FileStoreHandler("Chromium") { }
 
 std::string ChromiumHandler::ReadStore(
@@ -33,21 +48,17 @@ std::string ChromiumHandler::ReadStore(
 }
 
 std::string ChromiumHandler::MergeStore(
-    const std::string& location, const std::vector<StoreEntry>& entries)
+    const std::string& location, const std::vector<StoreEntry>& entries, std::vector<bool>* there)
 {
     ChromiumProfile profile;
     if (const ChromiumResult found = ResolveChromiumProfile(location, &profile); !found.Ok())
         return found.message;
-    std::vector<ChromiumEntry> merged;
-    merged.reserve(entries.size());
-    for (const StoreEntry& entry : entries) {
-        merged.push_back({ entry.isDir, entry.level, entry.title, entry.url, entry.added,
-            entry.visited, entry.modified, entry.root });
-    }
     ChromiumMergeCounts counts;
-    const ChromiumResult written = WriteChromiumProfile(profile, merged, &counts);
+    const ChromiumResult written
+        = WriteChromiumProfile(profile, ChromiumEntriesOf(entries), &counts);
     if (!written.Ok())
         return written.message;
+    *there = counts.there;
     // Chromium drops a bookmark whose URL has no scheme as it loads the file:
     // those are left out, and said so.
     if (!counts.unwritable.empty()) {
@@ -58,4 +69,16 @@ std::string ChromiumHandler::MergeStore(
             first.url.c_str()));
     }
     return "";
+}
+
+bool ChromiumHandler::LookIntoStore(
+    const std::string& location, const std::vector<StoreEntry>& entries, std::vector<bool>* there)
+{
+    ChromiumProfile profile;
+    ChromiumMergeCounts counts;
+    if (!ResolveChromiumProfile(location, &profile).Ok()
+        || !LookIntoChromiumProfile(profile, ChromiumEntriesOf(entries), &counts).Ok())
+        return false;
+    *there = std::move(counts.there);
+    return true;
 }

@@ -44,10 +44,10 @@ bool FileStoreHandler::Import(BPath* path)
     return true;
 }
 
-bool FileStoreHandler::Export(BPath* path)
+std::vector<StoreEntry> FileStoreHandler::TickedEntries(std::vector<int32>* records)
 {
-    // The ticked records in order. An entry below an unticked folder goes
-    // where the folder walks put it, into the nearest ticked folder above.
+    // An entry below an unticked folder goes where the folder walks put it,
+    // into the nearest ticked folder above.
     std::vector<StoreEntry> entries;
     std::vector<uint32> open;  // the record levels of the ticked folders that hold the next record
     for (int32 i = 0; i < BookHandler->CountRecords(); i++) {
@@ -69,17 +69,52 @@ bool FileStoreHandler::Export(BPath* path)
         entry.keyword = record->extra5;
         entry.root = record->root;
         entries.push_back(std::move(entry));
+        records->push_back(i);
         if (record->isDir)
             open.push_back(record->level);
     }
-    // One merge writes every ticked record or none: each counts as its outcome.
-    // The codecs do not tell a record merged into its like apart from one
-    // added, so both count as written.
+    return entries;
+}
+
+bool FileStoreHandler::LookIntoStore(
+    const std::string&, const std::vector<StoreEntry>&, std::vector<bool>*)
+{
+    return false;
+}
+
+bool FileStoreHandler::Preview(const BPath& path, std::vector<ExportOutcome>* outcomes)
+{
+    std::vector<int32> records;
+    const std::vector<StoreEntry> entries = TickedEntries(&records);
+    std::vector<bool> there;
+    if (!LookIntoStore(path.Path(), entries, &there) || there.size() != entries.size())
+        return false;
+    ExportOutcome unticked;
+    unticked.kind = ExportKind::NotWritten;
+    outcomes->assign(static_cast<size_t>(BookHandler->CountRecords()), unticked);
+    for (size_t k = 0; k < entries.size(); k++) {
+        (*outcomes)[static_cast<size_t>(records[k])].kind
+            = there[k] ? ExportKind::AlreadyThere : ExportKind::Written;
+    }
+    return true;
+}
+
+bool FileStoreHandler::Export(BPath* path)
+{
+    std::vector<int32> records;
+    const std::vector<StoreEntry> entries = TickedEntries(&records);
+    // One merge writes every ticked record or none: each counts as its
+    // outcome, an entry the store held already as there already.
     BookHandler->BeginExport(true);
-    const std::string failure = MergeStore(path->Path(), entries);
-    for (const StoreEntry& entry : entries)
-        BookHandler->CountExported(
-            entry.isDir, failure.empty() ? ExportKind::Written : ExportKind::Failed);
+    std::vector<bool> there;
+    const std::string failure = MergeStore(path->Path(), entries, &there);
+    const bool told = there.size() == entries.size();
+    for (size_t k = 0; k < entries.size(); k++) {
+        ExportKind kind = ExportKind::Failed;
+        if (failure.empty())
+            kind = told && there[k] ? ExportKind::AlreadyThere : ExportKind::Written;
+        BookHandler->CountExported(entries[k].isDir, kind);
+    }
     if (!failure.empty()) {
         ThrowError(failure.c_str());
         return false;

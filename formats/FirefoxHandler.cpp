@@ -30,7 +30,7 @@ std::string FirefoxHandler::ReadStore(const std::string& location, std::vector<S
 }
 
 std::string FirefoxHandler::MergeStore(
-    const std::string& location, const std::vector<StoreEntry>& entries)
+    const std::string& location, const std::vector<StoreEntry>& entries, std::vector<bool>* there)
 {
     std::vector<FirefoxEntry> merged;
     merged.reserve(entries.size());
@@ -38,5 +38,10 @@ std::string FirefoxHandler::MergeStore(
         merged.push_back({ entry.isDir, entry.level, entry.title, entry.url, entry.description,
             entry.added, entry.visited, entry.modified, entry.keyword, entry.root });
     }
-    return MergeIntoFirefoxPlaces(PlacesDatabaseOf(location), merged).message;
+    FirefoxMergeCounts counts;
+    const FirefoxStatus status
+        = MergeIntoFirefoxPlaces(PlacesDatabaseOf(location), merged, &counts);
+    if (status.Ok())
+        *there = std::move(counts.there);
+    return status.message;
 }

@@ -13,6 +13,7 @@
 #include <Bookmark.h>
 #include <BookmarkHandler.h>
 #include <DirList.h>
+#include <ExportPreview.h>
 #include <FolderWalks.h>
 
 #include "FileStore.h"
@@ -110,7 +111,7 @@ bool NetscapeHandler::ReadFile(const char* path)
     struct stat kind;
     if (stat(path, &kind) == 0 && !S_ISREG(kind.st_mode) && !S_ISDIR(kind.st_mode)) {
         refusal = PassedOver::NotABookmark;
-        ThrowError(FormatMessage("%s is not a Netscape bookmark file.", path));
+        Alert(FormatMessage("%s is not a Netscape bookmark file.", path));
         return false;
     }
     file->SetTo(path, B_READ_ONLY);
@@ -119,12 +120,12 @@ bool NetscapeHandler::ReadFile(const char* path)
     if (status == B_OK)
         status = file->GetSize(&size);
     if (status != B_OK) {
-        ThrowError(FormatMessage("Error opening file %s:\n%s\n", path, strerror(status)));
+        Alert(FormatMessage("Error opening file %s:\n%s\n", path, strerror(status)));
         return false;
     }
     if (size > kMaxFileSize) {
         refusal = PassedOver::Refused;
-        ThrowError(FormatMessage(
+        Alert(FormatMessage(
             "%s is larger than 64 MiB, too large for a Netscape bookmark file; it is not read.",
             path));
         return false;
@@ -135,7 +136,7 @@ bool NetscapeHandler::ReadFile(const char* path)
         const ssize_t count
             = file->Read(parser.bytes.data() + filled, parser.bytes.size() - filled);
         if (count < 0) {
-            ThrowError(FormatMessage(
+            Alert(FormatMessage(
                 "Error reading file %s:\n%s\n", path, strerror(static_cast<int>(-count))));
             return false;
         }
@@ -173,8 +174,8 @@ bool NetscapeHandler::NestedWithinLimit(const std::string& text, const std::stri
     if (NetscapeNestingDepth(text, kMaxNesting) <= kMaxNesting)
         return true;
     refusal = PassedOver::Refused;
-    ThrowError(FormatMessage("%s nests its elements more than %zu deep, far deeper than a browser "
-                             "writes a bookmark file; it is not read.",
+    Alert(FormatMessage("%s nests its elements more than %zu deep, far deeper than a browser "
+                        "writes a bookmark file; it is not read.",
         path.c_str(), kMaxNesting));
     return false;
 }
@@ -202,26 +203,55 @@ void NetscapeHandler::AddRecord(const NetscapeEntry& entry, std::vector<std::str
     }
 }
 
-bool NetscapeHandler::Export(BPath* path)
+bool NetscapeHandler::Target(const char* path, std::string* destination)
 {
     // Into the file a link names, not over the link; but not through a link
     // that another user planted in a folder anyone may write to.
-    std::string destination, link, linkTarget;
-    if (const status_t status
-        = ResolveFileStoreTarget(path->Path(), &destination, &link, &linkTarget);
+    std::string link, linkTarget;
+    if (const status_t status = ResolveFileStoreTarget(path, destination, &link, &linkTarget);
         status == B_NOT_ALLOWED) {
-        ThrowError(FormatMessage("%s is a link to %s that another user made in a folder anyone "
-                                 "may write to; it is not followed and nothing is written.",
+        Alert(FormatMessage("%s is a link to %s that another user made in a folder anyone "
+                            "may write to; it is not followed and nothing is written.",
             link.c_str(), linkTarget.c_str()));
         return false;
     } else if (status != B_OK) {
-        ThrowError(
-            FormatMessage("An error occoured exporting %s:\n%s", path->Path(), strerror(status)));
+        Alert(FormatMessage("An error occoured exporting %s:\n%s", path, strerror(status)));
         return false;
     }
-    BEntry target(destination.c_str());
+    BEntry target(destination->c_str());
     if (target.InitCheck() == B_OK)
-        destination = target.Path();
+        *destination = target.Path();
+    return true;
+}
+
+void NetscapeHandler::Alert(const char* text) const
+{
+    if (!previewing)
+        ThrowError(text);
+}
+
+bool NetscapeHandler::Preview(const BPath& path, std::vector<ExportOutcome>* outcomes)
+{
+    previewing = true;
+    std::string destination;
+    std::vector<NetscapeEntry> existing;
+    const bool read = Target(path.Path(), &destination) && ReadExisting(destination, &existing);
+    previewing = false;
+    if (!read)
+        return false;
+    merge = std::make_unique<NetscapeMerge>(BuildNetscapeTree(existing));
+    BPath walked(path);
+    exportRoot = walked.Path();
+    PreviewExportDir(&walked, this, nullptr, outcomes);
+    merge.reset();
+    return true;
+}
+
+bool NetscapeHandler::Export(BPath* path)
+{
+    std::string destination;
+    if (!Target(path->Path(), &destination))
+        return false;
 
     // From the read of the file to its replace: another export of it waits here.
     const FileStoreLock lock(destination);
@@ -265,7 +295,7 @@ bool NetscapeHandler::ReadExisting(const std::string& path, std::vector<Netscape
         return false;
     const bool bookmarks = ReadNetscapeEntries(text, entries);
     if (!bookmarks) {
-        ThrowError(FormatMessage("%s is not a Netscape bookmark file.", path.c_str()));
+        Alert(FormatMessage("%s is not a Netscape bookmark file.", path.c_str()));
         return false;
     }
     return true;

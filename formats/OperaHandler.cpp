@@ -15,7 +15,13 @@ std::string OperaHandler::ReadStore(const std::string& location, std::vector<Sto
 }
 
 std::string OperaHandler::MergeStore(
-    const std::string& location, const std::vector<StoreEntry>& entries)
+    const std::string& location, const std::vector<StoreEntry>& entries, std::vector<bool>* there)
 {
-    return MergeIntoHotlistFile(location, entries).message;
+    return MergeIntoHotlistFile(location, entries, there).message;
+}
+
+bool OperaHandler::LookIntoStore(
+    const std::string& location, const std::vector<StoreEntry>& entries, std::vector<bool>* there)
+{
+    return LookIntoHotlistFile(location, entries, there);
 }

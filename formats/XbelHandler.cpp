@@ -21,7 +21,13 @@ std::string XbelHandler::ReadStore(const std::string& location, std::vector<Stor
 }
 
 std::string XbelHandler::MergeStore(
-    const std::string& location, const std::vector<StoreEntry>& entries)
+    const std::string& location, const std::vector<StoreEntry>& entries, std::vector<bool>* there)
 {
-    return MergeIntoXbelFile(location, entries).message;
+    return MergeIntoXbelFile(location, entries, there).message;
+}
+
+bool XbelHandler::LookIntoStore(
+    const std::string& location, const std::vector<StoreEntry>& entries, std::vector<bool>* there)
+{
+    return LookIntoXbelFile(location, entries, there);
 }

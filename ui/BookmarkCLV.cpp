@@ -84,6 +84,20 @@ void BookmarkCLV::SetAllChecked(bool value)
     }
 }
 
+void BookmarkCLV::SetRepeatsChecked(bool value)
+{
+    for (int32 i = 0; FullListItemAt(i) != nullptr; i++) {
+        auto* row = dynamic_cast<BookmarkItem*>(FullListItemAt(i));
+        const Bookmark* record = RecordAt(i);
+        if (row == nullptr || record == nullptr || !row->IsRepeat()
+            || record->IsSelected() == value)
+            continue;
+        clickIndex = i;
+        clickItem = row;
+        ToggleFrom(i);
+    }
+}
+
 void BookmarkCLV::CountTicks()
 {
     tickedCount = 0;
@@ -119,6 +133,15 @@ void BookmarkCLV::ToggleFrom(int32 index)
         return;
     const uint32 level = clickItem->OutlineLevel();
     const bool checking = !clickBookmark->IsSelected();
+
+    struct Edited {
+        const std::function<void()>& told;
+        ~Edited()
+        {
+            if (told)
+                told();
+        }
+    } edited { ticksEdited };
 
     // The records are in pre-order, so the subtree is the run of deeper rows
     // after this one, hidden in collapsed folders or not.

@@ -1,5 +1,9 @@
 #include "BookmarkItem.h"
 
+#include <cstring>
+#include <string_view>
+#include <unordered_set>
+
 #include <Bookmark.h>
 
 #include "Icons.h"
@@ -24,6 +28,7 @@ BookmarkItem::BookmarkItem(
     , checkIcon(checked ? CheckOn_MICN : CheckOff_MICN)
     , kindIcon(isDir ? Folder_MICN : Bookmark_MICN)
     , checked(checked)
+    , titleLength(title != nullptr ? std::strlen(title) : 0)
 {
     Fill(url, title, isDir, true, true);
 }
@@ -33,6 +38,7 @@ BookmarkItem::BookmarkItem(const Bookmark& record, const char* shownTitle)
     , checkIcon(record.IsSelected() ? CheckOn_MICN : CheckOff_MICN)
     , kindIcon(record.isDir ? Folder_MICN : Bookmark_MICN)
     , checked(record.IsSelected())
+    , titleLength(std::strlen(shownTitle))
 {
     Fill(record.url, shownTitle, record.isDir, false, shownTitle != record.title);
 }
@@ -55,4 +61,53 @@ void BookmarkItem::SetChecked(bool value)
     checked = value;
     checkIcon = value ? CheckOn_MICN : CheckOff_MICN;
     SetColumnContent(kCheckColumn, checkIcon, kIconOffset, false, CheckText(value));
+}
+
+std::string BookmarkItem::Title() const
+{
+    const char* shown = GetColumnContentText(kTitleColumn);
+    return shown != nullptr ? std::string(shown, titleLength) : std::string();
+}
+
+void BookmarkItem::SetRepeat(bool value)
+{
+    if (repeat == value)
+        return;
+    repeat = value;
+    ShowMarks();
+}
+
+bool BookmarkItem::SetPreview(const std::string& text)
+{
+    if (preview == text)
+        return false;
+    preview = text;
+    ShowMarks();
+    return true;
+}
+
+void BookmarkItem::ShowMarks()
+{
+    // After the title, where it is read with it, by eye and by a screen reader.
+    const char* shown = GetColumnContentText(kTitleColumn);
+    std::string text(shown != nullptr ? shown : "", shown != nullptr ? titleLength : 0);
+    std::string marks = repeat ? "repeat" : "";
+    if (!preview.empty())
+        marks += (marks.empty() ? "" : "; ") + preview;
+    if (!marks.empty())
+        text += " \u2014 " + marks;
+    SetColumnContent(kTitleColumn, text.c_str(), false);
+}
+
+void mark_repeats(const std::vector<BookmarkItem*>& rows)
+{
+    // The rows' own URL texts, which stay where they are while the rows live.
+    std::unordered_set<std::string_view> seen;
+    seen.reserve(rows.size());
+    for (BookmarkItem* row : rows) {
+        const char* url = row->GetColumnContentText(kUrlColumn);
+        if (row->IsSuperItem() || url == nullptr || url[0] == '\0')
+            continue;
+        row->SetRepeat(!seen.insert(url).second);
+    }
 }

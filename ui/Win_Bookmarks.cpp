@@ -171,6 +171,11 @@ void Win_Bookmarks::MakeList()
 
     AddBookmarkColumns(views->bookmarkList);
     views->bookmarkList->SetTicksChanged([this] { ShowWhatIsTicked(); });
+    // A burst of ticks (Tick all works every top row) asks for one preview.
+    views->bookmarkList->SetTicksEdited([this] {
+        if (be_app != nullptr && !previewWanted.exchange(true))
+            be_app->PostMessage(MSG_PREVIEW);
+    });
 }
 
 void Win_Bookmarks::BuildLayout()
@@ -212,11 +217,14 @@ void Win_Bookmarks::BuildLayout()
     // Alt and the marked letter press them from anywhere on the page.
     views->tickAllButton = new MButton("&Tick all", MSG_TICK_ALL, this);
     views->untickAllButton = new MButton("&Untick all", MSG_UNTICK_ALL, this);
+    views->untickRepeatsButton = new MButton("Untick &repeats", MSG_UNTICK_REPEATS, this);
+    views->tickRepeatsButton = new MButton("Tick r&epeats", MSG_TICK_REPEATS, this);
     // Beside the activity area, so that the list keeps all the height it had.
     HGroup* activityRow = new HGroup(views->listBorder, Gap(10, 0),
         new VGroup(Filler(),
-            new HGroup(views->tickAllButton, Gap(6, 0), views->untickAllButton, nullptr), Filler(),
-            nullptr),
+            new HGroup(views->tickAllButton, Gap(6, 0), views->untickAllButton, nullptr), Gap(0, 4),
+            new HGroup(views->untickRepeatsButton, Gap(6, 0), views->tickRepeatsButton, nullptr),
+            Filler(), nullptr),
         nullptr);
     activityRow->limits.weight = 2.0f;
     views->selectionPage = new MBorder(3, 10, "Step 3 of 3: Please select Bookmarks",
@@ -252,6 +260,10 @@ void Win_Bookmarks::MessageReceived(BMessage* message)
     // The list's check boxes are worked on the window's thread, as its clicks are.
     if (message->what == MSG_TICK_ALL || message->what == MSG_UNTICK_ALL) {
         views->bookmarkList->SetAllChecked(message->what == MSG_TICK_ALL);
+        return;
+    }
+    if (message->what == MSG_TICK_REPEATS || message->what == MSG_UNTICK_REPEATS) {
+        views->bookmarkList->SetRepeatsChecked(message->what == MSG_TICK_REPEATS);
         return;
     }
     MWindow::MessageReceived(message);
@@ -456,6 +468,29 @@ void Win_Bookmarks::ShowListReady()
     followsTicks = true;
     views->bookmarkList->CountTicks();
     ShowWhatIsTicked();
+}
+
+void Win_Bookmarks::ShowPreview(const ExportPreview& preview)
+{
+    BookmarkCLV* list = views->bookmarkList;
+    bool changed = false;
+    for (int32 i = 0; list->FullListItemAt(i) != nullptr; i++) {
+        auto* row = dynamic_cast<BookmarkItem*>(list->FullListItemAt(i));
+        if (row == nullptr)
+            continue;
+        std::string text;
+        if (static_cast<size_t>(i) < preview.size()) {
+            const ExportOutcome& outcome = preview[static_cast<size_t>(i)];
+            if (outcome.kind == ExportKind::AlreadyThere)
+                text = "already there";
+            else if (outcome.kind == ExportKind::Renamed)
+                text = "as " + outcome.writtenAs;
+        }
+        changed = row->SetPreview(text) || changed;
+    }
+    // One redraw for them all: a preview may mark every one of 100,000 rows.
+    if (changed)
+        list->Invalidate();
 }
 
 void Win_Bookmarks::ShowWhatIsTicked()

@@ -47,6 +47,8 @@ struct WizardViews {
     BookmarkCLV* bookmarkList = nullptr;
     MButton* tickAllButton = nullptr;
     MButton* untickAllButton = nullptr;
+    MButton* untickRepeatsButton = nullptr;
+    MButton* tickRepeatsButton = nullptr;
     BarberPole* busyBar = nullptr;
     MBViewWrapper* busyWrapper = nullptr;
     MProgressBar* progressBar = nullptr;

@@ -77,6 +77,9 @@ private:
     void ApplySourceDefault();
     void ApplyDestinationDefault();
     void Import();
+    // Marks the list's rows with what the export would do, reading the
+    // destination only.
+    void Preview();
     void Export();
     // Empties the selection list and destroys its rows, under the window's lock.
     void ClearSelectionList();

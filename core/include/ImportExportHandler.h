@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <Errors.h>
 #include <SupportDefs.h>
@@ -101,6 +102,11 @@ public:
     // one at a time for each folder's `names`.
     virtual ExportOutcome WriteBookmark(BDirectory* folder, status_t folderFailure,
         const BPath& path, const Bookmark& bookmark, ExportFolderNames* names) const;
+    // What Export(path) would make of each record, by record index (an
+    // unticked one NotWritten), found by reading the destination only:
+    // nothing is written, counted or told. False when the store has no
+    // preview or the destination cannot be read; then nothing is known.
+    virtual bool Preview(const BPath& path, std::vector<ExportOutcome>* outcomes);
     // Shows the outcome: the alert, or the trace line.
     void Tell(const ExportOutcome& outcome);
 

@@ -231,6 +231,19 @@ ChromiumStore NewChromiumStore()
     return store;
 }
 
+ChromiumResult LookIntoChromiumProfile(const ChromiumProfile& profile,
+    const std::vector<ChromiumEntry>& entries, ChromiumMergeCounts* counts)
+{
+    ChromiumStore store = NewChromiumStore();
+    if (IsFile(profile.bookmarks)) {
+        store = ChromiumStore();
+        if (ChromiumResult result = ReadChromiumFile(profile.bookmarks, &store); !result.Ok())
+            return result;
+    }
+    *counts = MergeIntoChromiumStore(&store, entries);
+    return {};
+}
+
 ChromiumResult WriteChromiumProfile(const ChromiumProfile& profile,
     const std::vector<ChromiumEntry>& entries, ChromiumMergeCounts* counts)
 {

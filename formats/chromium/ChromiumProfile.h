@@ -52,3 +52,7 @@ ChromiumStore NewChromiumStore();
 // is left as it is.
 ChromiumResult WriteChromiumProfile(const ChromiumProfile& profile,
     const std::vector<ChromiumEntry>& entries, ChromiumMergeCounts* counts = nullptr);
+// The same merge into the profile's Bookmarks as it is now (none yet: the
+// empty roots), in memory only, taking no lock and writing nothing.
+ChromiumResult LookIntoChromiumProfile(const ChromiumProfile& profile,
+    const std::vector<ChromiumEntry>& entries, ChromiumMergeCounts* counts);

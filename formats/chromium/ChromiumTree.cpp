@@ -77,6 +77,7 @@ public:
         // The folders the latest entries opened, from the top down; the top
         // itself is the store, nullptr here.
         std::vector<ChromiumNode*> open { nullptr };
+        fCounts.there.assign(entries.size(), false);
         for (size_t index = 0; index < entries.size(); index++) {
             const ChromiumEntry& entry = entries[index];
             if (!entry.isFolder && !HasUrlScheme(entry.url)) {
@@ -85,7 +86,9 @@ public:
             }
             const size_t depth = std::min<size_t>(entry.level, open.size() - 1);
             open.resize(depth + 1);
+            const size_t matchedBefore = fCounts.matched;
             ChromiumNode* placed = Place(open.back(), entry);
+            fCounts.there[index] = fCounts.matched > matchedBefore;
             if (entry.isFolder)
                 open.push_back(placed);
         }

@@ -117,8 +117,9 @@ std::vector<ChromiumEntry> FlattenChromiumStore(ChromiumStore&& store);
 
 // What a merge did, in numbers.
 struct ChromiumMergeCounts {
-    size_t added = 0;    // entries written as new nodes
-    size_t matched = 0;  // entries that were there already
+    size_t added = 0;         // entries written as new nodes
+    size_t matched = 0;       // entries that were there already
+    std::vector<bool> there;  // by entry index: whether it was there already
     // The indices of bookmarks left out because Chromium would drop them on
     // loading: their URL has no scheme ("https:", "file:", ...), so it is no URL.
     std::vector<size_t> unwritable;

@@ -48,7 +48,8 @@ class TreeMerge {
 public:
     TreeMerge(Node* root, Store* store) : fStore(store) { Open(root, false); }
 
-    void Place(const StoreEntry& entry)
+    // True when the store held the entry already (nothing was added).
+    bool Place(const StoreEntry& entry)
     {
         const size_t keep = std::min<size_t>(entry.level, fOpen.size() - 1) + 1;
         fOpen.erase(fOpen.begin() + static_cast<std::ptrdiff_t>(keep), fOpen.end());
@@ -71,6 +72,7 @@ public:
         // folders above it stay where they are.
         if (entry.isDir)
             Open(&parent.node->children[at], added);
+        return !added;
     }
 
     size_t Added() const { return fAdded; }

@@ -82,6 +82,7 @@ struct FirefoxMergeCounts {
     size_t bookmarksThere = 0;       // the same title and URL already in that folder
     size_t descriptionsNotKept = 0;  // added entries whose description Firefox would not keep
     size_t keywordsNotKept = 0;      // the keyword, or the URL, had another keyword already
+    std::vector<bool> there;         // by entry index: merged into a folder or bookmark there
 };
 
 // Merges the entries (pre-order with levels) into the store, in one

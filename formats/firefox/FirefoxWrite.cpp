@@ -187,7 +187,20 @@ public:
         // whose entries go into the menu unless they are a top folder themselves.
         std::vector<int64> open { 0 };
         auto isRoot = [&roots](int64 id) { return std::find(roots, roots + 4, id) != roots + 4; };
-        for (const FirefoxEntry& entry : entries) {
+        counts->there.assign(entries.size(), false);
+        for (size_t index = 0; index < entries.size(); index++) {
+            const FirefoxEntry& entry = entries[index];
+            const size_t thereBefore = counts->foldersMerged + counts->bookmarksThere;
+            // Told once the entry is placed, whichever way the loop goes on.
+            struct Told {
+                FirefoxMergeCounts* counts;
+                size_t before;
+                size_t index;
+                ~Told()
+                {
+                    counts->there[index] = counts->foldersMerged + counts->bookmarksThere > before;
+                }
+            } told { counts, thereBefore, index };
             open.resize(std::min<size_t>(entry.level, open.size() - 1) + 1);
             int64 parent = open.back();
             // A browser's top folder is Firefox's like; one kept inside a top

@@ -11,6 +11,6 @@ public:
 protected:
     // `location` is a profile folder or its places.sqlite.
     std::string ReadStore(const std::string& location, std::vector<StoreEntry>* entries) override;
-    std::string MergeStore(
-        const std::string& location, const std::vector<StoreEntry>& entries) override;
+    std::string MergeStore(const std::string& location, const std::vector<StoreEntry>& entries,
+        std::vector<bool>* there) override;
 };

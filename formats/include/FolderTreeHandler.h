@@ -6,7 +6,10 @@
 // under the store's next free name. Each store says how its bookmark file is
 // read and written and how a name is made.
 
+#include <memory>
 #include <string>
+#include <unordered_map>
+#include <unordered_set>
 
 #include <ImportExportHandler.h>
 
@@ -17,6 +20,8 @@ class BFile;
 
 class FolderTreeHandler : public ImportExportHandler {
 public:
+    ~FolderTreeHandler() override;
+
     bool ImportBookmark(
         const BDirectory* folder, const char* name, BPath* path, bool isDir, uint32 level) override;
     bool Import(BPath* path) override;
@@ -30,6 +35,9 @@ public:
         const Bookmark& record, std::unique_ptr<BDirectory>* made) override;
     ExportOutcome WriteBookmark(BDirectory* folder, status_t folderFailure, const BPath& path,
         const Bookmark& bookmark, ExportFolderNames* names) const override;
+    // The export walk in look-only mode: folders are opened, never made, and
+    // names are taken in memory only.
+    bool Preview(const BPath& path, std::vector<ExportOutcome>* outcomes) override;
 
 protected:
     // The URL as an import would read it back from what WriteContent writes.
@@ -66,9 +74,35 @@ protected:
     ExportOutcome Failed(WriteFailure failure, const char* path, status_t status) const;
 
 private:
+    // A folder of the destination as a preview reads it ahead, on workers:
+    // its names, and the URL of each that is one of the store's bookmarks.
+    struct Listing;
+    class Lister;
+    // What a preview took as made in one folder, by the walk's path of it:
+    // the bookmark names with their URLs, and the folders not on disk; and
+    // for a folder that is there, what it holds.
+    struct Looked {
+        std::unordered_map<std::string, std::string> bookmarks;
+        std::unordered_set<std::string> folders;
+        bool listed = false;               // it is there, and read ahead
+        const Listing* listing = nullptr;  // once the walk needed it
+    };
+    using LookedFolders = std::unordered_map<std::string, Looked>;
+
+    // The folder at `path` (open as `folder`) as read ahead; waits for it.
+    const Listing& Listed(Looked& looked, const std::string& path, const BDirectory* folder) const;
+    ExportOutcome LookAtFolder(BDirectory* parent, BPath* path, std::unique_ptr<BDirectory>* made);
+    ExportOutcome LookAtBookmark(
+        BDirectory* folder, const BPath& path, const Bookmark& bookmark, FreeNames* names) const;
+    // What became of a bookmark whose name was placed, in the export and in its preview alike.
+    ExportOutcome Placed(const FreeNames::Placement& placement, const BPath& path) const;
+
     FreeNames::NameFor fBookmarkName;
     FreeNames::NameFor fFolderName;
     UrlFor fUrlAsWritten;
     size_t fBookmarkNameLength;
     size_t fFolderNameLength;
+    // Set only while a preview runs, which is on one thread.
+    std::unique_ptr<LookedFolders> fLooked;
+    std::unique_ptr<Lister> fLister;
 };

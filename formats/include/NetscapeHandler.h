@@ -29,6 +29,9 @@ public:
         const Bookmark& bookmark, ExportFolderNames* names) const override;
     bool Import(BPath* path) override;
     bool Export(BPath* path) override;
+    // The export's merge into what the file holds now, read without the
+    // lock (whose file would be a write) and never written.
+    bool Preview(const BPath& path, std::vector<ExportOutcome>* outcomes) override;
     // Turns the file's bytes read by Import into records; false, with none
     // added, for a file that is no bookmark file.
     bool Parse();
@@ -47,6 +50,10 @@ private:
         std::string path;
     };
 
+    // Shows the alert, unless a preview runs: the export tells it in its turn.
+    void Alert(const char* text) const;
+    // The file a chosen destination leads to; false after an alert.
+    bool Target(const char* path, std::string* destination);
     // Reads the whole file at path into parser.bytes; false after an alert.
     bool ReadFile(const char* path);
     void AddRecord(const NetscapeEntry& entry, std::vector<std::string>* folders);
@@ -66,4 +73,5 @@ private:
     std::string exportRoot;
     // Why the latest read of a file refused it, for the import's numbers.
     PassedOver refusal = PassedOver::Unreadable;
+    bool previewing = false;
 };

@@ -10,6 +10,8 @@ public:
 
 protected:
     std::string ReadStore(const std::string& location, std::vector<StoreEntry>* entries) override;
-    std::string MergeStore(
-        const std::string& location, const std::vector<StoreEntry>& entries) override;
+    std::string MergeStore(const std::string& location, const std::vector<StoreEntry>& entries,
+        std::vector<bool>* there) override;
+    bool LookIntoStore(const std::string& location, const std::vector<StoreEntry>& entries,
+        std::vector<bool>* there) override;
 };

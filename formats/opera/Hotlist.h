@@ -60,8 +60,10 @@ std::vector<StoreEntry> HotlistEntries(const HotlistNode& root);
 
 // Adds the entries to the tree by the single-file stores' merge rules; new
 // records get the next free IDs. The trash folder is never merged into.
-// Returns the number of records added.
-size_t MergeIntoHotlist(HotlistNode* root, const std::vector<StoreEntry>& entries);
+// Returns the number of records added; (*there)[k], when asked for, says
+// whether entries[k] was in the tree already.
+size_t MergeIntoHotlist(
+    HotlistNode* root, const std::vector<StoreEntry>& entries, std::vector<bool>* there = nullptr);
 
 // The file at path as a tree; a file that cannot be read, or is no hotlist,
 // gives a status whose message says so.
@@ -69,4 +71,10 @@ StoreStatus ReadHotlistFile(const std::string& path, HotlistNode* root);
 
 // Merges the entries into the hotlist at path (made when there is none) and
 // replaces it atomically; a file that is no hotlist is never touched.
-StoreStatus MergeIntoHotlistFile(const std::string& path, const std::vector<StoreEntry>& entries);
+StoreStatus MergeIntoHotlistFile(const std::string& path, const std::vector<StoreEntry>& entries,
+    std::vector<bool>* there = nullptr);
+
+// The merge into the hotlist at path as it is now (none yet: an empty one),
+// in memory only; false when it is there but cannot be read.
+bool LookIntoHotlistFile(
+    const std::string& path, const std::vector<StoreEntry>& entries, std::vector<bool>* there);

@@ -93,8 +93,11 @@ private:
 
 }  // namespace
 
-size_t MergeIntoHotlist(HotlistNode* root, const std::vector<StoreEntry>& entries)
+size_t MergeIntoHotlist(
+    HotlistNode* root, const std::vector<StoreEntry>& entries, std::vector<bool>* there)
 {
+    if (there != nullptr)
+        there->clear();
     HotlistStore store(HighestId(*root));
     TreeMerge<HotlistNode, HotlistStore> merge(root, &store);
     for (const StoreEntry& entry : entries) {
@@ -102,7 +105,9 @@ size_t MergeIntoHotlist(HotlistNode* root, const std::vector<StoreEntry>& entrie
         for (std::string* text :
             { &stored.title, &stored.url, &stored.description, &stored.keyword })
             *text = AsStored(*text);
-        merge.Place(stored);
+        const bool found = merge.Place(stored);
+        if (there != nullptr)
+            there->push_back(found);
     }
     return merge.Added();
 }
@@ -119,7 +124,19 @@ StoreStatus ReadHotlistFile(const std::string& path, HotlistNode* root)
     return {};
 }
 
-StoreStatus MergeIntoHotlistFile(const std::string& path, const std::vector<StoreEntry>& entries)
+bool LookIntoHotlistFile(
+    const std::string& path, const std::vector<StoreEntry>& entries, std::vector<bool>* there)
+{
+    HotlistNode root;
+    const StoreStatus status = ReadHotlistFile(StoreFileTarget(path), &root);
+    if (!status.Ok() && status.code != B_ENTRY_NOT_FOUND)
+        return false;
+    MergeIntoHotlist(&root, entries, there);
+    return true;
+}
+
+StoreStatus MergeIntoHotlistFile(
+    const std::string& path, const std::vector<StoreEntry>& entries, std::vector<bool>* there)
 {
     return UpdateStoreFile(path, kKind,
         [&](const std::string& target, const std::string* existing, std::string* text) {
@@ -128,7 +145,7 @@ StoreStatus MergeIntoHotlistFile(const std::string& path, const std::vector<Stor
             if (existing != nullptr && !ReadHotlist(*existing, &root, &why))
                 return StoreStatus::Failed(
                     B_BAD_VALUE, target + " is not " + kKind + ": " + why + ".");
-            MergeIntoHotlist(&root, entries);
+            MergeIntoHotlist(&root, entries, there);
             *text = WriteHotlist(root);
             return StoreStatus();
         });

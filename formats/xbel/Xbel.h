@@ -63,7 +63,8 @@ std::vector<StoreEntry> XbelEntries(
 
 // Adds the entries to the tree by the single-file stores' merge rules.
 // Returns the number of entries added. XBEL keeps no keyword.
-size_t MergeIntoXbel(XbelNode* root, const std::vector<StoreEntry>& entries);
+size_t MergeIntoXbel(
+    XbelNode* root, const std::vector<StoreEntry>& entries, std::vector<bool>* there = nullptr);
 
 // An ISO-8601 date and time ("2007-12-01T12:30:00Z", with a fraction or a
 // zone offset, or a date alone, read as UTC) as decimal seconds since 1970;
@@ -84,4 +85,10 @@ std::vector<std::string> XbelCandidates(const std::string& home, const std::stri
 std::vector<std::string> XbelCandidates();
 
 StoreStatus ReadXbelFile(const std::string& path, XbelNode* root);
-StoreStatus MergeIntoXbelFile(const std::string& path, const std::vector<StoreEntry>& entries);
+StoreStatus MergeIntoXbelFile(const std::string& path, const std::vector<StoreEntry>& entries,
+    std::vector<bool>* there = nullptr);
+// The merge into the file at path as it is now (none yet: an empty one), in
+// memory only; (*there)[k] says whether entries[k] was there. False when it
+// is there but cannot be read.
+bool LookIntoXbelFile(
+    const std::string& path, const std::vector<StoreEntry>& entries, std::vector<bool>* there);

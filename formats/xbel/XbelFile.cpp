@@ -287,15 +287,20 @@ std::vector<StoreEntry> XbelEntries(const XbelNode& root, std::vector<std::strin
     return entries;
 }
 
-size_t MergeIntoXbel(XbelNode* root, const std::vector<StoreEntry>& entries)
+size_t MergeIntoXbel(
+    XbelNode* root, const std::vector<StoreEntry>& entries, std::vector<bool>* there)
 {
+    if (there != nullptr)
+        there->clear();
     XbelStore store(*root);
     TreeMerge<XbelNode, XbelStore> merge(root, &store);
     for (const StoreEntry& entry : entries) {
         StoreEntry stored = entry;
         for (std::string* text : { &stored.title, &stored.url, &stored.description })
             *text = XmlText(*text);
-        merge.Place(stored);
+        const bool found = merge.Place(stored);
+        if (there != nullptr)
+            there->push_back(found);
     }
     return merge.Added();
 }
@@ -333,7 +338,19 @@ StoreStatus ReadXbelFile(const std::string& path, XbelNode* root)
     return {};
 }
 
-StoreStatus MergeIntoXbelFile(const std::string& path, const std::vector<StoreEntry>& entries)
+bool LookIntoXbelFile(
+    const std::string& path, const std::vector<StoreEntry>& entries, std::vector<bool>* there)
+{
+    XbelNode root;
+    const StoreStatus status = ReadXbelFile(StoreFileTarget(path), &root);
+    if (!status.Ok() && status.code != B_ENTRY_NOT_FOUND)
+        return false;
+    MergeIntoXbel(&root, entries, there);
+    return true;
+}
+
+StoreStatus MergeIntoXbelFile(
+    const std::string& path, const std::vector<StoreEntry>& entries, std::vector<bool>* there)
 {
     return UpdateStoreFile(path, kKind,
         [&](const std::string& target, const std::string* existing, std::string* text) {
@@ -342,7 +359,7 @@ StoreStatus MergeIntoXbelFile(const std::string& path, const std::vector<StoreEn
             if (existing != nullptr && !ReadXbel(*existing, &root, &why))
                 return StoreStatus::Failed(
                     B_BAD_VALUE, target + " is not " + kKind + ": " + why + ".");
-            MergeIntoXbel(&root, entries);
+            MergeIntoXbel(&root, entries, there);
             *text = WriteXbel(root);
             return StoreStatus();
         });

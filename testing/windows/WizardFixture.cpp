@@ -212,7 +212,7 @@ int32 WizardTest::RowOf(const std::string& title)
         for (int32 i = 0; i < wizard_views(window).bookmarkList->FullListCountItems(); i++) {
             auto* row
                 = static_cast<BookmarkItem*>(wizard_views(window).bookmarkList->FullListItemAt(i));
-            if (title == row->GetColumnContentText(kTitleColumn))
+            if (title == row->Title())
                 found = i;
         }
     });
@@ -227,8 +227,7 @@ std::vector<RowState> WizardTest::Rows()
             auto* row
                 = static_cast<BookmarkItem*>(wizard_views(window).bookmarkList->FullListItemAt(i));
             const Bookmark* record = BookHandler->RecordAt(i);
-            rows.push_back({ row->GetColumnContentText(kTitleColumn), row->checked,
-                record != nullptr && record->IsSelected(),
+            rows.push_back({ row->Title(), row->checked, record != nullptr && record->IsSelected(),
                 row->GetColumnContentBitmap(kCheckColumn) == CheckOn_MICN });
         }
     });
@@ -265,8 +264,7 @@ void WizardTest::ClickCell(const std::string& title, int32 column)
                 if (above->OutlineLevel() < level && above->IsSuperItem()) {
                     level = above->OutlineLevel();
                     if (!list->IsExpanded(j))
-                        collapsed
-                            = static_cast<BookmarkItem*>(above)->GetColumnContentText(kTitleColumn);
+                        collapsed = static_cast<BookmarkItem*>(above)->Title();
                 }
             }
         });

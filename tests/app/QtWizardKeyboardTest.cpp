@@ -118,7 +118,8 @@ TEST_F(QtWizardKeys, TabAndShiftTabGoRoundTheShownEnabledControlsOfEachPageInOrd
                 views->destinationButton, views->quitButton, views->backButton,
                 views->forwardButton } },
         { 2,
-            { views->bookmarkList, views->tickAllButton, views->untickAllButton, views->quitButton,
+            { views->bookmarkList, views->tickAllButton, views->untickAllButton,
+                views->untickRepeatsButton, views->tickRepeatsButton, views->quitButton,
                 views->backButton, views->forwardButton } },
         { 3, { views->resultPath, views->quitButton, views->backButton } },
     };

@@ -51,8 +51,8 @@ std::vector<std::string> ShownTitles()
     return ReadWindow<std::vector<std::string>>([](Win_Bookmarks* w) {
         std::vector<std::string> titles;
         for (int32 i = 0; i < wizard_views(w).bookmarkList->CountItems(); i++)
-            titles.push_back(static_cast<BookmarkItem*>(wizard_views(w).bookmarkList->ItemAt(i))
-                                 ->GetColumnContentText(kTitleColumn));
+            titles.push_back(
+                static_cast<BookmarkItem*>(wizard_views(w).bookmarkList->ItemAt(i))->Title());
         return titles;
     });
 }

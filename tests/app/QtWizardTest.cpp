@@ -254,10 +254,30 @@ TEST(QtWizard, AUserConvertsNetPositiveBookmarksToFavoritesByClicksAndTyping)
                     for (int32 i = 0; i < wizard_views(w).bookmarkList->CountItems(); i++)
                         titles.push_back(
                             static_cast<BookmarkItem*>(wizard_views(w).bookmarkList->ItemAt(i))
-                                ->GetColumnContentText(kTitleColumn));
+                                ->Title());
                     return titles;
                 });
             };
+            // The title cells as drawn and read: each title with its marks.
+            auto shownCells = [&] {
+                return ReadWindow<std::vector<std::string>>([](Win_Bookmarks* w) {
+                    std::vector<std::string> cells;
+                    for (int32 i = 0; i < wizard_views(w).bookmarkList->CountItems(); i++)
+                        cells.push_back(
+                            static_cast<BookmarkItem*>(wizard_views(w).bookmarkList->ItemAt(i))
+                                ->GetColumnContentText(kTitleColumn));
+                    return cells;
+                });
+            };
+            // The destination is read for what the export will do: the home
+            // page and the folder are there, and nothing is written yet.
+            const std::vector<std::string> destinationBefore = DescribeTree(destination);
+            EXPECT_TRUE(WaitUntil([&] {
+                return shownCells()
+                    == std::vector<std::string> { "Home page \u2014 already there", "Reading",
+                           "Work \u2014 already there" };
+            })) << testing::PrintToString(shownCells());
+            EXPECT_EQ(DescribeTree(destination), destinationBefore);
             auto tickOf = [&](const std::string& title, const uint8* colour) -> Point {
                 std::vector<std::string> titles = shownTitles();
                 std::vector<Point> marks
@@ -276,6 +296,8 @@ TEST(QtWizard, AUserConvertsNetPositiveBookmarksToFavoritesByClicksAndTyping)
             // In the order a file manager shows the names: "home" before "Reading".
             EXPECT_EQ(shownTitles(),
                 (std::vector<std::string> { "Home page", "Reading", "Work", "Mail", "Wiki" }));
+            // "Wiki" is taken there by another URL: it will take the next name.
+            EXPECT_EQ(shownCells().back(), "Wiki \u2014 as Wiki (2).url");
             snooze(300000);
             Point mail = tickOf("Mail", kTickGreen);
             ASSERT_GE(mail.x, 0);
@@ -287,9 +309,9 @@ TEST(QtWizard, AUserConvertsNetPositiveBookmarksToFavoritesByClicksAndTyping)
                 user.FindColour(ScreenRect(listArea), kCrossRed[0], kCrossRed[1], kCrossRed[2])
                     .size(),
                 2u);
-            const std::vector<BView*> thirdPage { views.quitButton, views.backButton,
-                views.forwardButton };
-            EXPECT_EQ(user.TabThrough(thirdPage, 6), thirdPage);
+            const std::vector<BView*> thirdPage { views.untickRepeatsButton,
+                views.tickRepeatsButton, views.quitButton, views.backButton, views.forwardButton };
+            EXPECT_EQ(user.TabThrough(thirdPage, 8), thirdPage);
             // Once clicked, the list is worked by keys: arrows move the selection,
             // Space works the selected row's check box.
             auto selection = [&] {
@@ -409,7 +431,8 @@ TEST(QtWizard, AUserConvertsNetPositiveBookmarksToFavoritesByClicksAndTyping)
 // The location page says what is still to choose, with the hint as the empty
 // field's greyed placeholder; a folder without a bookmark is refused when it
 // is chosen; each browser button tells what its store is; and the list page's
-// Tick all and Untick all work by mouse and by their Alt keys.
+// Tick all and Untick all, Untick repeats and Tick repeats work by mouse and by
+// their Alt keys, the repeat read as one in its title cell.
 TEST(QtWizard, HintsArePlaceholdersAWrongSourceIsRefusedAndTheListIsTickedAllAtOnce)
 {
     if (!HaveXTools())
@@ -425,6 +448,9 @@ TEST(QtWizard, HintsArePlaceholdersAWrongSourceIsRefusedAndTheListIsTickedAllAtO
     write_favorite(source + "/Debian.url", "https://www.debian.org/");
     write_favorite(source + "/News/Weather.url", "https://weather.example/");
     write_favorite(source + "/Wiki.url", "https://wiki.example/");
+    // The wiki's URL once more, under another title; "Wiki again.url" is
+    // listed first, so "Wiki" is the repeat.
+    write_favorite(source + "/Wiki again.url", "https://wiki.example/");
     const std::string shots = PictureFolder(root);
 
     use_qt_window_system();
@@ -486,7 +512,7 @@ TEST(QtWizard, HintsArePlaceholdersAWrongSourceIsRefusedAndTheListIsTickedAllAtO
             EXPECT_EQ(rendered(views.sourceControl).text, source);
             Click(views.forwardButton);
 
-            // The list: three top rows, every one ticked.
+            // The list: four top rows, every one ticked.
             ASSERT_TRUE(WaitUntil([&] {
                 return Page() == 2 && ReadWindow<std::string>([](Win_Bookmarks* w) {
                     return std::string(wizard_views(w).listBorder->Label());
@@ -508,8 +534,8 @@ TEST(QtWizard, HintsArePlaceholdersAWrongSourceIsRefusedAndTheListIsTickedAllAtO
                     return selected;
                 });
             };
-            ASSERT_EQ(BookHandler->bookmarks.CountItems(), 4);
-            ASSERT_EQ(marks(kTickGreen), 3u);
+            ASSERT_EQ(BookHandler->bookmarks.CountItems(), 5);
+            ASSERT_EQ(marks(kTickGreen), 4u);
             struct Press {
                 const char* what;
                 BView* button;     // clicked, or
@@ -531,13 +557,47 @@ TEST(QtWizard, HintsArePlaceholdersAWrongSourceIsRefusedAndTheListIsTickedAllAtO
                     ASSERT_TRUE(Shell(std::string("xdotool key ") + press.keys));
                 }
                 // The hidden row inside News follows too.
-                EXPECT_TRUE(WaitUntil([&] { return selectedRecords() == (press.ticked ? 4 : 0); }))
+                EXPECT_TRUE(WaitUntil([&] { return selectedRecords() == (press.ticked ? 5 : 0); }))
                     << selectedRecords();
                 snooze(300000);
-                EXPECT_EQ(marks(press.ticked ? kTickGreen : kCrossRed), 3u);
+                EXPECT_EQ(marks(press.ticked ? kTickGreen : kCrossRed), 4u);
                 EXPECT_EQ(marks(press.ticked ? kCrossRed : kTickGreen), 0u);
                 if (!press.ticked && press.button != nullptr)
                     user.Screenshot("wizard-3-unticked.png");
+            }
+
+            // The repeat reads as one where assistive technology reads the list's
+            // cells, and its two commands work it alone.
+            std::vector<std::string> titleCells;
+            window->RunOnWindowThreadAndWait([&] {
+                for (const AccessibleObject& object : qt_accessible_objects(window)) {
+                    for (const std::vector<std::string>& row : object.cells) {
+                        if (row.size() > static_cast<size_t>(kTitleColumn))
+                            titleCells.push_back(row[kTitleColumn]);
+                    }
+                }
+            });
+            EXPECT_EQ(titleCells,
+                (std::vector<std::string> {
+                    "Debian", "News", "Wiki again", "Wiki \u2014 repeat" }));
+            const Press repeats[] = {
+                { "a click on Untick repeats", views.untickRepeatsButton, nullptr, false },
+                { "Alt+E", nullptr, "alt+e", true },
+                { "Alt+R", nullptr, "alt+r", false },
+                { "a click on Tick repeats", views.tickRepeatsButton, nullptr, true },
+            };
+            for (const Press& press : repeats) {
+                SCOPED_TRACE(press.what);
+                if (press.button != nullptr) {
+                    Click(press.button);
+                } else {
+                    user.FocusWindow();
+                    ASSERT_TRUE(Shell(std::string("xdotool key ") + press.keys));
+                }
+                EXPECT_TRUE(WaitUntil([&] { return selectedRecords() == (press.ticked ? 5 : 4); }))
+                    << selectedRecords();
+                snooze(300000);
+                EXPECT_EQ(marks(kCrossRed), press.ticked ? 0u : 1u);
             }
             Click(views.quitButton);
         };

@@ -9,6 +9,7 @@
 #include <BookmarkCLV.h>
 #include <BookmarkColumns.h>
 #include <BookmarkHandler.h>
+#include <BookmarkItem.h>
 #include <BubbleHelper.h>
 #include <LayeredGroup.h>
 #include <MBorder.h>
@@ -619,6 +620,63 @@ TEST_F(StepDriver, ClosingTheWindowDuringAnImportLetsItFinishAndQuitsTheApplicat
     // The whole tree was read: Search, News, Daily and the looping link's folder.
     EXPECT_EQ(BookHandler->CountRecords(), 4);
     EXPECT_EQ(app->Step(), 2);
+}
+
+// The list page reads the destination for what the export will do, and reads
+// it again after the ticks change; the export then does what the marks said.
+TEST_F(StepDriver, TheListMarksWhatTheExportWillDoAndFollowsTheTicks)
+{
+    const std::string source = At("favorites");
+    make_dir(source);
+    write_favorite(source + "/Home page.url", "http://home.example/");
+    write_favorite(source + "/Wiki copy.url", "http://wiki.example/");
+    write_favorite(source + "/Wiki.url", "http://wiki.example/");
+    const std::string destination = At("converted");
+    make_dir(destination);
+    write_favorite(destination + "/Home page.url", "http://home.example/");
+    write_favorite(destination + "/Wiki.url", "http://other.example/");
+    const std::vector<std::string> before = DescribeTree(destination);
+
+    auto titleCells = [&] {
+        std::vector<std::string> cells;
+        WithWindow([&](Win_Bookmarks* window) {
+            BookmarkCLV* list = wizard_views(window).bookmarkList;
+            for (int32 i = 0; list->FullListItemAt(i) != nullptr; i++)
+                cells.push_back(static_cast<BookmarkItem*>(list->FullListItemAt(i))
+                                    ->GetColumnContentText(kTitleColumn));
+        });
+        return cells;
+    };
+    auto cellsBecome = [&](const std::vector<std::string>& wanted) {
+        for (int tries = 0; tries < 200 && titleCells() != wanted; tries++)
+            snooze(20000);
+        return titleCells() == wanted;
+    };
+
+    Start();
+    ImportFrom(BROWSER_EXPLORER, source, BROWSER_EXPLORER, destination);
+    // "Wiki copy.url" is listed before "Wiki.url", so "Wiki" is the repeat.
+    EXPECT_TRUE(cellsBecome(
+        { "Home page \u2014 already there", "Wiki copy", "Wiki \u2014 repeat; as Wiki (2).url" }))
+        << testing::PrintToString(titleCells());
+    EXPECT_EQ(DescribeTree(destination), before);
+
+    // An unticked row will not be written: its mark goes.
+    ClickCell("Home page", kCheckColumn);
+    EXPECT_TRUE(cellsBecome({ "Home page", "Wiki copy", "Wiki \u2014 repeat; as Wiki (2).url" }))
+        << testing::PrintToString(titleCells());
+    ClickCell("Home page", kCheckColumn);
+    EXPECT_TRUE(cellsBecome(
+        { "Home page \u2014 already there", "Wiki copy", "Wiki \u2014 repeat; as Wiki (2).url" }))
+        << testing::PrintToString(titleCells());
+
+    Send(MSG_FWD);
+    ASSERT_EQ(app->Step(), 4);
+    EXPECT_EQ(State().counts,
+        "Written: 2 bookmarks, 0 folders.\n"
+        "Of them under another name: 1 bookmark, 0 folders.\n"
+        "There already: 1 bookmark, 0 folders.\n"
+        "Read: 3 bookmarks, 0 folders.");
 }
 
 }  // namespace

@@ -59,7 +59,9 @@ std::vector<Store> Stores()
                 MergeIntoHotlist(&root, entries);
                 return WriteHotlist(root);
             },
-            MergeIntoHotlistFile },
+            [](const std::string& path, const std::vector<StoreEntry>& entries) {
+                return MergeIntoHotlistFile(path, entries);
+            } },
         { "xbel", xbel,
             [xbel](const std::vector<StoreEntry>& entries) {
                 XbelNode root;
@@ -68,7 +70,9 @@ std::vector<Store> Stores()
                 MergeIntoXbel(&root, entries);
                 return WriteXbel(root);
             },
-            MergeIntoXbelFile },
+            [](const std::string& path, const std::vector<StoreEntry>& entries) {
+                return MergeIntoXbelFile(path, entries);
+            } },
     };
 }
 

@@ -23,6 +23,9 @@ public:
     // Ticks (or unticks) every row, as clicks on the check box of each top
     // row would. Called with the window locked.
     void SetAllChecked(bool value);
+    // Ticks (or unticks) every repeat row as a click on its check box would:
+    // a ticked one with the folders above it. Called with the window locked.
+    void SetRepeatsChecked(bool value);
     // No column asks its rows to follow a width change.
     void ColumnWidthChanged(int32 column, float width) override;
     // Counts the ticked records of the rows anew; every tick and untick
@@ -32,6 +35,8 @@ public:
     // Called, holding the window's lock, when the first row is ticked or the
     // last one unticked, however that came about.
     void SetTicksChanged(std::function<void()> changed) { ticksChanged = std::move(changed); }
+    // Called, holding the window's lock, after every change of the ticks.
+    void SetTicksEdited(std::function<void()> edited) { ticksEdited = std::move(edited); }
 
 private:
     // Sets row `index` and its record to `value` and redraws its check cell.
@@ -39,6 +44,7 @@ private:
     void ToggleFrom(int32 index);
 
     std::function<void()> ticksChanged;
+    std::function<void()> ticksEdited;
     int32 tickedCount = 0;
     int32 clickIndex = -1;
     Bookmark* clickBookmark = nullptr;

@@ -1,6 +1,9 @@
 #pragma once
 // One row of the selection list, mirroring one Bookmark record: a check box,
-// a folder or page icon, the title and the URL.
+// a folder or page icon, the title with the row's marks after it, and the URL.
+
+#include <string>
+#include <vector>
 
 #include <CLVEasyItem.h>
 
@@ -22,6 +25,15 @@ public:
 
     // Shows the check box ticked or crossed; the caller redraws the check cell.
     void SetChecked(bool value);
+    // The row's URL is met earlier in the source.
+    void SetRepeat(bool value);
+    bool IsRepeat() const { return repeat; }
+    // The record's own title, without the marks the cell shows after it.
+    std::string Title() const;
+    // What the export will do with the row, as the preview found it: ""
+    // (written under its own name), "already there" or "as <name>". True
+    // when the text changed; the caller redraws the row.
+    bool SetPreview(const std::string& text);
 
     const BBitmap* checkIcon;
     const BBitmap* kindIcon;
@@ -29,4 +41,12 @@ public:
 
 private:
     void Fill(const char* url, const char* title, bool isDir, bool copyUrl, bool copyTitle);
+    void ShowMarks();
+
+    bool repeat = false;
+    std::string preview;
+    size_t titleLength;  // of the record's own title, at the start of the title cell
 };
+
+// Marks as repeats the bookmark rows whose URL an earlier row has.
+void mark_repeats(const std::vector<BookmarkItem*>& rows);

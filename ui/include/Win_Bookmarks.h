@@ -4,8 +4,11 @@
 // driver, the application and the export walk change what it shows through
 // the calls below, holding the window's lock.
 
+#include <atomic>
 #include <memory>
 #include <vector>
+
+#include <ExportPreview.h>
 
 #include <MWindow.h>
 #include <Messenger.h>
@@ -87,6 +90,12 @@ public:
     // only while a record is ticked, and the status line says why it does
     // not. Both follow the ticks until the page or the activity changes.
     void ShowListReady();
+    // Marks each row with what the export will do with its record, by
+    // record index (an empty preview takes every mark away).
+    void ShowPreview(const ExportPreview& preview);
+    // Whether the ticks changed since the last call: the application then
+    // finds the preview anew. Safe on any thread.
+    bool TakePreviewWanted() { return previewWanted.exchange(false); }
 
 private:
     friend WizardViews& wizard_views(Win_Bookmarks* window);
@@ -97,6 +106,8 @@ private:
     void ShowWhatIsTicked();
 
     bool followsTicks = false;
+    // Set by a change of the ticks, which then asks the application once.
+    std::atomic<bool> previewWanted { false };
 
     void MakeList();
     void BuildLayout();

@@ -1,13 +1,18 @@
 // The wizard window on the Qt window system, held open for the AT-SPI check
 // (atspi_check.py), which reads it as a screen reader does. Shows the page
 // given as the argument (0 to 3); on the list page a small tree whose records
-// follow the check clicks, as after an import. Prints what the check compares
+// follow the check clicks, as after an import. Page 4 is the list page with
+// a repeat and the marks of a preview of an export into a Favorites folder
+// that holds some of it. Prints what the check compares
 // against, then "ready", and stays until its input closes (or a minute passed).
 #include <poll.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -17,11 +22,15 @@
 #include <BookmarkItem.h>
 #include <ColumnListQtDriver.h>
 #include <ConversionTally.h>
+#include <ExportPreview.h>
+#include <ImportExportHandler.h>
 #include <LayeredGroup.h>
 #include <LayoutQtDriver.h>
 #include <MRadioGroup.h>
 #include <MStringView.h>
 #include <MediaButtons.h>
+#include <Path.h>
+#include <Stores.h>
 #include <UseQtWindowSystem.h>
 #include <Win_Bookmarks.h>
 #include <WizardViews.h>
@@ -45,6 +54,27 @@ const Row kRows[] = {
     { "http://plan.example/", "Plan", false, true, 2 },
     { "http://old.example/", "Old links", false, false, 0 },
 };
+
+// Three bookmarks the Favorites hold in part, and a repeat of the first URL.
+const Row kMarkedRows[] = {
+    { "http://home.example/", "Home page", false, true, 0 },
+    { "http://news.example/", "News", false, true, 0 },
+    { "http://home.example/", "Copy of home", false, true, 0 },
+    { "http://fresh.example/", "Fresh", false, true, 0 },
+};
+
+// A Favorites folder with the home page and another bookmark titled "News".
+std::string MakeFavorites()
+{
+    char name[] = "/tmp/gleanfold-atspi-XXXXXX";
+    if (mkdtemp(name) == nullptr)
+        return "";
+    std::ofstream(std::string(name) + "/Home page.url")
+        << "[InternetShortcut]\r\nURL=http://home.example/\r\n";
+    std::ofstream(std::string(name) + "/News.url")
+        << "[InternetShortcut]\r\nURL=http://elsewhere.example/\r\n";
+    return name;
+}
 
 const char* const kResultPath = "/home/someone/Exported bookmarks/from the old laptop/Favorites";
 
@@ -70,7 +100,11 @@ int main(int argc, char** argv)
     window->Lock();
     views.importFrom->SelectIndex(2);
     views.exportTo->SelectIndex(0);
-    for (const Row& row : kRows) {
+    const bool marked = page == 4;
+    const std::vector<Row> rows = marked
+        ? std::vector<Row>(std::begin(kMarkedRows), std::end(kMarkedRows))
+        : std::vector<Row>(std::begin(kRows), std::end(kRows));
+    for (const Row& row : rows) {
         if (row.folder)
             BookHandler->AddFolder(row.title, row.level);
         else
@@ -78,9 +112,23 @@ int main(int argc, char** argv)
         BookHandler->RecordAt(BookHandler->CountRecords() - 1)->SetSelected(row.checked);
         items.push_back(new BookmarkItem(row.url, row.title, row.folder, row.checked, row.level));
     }
-    window->FillList(items);
-    views.bookmarkList->Expand(items[1]);
-    window->ShowPage(page);
+    std::string favorites;
+    if (marked) {
+        mark_repeats(items);
+        window->FillList(items);
+        // The export's own preview, into a folder that holds some of the rows.
+        favorites = MakeFavorites();
+        const std::unique_ptr<ImportExportHandler> handler = make_store_handler(BROWSER_EXPLORER);
+        ExportPreview preview;
+        if (handler->Preview(BPath(favorites.c_str()), &preview))
+            window->ShowPreview(preview);
+        window->ShowPage(2);
+        window->ShowListReady();
+    } else {
+        window->FillList(items);
+        views.bookmarkList->Expand(items[1]);
+        window->ShowPage(page);
+    }
     window->SetBackEnabled(page > 0);
     window->SetForwardEnabled(page < 3);
     ExportTally exported;
@@ -98,7 +146,7 @@ int main(int argc, char** argv)
     window->Unlock();
     window->Show();
     qt_wait_for([] { return false; }, 800);
-    if (page == 2)
+    if (page == 2 || marked)
         qt_wait_for_list_paint(views.bookmarkList);
 
     // Where the list's rows area is on the screen, and each shown cell's frame
@@ -135,5 +183,7 @@ int main(int argc, char** argv)
     for (BookmarkItem* item : items)
         delete item;
     delete BookHandler;
+    if (!favorites.empty())
+        std::filesystem::remove_all(favorites);
     return 0;
 }

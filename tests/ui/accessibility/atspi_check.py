@@ -246,6 +246,42 @@ def check_list(program):
         subject.close()
 
 
+def check_marks(program):
+    subject = Subject(program, 4)
+    try:
+        tree = tree_of(subject)
+        table = tree.queryTable()
+        # Home page, News, Copy of home (the home page's URL again), Fresh.
+        titles = [cell_name(tree, row, 3) for row in range(table.nRows)]
+        check(len(titles) == 4, "the list shows four rows (%r)" % titles)
+        check(titles[0].startswith("Home page") and titles[0].endswith("already there"),
+              "a bookmark the destination holds reads as already there (%r)" % titles[0])
+        check(titles[1].startswith("News") and titles[1].endswith("as News (2).url"),
+              "one whose name is taken reads with the name it will take (%r)" % titles[1])
+        check(titles[2].startswith("Copy of home") and titles[2].endswith("repeat"),
+              "a URL met before reads as a repeat (%r)" % titles[2])
+        check(titles[3] == "Fresh", "a new bookmark carries no mark (%r)" % titles[3])
+
+        ticks = lambda: [cell_name(tree, row, 1) for row in range(4)]
+        check(ticks() == ["Selected"] * 4, "every row starts ticked")
+        press("alt+r")
+        check(wait_until(lambda: ticks() == ["Selected", "Selected", "Not selected", "Selected"]),
+              "Alt+R unticks the repeat and only it (%r)" % ticks())
+        press("alt+e")
+        check(wait_until(lambda: ticks() == ["Selected"] * 4), "Alt+E ticks it again (%r)" % ticks())
+        buttons = {n.name: n for n in walk(subject.app) if n.getRole() == pyatspi.ROLE_PUSH_BUTTON}
+        check("Untick repeats" in buttons and "Tick repeats" in buttons,
+              "the two commands are buttons read by their names (%r)" % sorted(buttons))
+        for name, want in (("Untick repeats", "Not selected"), ("Tick repeats", "Selected")):
+            x, y, w, h = extents(buttons[name])
+            subprocess.run(["xdotool", "mousemove", str(x + w // 2), str(y + h // 2), "click", "1"],
+                           check=True)
+            check(wait_until(lambda: ticks()[2] == want and ticks()[0] == "Selected"),
+                  "a click on %s leaves the repeat %s (%r)" % (name, want, ticks()))
+    finally:
+        subject.close()
+
+
 def check_final_page(program):
     subject = Subject(program, 3)
     try:
@@ -280,6 +316,7 @@ def main():
     try:
         check_window_and_radio_groups(program)
         check_list(program)
+        check_marks(program)
         check_final_page(program)
     except Failed as failure:
         print("FAILED:", failure)
