@@ -33,6 +33,7 @@
 #include <BookmarkHandler.h>
 #include <ExplorerHandler.h>
 #include <NetPositiveHandler.h>
+#include <UrlNames.h>
 
 #include "FuzzKit.h"
 
@@ -80,10 +81,15 @@ std::string UrlOf(size_t index)
 
 // The record's name in its folder: its stored title with the three
 // replacements, "_" before a name that would not name a new entry, and for
-// Explorer '+' for every '*'.
+// Explorer '+' for every '*'. A bookmark whose title shows nothing is named
+// by its URL, "http://record.example/7" as "record.example_7".
 std::string NameOf(const Bookmark* record, bool explorer)
 {
     std::string name = record->title;
+    if (!record->isDir && is_blank_title(name)) {
+        name = std::string(record->url).substr(std::strlen("http://"));
+        std::replace(name.begin(), name.end(), '/', '_');
+    }
     for (char& byte : name) {
         if (byte == '/')
             byte = '%';
