@@ -17,8 +17,43 @@
 #include <rapidjson/encodings.h>
 #include <rapidjson/error/en.h>
 #include <rapidjson/prettywriter.h>
-#include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
+
+// The file's text goes straight into the string that is written, with no copy
+// of a buffer of the library's own at the end.
+struct TextOut {
+    using Ch = char;
+    void Put(char c) { text.push_back(c); }
+    void Flush() { }
+    std::string text;
+};
+
+namespace rapidjson {
+// An indentation is put as one run of spaces.
+template <>
+inline void PutN(TextOut& out, char c, size_t n)
+{
+    out.text.append(n, c);
+}
+
+// A text's run of bytes that need no escape is appended at once, not byte by
+// byte; the writer escapes the byte the run stops at, as it would have.
+template <>
+inline bool Writer<TextOut>::ScanWriteUnescapedString(StringStream& is, size_t length)
+{
+    const char* const end = is.head_ + length;
+    const char* at = is.src_;
+    while (at < end) {
+        const auto byte = static_cast<unsigned char>(*at);
+        if (byte < 0x20 || byte == '"' || byte == '\\')
+            break;
+        at++;
+    }
+    os_->text.append(is.src_, static_cast<size_t>(at - is.src_));
+    is.src_ = at;
+    return at < end;
+}
+}  // namespace rapidjson
 
 namespace {
 
@@ -79,8 +114,10 @@ int64_t ParseTime(const Value& value)
 // member may nest as deeply as the file does.
 std::string JsonText(const Value& value)
 {
-    rapidjson::StringBuffer buffer;
-    rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
+    // Through the file's own output: the library's SSE2 scan for a
+    // StringBuffer lets the control bytes 0x1A-0x1F through unescaped.
+    TextOut out;
+    rapidjson::Writer<TextOut> writer(out);
     struct Open {
         const Value* container;
         size_t next;
@@ -118,7 +155,7 @@ std::string JsonText(const Value& value)
             write((*top.container)[static_cast<rapidjson::SizeType>(top.next++)]);
         }
     }
-    return { buffer.GetString(), buffer.GetSize() };
+    return std::move(out.text);
 }
 
 // The first key an object holds twice, or "". A rewrite keeps every member
@@ -428,42 +465,6 @@ void PreOrder(const ChromiumNode& root, Visit visit)
 }
 
 }  // namespace
-
-// The file's text goes straight into the string that is written, with no copy
-// of a buffer of the library's own at the end.
-struct TextOut {
-    using Ch = char;
-    void Put(char c) { text.push_back(c); }
-    void Flush() { }
-    std::string text;
-};
-
-namespace rapidjson {
-// An indentation is put as one run of spaces.
-template <>
-inline void PutN(TextOut& out, char c, size_t n)
-{
-    out.text.append(n, c);
-}
-
-// A text's run of bytes that need no escape is appended at once, not byte by
-// byte; the writer escapes the byte the run stops at, as it would have.
-template <>
-inline bool Writer<TextOut>::ScanWriteUnescapedString(StringStream& is, size_t length)
-{
-    const char* const end = is.head_ + length;
-    const char* at = is.src_;
-    while (at < end) {
-        const auto byte = static_cast<unsigned char>(*at);
-        if (byte < 0x20 || byte == '"' || byte == '\\')
-            break;
-        at++;
-    }
-    os_->text.append(is.src_, static_cast<size_t>(at - is.src_));
-    is.src_ = at;
-    return at < end;
-}
-}  // namespace rapidjson
 
 namespace {
 
