@@ -46,11 +46,13 @@ public:
     }
 
     ExportOutcome WriteBookmark(BDirectory* folder, status_t folderFailure, const BPath& path,
-        const Bookmark& bookmark, ExportFolderNames* names) const override
+        const Bookmark& bookmark, ExportFolderNames* names,
+        PreparedBookmark* prepared) const override
     {
         if (std::strncmp(path.Leaf(), "bad", 3) == 0)
-            return Handler::WriteBookmark(nullptr, B_PERMISSION_DENIED, path, bookmark, names);
-        return Handler::WriteBookmark(folder, folderFailure, path, bookmark, names);
+            return Handler::WriteBookmark(
+                nullptr, B_PERMISSION_DENIED, path, bookmark, names, prepared);
+        return Handler::WriteBookmark(folder, folderFailure, path, bookmark, names, prepared);
     }
 };
 
@@ -60,11 +62,12 @@ template <class Handler>
 class FillsUp : public Handler {
 public:
     ExportOutcome WriteBookmark(BDirectory* folder, status_t folderFailure, const BPath& path,
-        const Bookmark& bookmark, ExportFolderNames* names) const override
+        const Bookmark& bookmark, ExportFolderNames* names,
+        PreparedBookmark* prepared) const override
     {
         if (std::strncmp(path.Leaf(), "full", 4) == 0)
-            return Handler::WriteBookmark(nullptr, B_DEVICE_FULL, path, bookmark, names);
-        return Handler::WriteBookmark(folder, folderFailure, path, bookmark, names);
+            return Handler::WriteBookmark(nullptr, B_DEVICE_FULL, path, bookmark, names, prepared);
+        return Handler::WriteBookmark(folder, folderFailure, path, bookmark, names, prepared);
     }
 };
 
