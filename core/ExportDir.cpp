@@ -159,15 +159,11 @@ void WriteRows(Rows& rows, const Folder& folder, const ImportExportHandler* writ
             return;
     }
     for (Row& row : rows) {
-        if (!row.write || Stopped(stopAt, row.index)) {
-            row.prepared.reset();
+        if (!row.write || Stopped(stopAt, row.index))
             continue;
-        }
         const BPath at(folder.path.c_str(), row.name.c_str(), false);
         row.outcome = writer->WriteBookmark(
             folder.open, B_OK, at, *row.record, folder.names.get(), row.prepared.get());
-        // Closed here, not where the rows are told.
-        row.prepared.reset();
         row.done = true;
         row.stops = Stops(row.outcome, folder);
         if (row.stops)
@@ -175,6 +171,10 @@ void WriteRows(Rows& rows, const Folder& folder, const ImportExportHandler* writ
     }
     if (turns != nullptr)
         turns->Pass();
+    // Closed after the turn, which the next batch waits for, and here, not
+    // where the rows are told.
+    for (Row& row : rows)
+        row.prepared.reset();
 }
 
 // Where a folder lies: its file system, and the mount of it.

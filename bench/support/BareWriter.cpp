@@ -147,6 +147,8 @@ std::string WriteBareStore(
         rounds[round].push_back(static_cast<int32>(i));
     }
     auto share = [threads](size_t count, const std::function<void(size_t)>& each) {
+        if (count == 0)
+            return;
         std::atomic<size_t> next { 0 };
         auto work = [&] {
             for (size_t i = next++; i < count; i = next++)
