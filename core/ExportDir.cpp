@@ -34,9 +34,10 @@ namespace {
 // Batches handed out ahead of the telling; each holds part of one folder's
 // run of bookmarks, at most kBatchRows of them, so that a folder of many
 // bookmarks has its files written on several workers at once (a batch holds
-// its files open until they are named).
+// its files open until they are named). Smaller folders keep one worker
+// each: their batches would wait for each other's naming.
 constexpr size_t kWriteAhead = 64;
-constexpr size_t kBatchRows = 64;
+constexpr size_t kBatchRows = 1024;
 
 // The batches of one run of bookmarks in one folder name their files one
 // after the other, in the order they were handed out, whichever worker runs
