@@ -1,14 +1,16 @@
 // The export walk: folders are made in record order on the walking thread,
-// each folder's bookmarks are written in record order (with workers, by one
-// worker at a time; without, here at their turn), and every record's outcome
-// is told and counted in record order. The first failure whose cause is the
+// each folder's bookmarks are named in record order (with workers, by one
+// worker at a time, their files written beforehand by any; without, here at
+// their turn), and every record's outcome is told and counted in record order. The first failure whose cause is the
 // destination's file system as a whole is told once, and nothing is tried
 // after it.
 
 #include <atomic>
 #include <climits>
+#include <condition_variable>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <sys/stat.h>
@@ -29,8 +31,53 @@
 
 namespace {
 
-// Batches handed out ahead of the telling; each holds one folder's run of bookmarks.
+// Batches handed out ahead of the telling; each holds part of one folder's
+// run of bookmarks, at most kBatchRows of them, so that a folder of many
+// bookmarks has its files written on several workers at once (a batch holds
+// its files open until they are named). Smaller folders keep one worker
+// each: their batches would wait for each other's naming.
 constexpr size_t kWriteAhead = 64;
+constexpr size_t kBatchRows = 1024;
+
+// The batches of one run of bookmarks in one folder name their files one
+// after the other, in the order they were handed out, whichever worker runs
+// them. A batch waits only for batches handed out before it, which the pool
+// started first, so the wait always ends; when the walk is left early, the
+// waits end at once.
+class NamingTurns {
+public:
+    // Blocks until batch `number` of the run may name its bookmarks; false
+    // when the walk was left meanwhile.
+    bool Await(int64 number)
+    {
+        std::unique_lock lock(fMutex);
+        fTurn.wait(lock, [&] { return fNext == number || fAbandoned; });
+        return !fAbandoned;
+    }
+    // The batch that had its turn is done: the next one's turn.
+    void Pass()
+    {
+        {
+            std::lock_guard lock(fMutex);
+            fNext++;
+        }
+        fTurn.notify_all();
+    }
+    void Abandon()
+    {
+        {
+            std::lock_guard lock(fMutex);
+            fAbandoned = true;
+        }
+        fTurn.notify_all();
+    }
+
+private:
+    std::mutex fMutex;
+    std::condition_variable fTurn;
+    int64 fNext = 0;
+    bool fAbandoned = false;
+};
 
 // One folder the walk writes into. Shared with the batches that write into
 // it, which may still be at work after the walk has left the folder.
@@ -48,6 +95,9 @@ struct Folder {
     // The names of its latest run of bookmarks, the only one that may still be
     // in writing: an earlier run is waited for before the next is gathered.
     PendingNames writing;
+    // The naming turns of that run's batches, and how many it handed out.
+    std::shared_ptr<NamingTurns> turns;
+    int64 batchesInRun = 0;
 };
 
 // A folder on disk, which two records may both lead to.
@@ -66,6 +116,7 @@ struct Row {
     bool stops = false;  // its failure is the destination's as a whole
     const Bookmark* record = nullptr;
     std::string name;  // of a bookmark, in its folder
+    std::unique_ptr<PreparedBookmark> prepared;
     ExportOutcome outcome;
 };
 
@@ -94,20 +145,37 @@ bool Stopped(const std::atomic<int32>* stopAt, int32 index)
 }
 
 // Writes a batch's bookmarks into its folder, in record order, as far as
-// the export has not stopped before them (here or on another thread).
-void WriteRows(
-    Rows& rows, const Folder& folder, const ImportExportHandler* writer, std::atomic<int32>* stopAt)
+// the export has not stopped before them (here or on another thread). On a
+// worker (with `turns`), what no name hangs on is written first, and the
+// naming waits for the run's batch before, number `turn` - 1.
+void WriteRows(Rows& rows, const Folder& folder, const ImportExportHandler* writer,
+    std::atomic<int32>* stopAt, NamingTurns* turns = nullptr, int64 turn = 0)
 {
+    if (turns != nullptr) {
+        for (Row& row : rows) {
+            if (row.write && !Stopped(stopAt, row.index))
+                row.prepared = writer->PrepareBookmark(folder.open, *row.record);
+        }
+        if (!turns->Await(turn))
+            return;
+    }
     for (Row& row : rows) {
         if (!row.write || Stopped(stopAt, row.index))
             continue;
         const BPath at(folder.path.c_str(), row.name.c_str(), false);
-        row.outcome = writer->WriteBookmark(folder.open, B_OK, at, *row.record, folder.names.get());
+        row.outcome = writer->WriteBookmark(
+            folder.open, B_OK, at, *row.record, folder.names.get(), row.prepared.get());
         row.done = true;
         row.stops = Stops(row.outcome, folder);
         if (row.stops)
             StopAt(stopAt, row.index);
     }
+    if (turns != nullptr)
+        turns->Pass();
+    // Closed after the turn, which the next batch waits for, and here, not
+    // where the rows are told.
+    for (Row& row : rows)
+        row.prepared.reset();
 }
 
 // Where a folder lies: its file system, and the mount of it.
@@ -176,6 +244,17 @@ bool ExportDir(BPath* path, ImportExportHandler* handler, BDirectory& destinatio
         pool.emplace(threads);
         batches.emplace(*pool, kWriteAhead);
     }
+    // Every run's naming turns, ended at once when the walk is left early,
+    // before the batches not yet run are dropped.
+    std::vector<std::shared_ptr<NamingTurns>> runTurns;
+    struct AbandonTurns {
+        std::vector<std::shared_ptr<NamingTurns>>& turns;
+        ~AbandonTurns()
+        {
+            for (const std::shared_ptr<NamingTurns>& run : turns)
+                run->Abandon();
+        }
+    } abandonTurns { runTurns };
     int64 handedOut = 0;
     int64 told = 0;
     // Once the failure that ends the export is told, the records after it
@@ -219,8 +298,9 @@ bool ExportDir(BPath* path, ImportExportHandler* handler, BDirectory& destinatio
     };
     auto settle = [&](const Folder& folder) { settleUpTo(folder.lastBatch); };
     // Hands the pending rows out as one batch; `onThisThread` writes them here
-    // instead, for a batch the walk would have to wait for at once.
-    auto handOut = [&](bool onThisThread) {
+    // instead, for a batch the walk would have to wait for at once. With
+    // `runGoesOn` the rows gathered next belong to the same run.
+    auto handOut = [&](bool onThisThread, bool runGoesOn = false) {
         if (pending.empty())
             return;
         if (!batches) {
@@ -243,9 +323,16 @@ bool ExportDir(BPath* path, ImportExportHandler* handler, BDirectory& destinatio
                 auto rows = std::make_shared<Rows>(std::move(pending));
                 const ImportExportHandler* writer = handler;
                 std::atomic<int32>* stop = &stopAt;
+                if (folder->turns == nullptr) {
+                    folder->turns = std::make_shared<NamingTurns>();
+                    folder->batchesInRun = 0;
+                    runTurns.push_back(folder->turns);
+                }
+                std::shared_ptr<NamingTurns> turns = folder->turns;
+                const int64 turn = folder->batchesInRun++;
                 batches->Submit(
-                    [rows, folder, writer, stop] {
-                        WriteRows(*rows, *folder, writer, stop);
+                    [rows, folder, writer, stop, turns, turn] {
+                        WriteRows(*rows, *folder, writer, stop, turns.get(), turn);
                         return std::move(*rows);
                     },
                     tell);
@@ -257,7 +344,8 @@ bool ExportDir(BPath* path, ImportExportHandler* handler, BDirectory& destinatio
         }
         handedOut++;
         pending.clear();
-        pendingFolder.reset();
+        if (!runGoesOn)
+            pendingFolder.reset();
     };
     // A folder made beside bookmarks still in writing waits for them when
     // they may take a name it may take (`meets`): they come first. A folder
@@ -358,7 +446,8 @@ bool ExportDir(BPath* path, ImportExportHandler* handler, BDirectory& destinatio
         row.name = named.Leaf();
         if (here->open == nullptr) {
             row.outcome = handler->WriteBookmark(nullptr, here->failure,
-                BPath(here->path.c_str(), row.name.c_str(), false), *record, here->names.get());
+                BPath(here->path.c_str(), row.name.c_str(), false), *record, here->names.get(),
+                nullptr);
             row.done = true;
         } else if (!batches) {
             pendingFolder = here;
@@ -369,6 +458,7 @@ bool ExportDir(BPath* path, ImportExportHandler* handler, BDirectory& destinatio
                 settle(*here);
                 pendingFolder = here;
                 here->writing.Clear();
+                here->turns.reset();
             }
             row.write = true;
             here->writing.Add(row.name);
@@ -376,6 +466,8 @@ bool ExportDir(BPath* path, ImportExportHandler* handler, BDirectory& destinatio
         pending.push_back(std::move(row));
         if (!batches)
             handOut(true);
+        else if (pendingFolder == here && pending.size() >= kBatchRows)
+            handOut(false, true);
     }
     handOut(false);
     if (batches)

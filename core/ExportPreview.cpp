@@ -72,6 +72,6 @@ void PreviewExportDir(
         handler->NameExportEntry(&named);
         const OpenFolder& here = open.back();
         outcome = handler->WriteBookmark(here.open, here.failure,
-            BPath(path->Path(), named.Leaf(), false), *record, here.names.get());
+            BPath(path->Path(), named.Leaf(), false), *record, here.names.get(), nullptr);
     }
 }

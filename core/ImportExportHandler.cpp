@@ -26,6 +26,14 @@ BookmarkRead::~BookmarkRead() = default;
 
 ExportFolderNames::~ExportFolderNames() = default;
 
+PreparedBookmark::~PreparedBookmark() = default;
+
+std::unique_ptr<PreparedBookmark> ImportExportHandler::PrepareBookmark(
+    BDirectory*, const Bookmark&) const
+{
+    return nullptr;
+}
+
 std::unique_ptr<ExportFolderNames> ImportExportHandler::NewFolderNames() const
 {
     return nullptr;
@@ -44,8 +52,8 @@ ExportOutcome ImportExportHandler::MakeFolder(
     return Failure(parentFailure, "%s", strerror(parentFailure));
 }
 
-ExportOutcome ImportExportHandler::WriteBookmark(
-    BDirectory*, status_t folderFailure, const BPath&, const Bookmark&, ExportFolderNames*) const
+ExportOutcome ImportExportHandler::WriteBookmark(BDirectory*, status_t folderFailure, const BPath&,
+    const Bookmark&, ExportFolderNames*, PreparedBookmark*) const
 {
     return Failure(folderFailure, "%s", strerror(folderFailure));
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <condition_variable>
 #include <cstdint>
 #include <cstring>
@@ -32,6 +33,13 @@ std::string Beside(const BPath& path, const std::string& name)
     path.GetParent(&parent);
     return std::string(parent.Path()) + (std::strcmp(parent.Path(), "/") == 0 ? "" : "/") + name;
 }
+
+// A bookmark's unnamed file, and what making and writing it gave.
+struct UnnamedFile : PreparedBookmark {
+    BFile file;
+    status_t made = B_OK;
+    status_t written = B_OK;
+};
 
 // What is left of a name's bytes for the title once the store has added
 // its longest suffix: that of the last index a row of clashes can reach
@@ -360,8 +368,24 @@ ExportOutcome FolderTreeHandler::MakeFolder(BDirectory* parent, status_t parentF
     return outcome;
 }
 
+std::unique_ptr<PreparedBookmark> FolderTreeHandler::PrepareBookmark(
+    BDirectory* folder, const Bookmark& bookmark) const
+{
+    // Only a file without any name: one under a hidden name ahead of its
+    // turn would be one more for a killed export to leave behind.
+    auto unnamed = std::make_unique<UnnamedFile>();
+    unnamed->made = unnamed->file.SetToNameless(folder);
+    // Out of descriptors or unsupported, it is made at its turn instead.
+    if (unnamed->made == B_UNSUPPORTED || unnamed->made == EMFILE || unnamed->made == ENFILE)
+        return nullptr;
+    if (unnamed->made == B_OK)
+        unnamed->written = WriteContent(&unnamed->file, bookmark);
+    return unnamed;
+}
+
 ExportOutcome FolderTreeHandler::WriteBookmark(BDirectory* folder, status_t folderFailure,
-    const BPath& path, const Bookmark& bookmark, ExportFolderNames* names) const
+    const BPath& path, const Bookmark& bookmark, ExportFolderNames* names,
+    PreparedBookmark* prepared) const
 {
     if (fLooked != nullptr)
         return LookAtBookmark(folder, path, bookmark, static_cast<FreeNames*>(names));
@@ -369,21 +393,28 @@ ExportOutcome FolderTreeHandler::WriteBookmark(BDirectory* folder, status_t fold
         return Failed(WriteFailure::NoFolder, path.Path(), folderFailure);
 
     // Written whole without a name, then named: under its name there is
-    // never a bookmark with only part of what it holds.
-    BFile file;
+    // never a bookmark with only part of what it holds. A file prepared
+    // ahead stands for the first making and writing, as if done then.
+    UnnamedFile own;
+    UnnamedFile* ahead = static_cast<UnnamedFile*>(prepared);
+    BFile& file = ahead != nullptr ? ahead->file : own.file;
     bool made = false;
     status_t writeFailure = B_OK;
     const FreeNames::Placement placement = static_cast<FreeNames*>(names)->Place(
         path.Leaf(), fUrlAsWritten(bookmark.url),
         [&](const std::string& candidate) -> status_t {
             if (!made) {
+                const status_t making = ahead != nullptr ? ahead->made : file.SetToUnnamed(folder);
                 // A name that is taken counts before a folder that refuses new files.
-                if (status_t status = file.SetToUnnamed(folder); status != B_OK) {
+                if (status_t status = making; status != B_OK) {
+                    // Tried again, if at all, as without a file prepared.
+                    ahead = nullptr;
                     struct stat taken;
                     return folder->GetStatFor(candidate.c_str(), &taken) == B_OK ? B_FILE_EXISTS
                                                                                  : status;
                 }
-                writeFailure = WriteContent(&file, bookmark);
+                writeFailure = ahead != nullptr ? ahead->written : WriteContent(&file, bookmark);
+                ahead = nullptr;
                 if (writeFailure != B_OK)
                     return writeFailure;
                 made = true;

@@ -62,8 +62,8 @@ ExportOutcome NetscapeHandler::MakeFolder(
     return Place(*path, record);
 }
 
-ExportOutcome NetscapeHandler::WriteBookmark(
-    BDirectory*, status_t, const BPath& path, const Bookmark& bookmark, ExportFolderNames*) const
+ExportOutcome NetscapeHandler::WriteBookmark(BDirectory*, status_t, const BPath& path,
+    const Bookmark& bookmark, ExportFolderNames*, PreparedBookmark*) const
 {
     return Place(path, bookmark);
 }

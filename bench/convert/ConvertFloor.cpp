@@ -3,8 +3,8 @@
 // NP -> IE is a bare read of the NetPositive store plus a bare write of the
 // Explorer tree the conversion makes of it; IE -> NP the other way round.
 //
-//   convert_floor [--runs R] [--threads N,M,...] [--work DIR] [BOOKMARKS:FOLDERS ...]
-//   (defaults: 5 runs, threads 1,8, 10000:1000)
+//   convert_floor [--runs R] [--threads N,M,...] [--work DIR] [BOOKMARKS:FOLDERS[:BRANCHING] ...]
+//   (defaults: 5 runs, threads 1,8, 10000:1000; branching 1 is one chain of folders)
 
 #include <algorithm>
 #include <cstdio>
@@ -30,12 +30,28 @@ void Check(const std::string& error)
         Fail(error);
 }
 
+// A chain of folders (branching 1) is deeper than any path: read and written
+// by descriptors, down the chain.
+std::string ReadBare(
+    const std::string& root, BareKind kind, int32 threads, const StoreShape& shape, BareTree* tree)
+{
+    return shape.branching == 1 ? ReadBareChain(root, kind, threads, tree)
+                                : ReadBareStore(root, kind, threads, tree);
+}
+
+std::string WriteBare(const std::string& root, BareKind kind, const BareTree& tree, int32 threads,
+    const StoreShape& shape)
+{
+    return shape.branching == 1 ? WriteBareChain(root, kind, tree, threads)
+                                : WriteBareStore(root, kind, tree, threads);
+}
+
 // Seconds of one bare read; the tree it found must hold the whole store.
 double TimeRead(const std::string& root, BareKind kind, int32 threads, const StoreShape& shape)
 {
     BareTree tree;
     const Clock::time_point start = Clock::now();
-    Check(ReadBareStore(root, kind, threads, &tree));
+    Check(ReadBare(root, kind, threads, shape, &tree));
     const double seconds = gfbench::Seconds(start);
     if (static_cast<int32>(tree.bookmarks.size()) != shape.bookmarks
         || static_cast<int32>(tree.folders.size()) != shape.folders)
@@ -44,11 +60,12 @@ double TimeRead(const std::string& root, BareKind kind, int32 threads, const Sto
     return seconds;
 }
 
-double TimeWrite(const std::string& root, BareKind kind, const BareTree& tree, int32 threads)
+double TimeWrite(const std::string& root, BareKind kind, const BareTree& tree, int32 threads,
+    const StoreShape& shape)
 {
     Recreate(root, true);
     const Clock::time_point start = Clock::now();
-    Check(WriteBareStore(root, kind, tree, threads));
+    Check(WriteBare(root, kind, tree, threads, shape));
     return gfbench::Seconds(start);
 }
 
@@ -78,7 +95,7 @@ int main(int argc, char** argv)
     std::vector<int32> threadCounts = { 1, 8 };
     gfbench::Arguments arguments;
     arguments.work = GLEANFOLD_BENCH_WORK;
-    gfbench::ParseArguments(argc, argv, false, &arguments, [&threadCounts](char** words, int* i) {
+    gfbench::ParseArguments(argc, argv, true, &arguments, [&threadCounts](char** words, int* i) {
         if (std::strcmp(words[*i], "--threads") != 0)
             return false;
         threadCounts = ParseThreads(words[++*i]);
@@ -92,10 +109,11 @@ int main(int argc, char** argv)
     const std::string work = gfbench::FreshWorkFolder(arguments.work);
 
     std::printf("median of %d runs each, seconds; work folder %s\n", runs, work.c_str());
-    std::printf("%10s %8s %7s | %8s %8s %8s | %8s %8s %8s\n", "bookmarks", "folders", "threads",
-        "read NP", "write IE", "NP->IE", "read IE", "write NP", "IE->NP");
+    std::printf("%10s %8s %6s %7s | %8s %8s %8s | %8s %8s %8s\n", "bookmarks", "folders", "branch",
+        "threads", "read NP", "write IE", "NP->IE", "read IE", "write NP", "IE->NP");
     for (const StoreShape& shape : shapes) {
-        const std::string base = work + "/" + std::to_string(shape.bookmarks);
+        const std::string base = work + "/" + std::to_string(shape.bookmarks) + "-"
+            + std::to_string(shape.folders) + "-" + std::to_string(shape.branching);
         const std::string netPositive = base + "/netpositive";
         const std::string explorer = base + "/explorer";
         const std::string output = base + "/output";
@@ -104,8 +122,8 @@ int main(int argc, char** argv)
         Check(WriteExplorerStore(explorer, shape));
         // What each conversion writes: the bookmarks of its source, untimed.
         BareTree fromNp, fromIe;
-        Check(ReadBareStore(netPositive, BareKind::NetPositive, 8, &fromNp));
-        Check(ReadBareStore(explorer, BareKind::Explorer, 8, &fromIe));
+        Check(ReadBare(netPositive, BareKind::NetPositive, 8, shape, &fromNp));
+        Check(ReadBare(explorer, BareKind::Explorer, 8, shape, &fromIe));
 
         std::vector<Times> times(threadCounts.size());
         for (int run = 0; run < runs; run++) {
@@ -113,12 +131,13 @@ int main(int argc, char** argv)
                 const int32 threads = threadCounts[t];
                 times[t].readNp.push_back(
                     TimeRead(netPositive, BareKind::NetPositive, threads, shape));
-                times[t].writeIe.push_back(TimeWrite(output, BareKind::Explorer, fromNp, threads));
+                times[t].writeIe.push_back(
+                    TimeWrite(output, BareKind::Explorer, fromNp, threads, shape));
                 if (gfbench::CountFiles(output) != shape.bookmarks)
                     Fail("the bare Explorer tree holds the wrong number of files");
                 times[t].readIe.push_back(TimeRead(explorer, BareKind::Explorer, threads, shape));
                 times[t].writeNp.push_back(
-                    TimeWrite(output, BareKind::NetPositive, fromIe, threads));
+                    TimeWrite(output, BareKind::NetPositive, fromIe, threads, shape));
                 if (gfbench::CountFiles(output) != shape.bookmarks)
                     Fail("the bare NetPositive tree holds the wrong number of files");
             }
@@ -130,9 +149,10 @@ int main(int argc, char** argv)
                 npToIe.push_back(m.readNp[r] + m.writeIe[r]);
                 ieToNp.push_back(m.readIe[r] + m.writeNp[r]);
             }
-            std::printf("%10d %8d %7d | %8.3f %8.3f %8.3f | %8.3f %8.3f %8.3f\n", shape.bookmarks,
-                shape.folders, threadCounts[t], Median(m.readNp), Median(m.writeIe), Median(npToIe),
-                Median(m.readIe), Median(m.writeNp), Median(ieToNp));
+            std::printf("%10d %8d %6d %7d | %8.3f %8.3f %8.3f | %8.3f %8.3f %8.3f\n",
+                shape.bookmarks, shape.folders, shape.branching, threadCounts[t], Median(m.readNp),
+                Median(m.writeIe), Median(npToIe), Median(m.readIe), Median(m.writeNp),
+                Median(ieToNp));
         }
         std::fflush(stdout);
         Recreate(base, false);

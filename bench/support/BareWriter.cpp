@@ -9,6 +9,7 @@
 #include <atomic>
 #include <cerrno>
 #include <cstring>
+#include <functional>
 #include <mutex>
 #include <thread>
 
@@ -88,20 +89,34 @@ struct Writer {
         close(fd);
     }
 
-    // index -1 is the root, which exists already.
+    std::string PathOf(int32 index) const
+    {
+        return index >= 0 ? root + "/" + tree->folders[static_cast<size_t>(index)] : root;
+    }
+
+    // index -1 is the root, which exists already. A folder of many bookmarks
+    // has only its first piece written here.
     void WriteFolder(int32 index)
     {
-        std::string path = root;
-        if (index >= 0) {
-            path += "/" + tree->folders[static_cast<size_t>(index)];
-            if (mkdir(path.c_str(), 0755) != 0) {
-                Fail("cannot create", path);
-                return;
-            }
+        const std::string path = PathOf(index);
+        if (index >= 0 && mkdir(path.c_str(), 0755) != 0) {
+            Fail("cannot create", path);
+            return;
         }
-        for (int32 bookmark : bookmarksOf[static_cast<size_t>(index + 1)])
-            WriteBookmark(path, tree->bookmarks[static_cast<size_t>(bookmark)]);
+        WritePiece(index, 0);
     }
+
+    void WritePiece(int32 index, size_t piece)
+    {
+        const std::string path = PathOf(index);
+        const std::vector<int32>& bookmarks = bookmarksOf[static_cast<size_t>(index + 1)];
+        const size_t end = std::min(bookmarks.size(), (piece + 1) * kPiece);
+        for (size_t i = piece * kPiece; i < end; i++)
+            WriteBookmark(path, tree->bookmarks[static_cast<size_t>(bookmarks[i])]);
+    }
+
+    // The bookmarks of one folder are written on several threads in pieces of this many.
+    static constexpr size_t kPiece = 1000;
 };
 
 int32 Depth(const std::string& relative)
@@ -131,22 +146,36 @@ std::string WriteBareStore(
             rounds.resize(round + 1);
         rounds[round].push_back(static_cast<int32>(i));
     }
-    for (const std::vector<int32>& round : rounds) {
-        if (round.empty())
-            continue;
+    auto share = [threads](size_t count, const std::function<void(size_t)>& each) {
+        if (count == 0)
+            return;
         std::atomic<size_t> next { 0 };
         auto work = [&] {
-            for (size_t i = next++; i < round.size(); i = next++)
-                writer.WriteFolder(round[i]);
+            for (size_t i = next++; i < count; i = next++)
+                each(i);
         };
         std::vector<std::thread> workers;
         const size_t helpers
-            = std::min<size_t>(static_cast<size_t>(std::max(threads, 1)), round.size()) - 1;
+            = std::min<size_t>(static_cast<size_t>(std::max(threads, 1)), count) - 1;
         for (size_t i = 0; i < helpers; i++)
             workers.emplace_back(work);
         work();
         for (std::thread& worker : workers)
             worker.join();
+    };
+    for (const std::vector<int32>& round : rounds) {
+        if (round.empty())
+            continue;
+        share(round.size(), [&](size_t i) { writer.WriteFolder(round[i]); });
+        // The further pieces of the round's large folders, once those exist.
+        std::vector<std::pair<int32, size_t>> pieces;
+        for (int32 index : round) {
+            const size_t count = writer.bookmarksOf[static_cast<size_t>(index + 1)].size();
+            for (size_t piece = 1; piece * Writer::kPiece < count; piece++)
+                pieces.emplace_back(index, piece);
+        }
+        share(
+            pieces.size(), [&](size_t i) { writer.WritePiece(pieces[i].first, pieces[i].second); });
     }
     return writer.error;
 }

@@ -42,6 +42,12 @@ struct ExportOutcome {
 // there would fail alike, so an export stops at the first.
 bool is_destination_wide_failure(status_t failure);
 
+// What a handler wrote of one bookmark ahead of its turn in its folder (its
+// file whole, not yet named), kept for WriteBookmark. Each handler keeps its own kind.
+struct PreparedBookmark {
+    virtual ~PreparedBookmark();
+};
+
 // What a handler remembers about the names in one folder it exports into;
 // the export walk keeps it while the folder is open.
 struct ExportFolderNames {
@@ -97,11 +103,19 @@ public:
     // Shows nothing; runs in the walk's order, on the walking thread.
     virtual ExportOutcome MakeFolder(BDirectory* parent, status_t parentFailure, BPath* path,
         const Bookmark& record, std::unique_ptr<BDirectory>* made);
+    // The part of a bookmark's write that no name hangs on, into `folder`:
+    // shows nothing, decides no name, and may run on any thread, for any
+    // number of one folder's bookmarks at once. Null from a handler that
+    // does all in WriteBookmark.
+    virtual std::unique_ptr<PreparedBookmark> PrepareBookmark(
+        BDirectory* folder, const Bookmark& bookmark) const;
     // Writes the bookmark at `path` into `folder` (null when that is
-    // missing, for `folderFailure`). Shows nothing and may run on any thread,
-    // one at a time for each folder's `names`.
+    // missing, for `folderFailure`), with what PrepareBookmark made of it
+    // there, if anything (`prepared`, which it may use up). Shows nothing and
+    // may run on any thread, one at a time for each folder's `names`.
     virtual ExportOutcome WriteBookmark(BDirectory* folder, status_t folderFailure,
-        const BPath& path, const Bookmark& bookmark, ExportFolderNames* names) const;
+        const BPath& path, const Bookmark& bookmark, ExportFolderNames* names,
+        PreparedBookmark* prepared) const;
     // What Export(path) would make of each record, by record index (an
     // unticked one NotWritten), found by reading the destination only:
     // nothing is written, counted or told. False when the store has no

@@ -33,8 +33,12 @@ public:
     std::unique_ptr<ExportFolderNames> NewFolderNames() const override;
     ExportOutcome MakeFolder(BDirectory* parent, status_t parentFailure, BPath* path,
         const Bookmark& record, std::unique_ptr<BDirectory>* made) override;
+    // The bookmark's file made without a name and written whole.
+    std::unique_ptr<PreparedBookmark> PrepareBookmark(
+        BDirectory* folder, const Bookmark& bookmark) const override;
     ExportOutcome WriteBookmark(BDirectory* folder, status_t folderFailure, const BPath& path,
-        const Bookmark& bookmark, ExportFolderNames* names) const override;
+        const Bookmark& bookmark, ExportFolderNames* names,
+        PreparedBookmark* prepared) const override;
     // The export walk in look-only mode: folders are opened, never made, and
     // names are taken in memory only.
     bool Preview(const BPath& path, std::vector<ExportOutcome>* outcomes) override;

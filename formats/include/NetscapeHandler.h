@@ -26,7 +26,8 @@ public:
     ExportOutcome MakeFolder(BDirectory* parent, status_t parentFailure, BPath* path,
         const Bookmark& record, std::unique_ptr<BDirectory>* made) override;
     ExportOutcome WriteBookmark(BDirectory* folder, status_t folderFailure, const BPath& path,
-        const Bookmark& bookmark, ExportFolderNames* names) const override;
+        const Bookmark& bookmark, ExportFolderNames* names,
+        PreparedBookmark* prepared) const override;
     bool Import(BPath* path) override;
     bool Export(BPath* path) override;
     // The export's merge into what the file holds now, read without the

@@ -58,7 +58,7 @@ public:
     }
 
     ExportOutcome WriteBookmark(BDirectory*, status_t, const BPath& path, const Bookmark& record,
-        ExportFolderNames*) const override
+        ExportFolderNames*, PreparedBookmark*) const override
     {
         calls.push_back({ path.Path(), false, 0, &record });
         return {};

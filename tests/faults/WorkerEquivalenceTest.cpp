@@ -47,11 +47,13 @@ public:
     }
 
     ExportOutcome WriteBookmark(BDirectory* folder, status_t folderFailure, const BPath& path,
-        const Bookmark& bookmark, ExportFolderNames* names) const override
+        const Bookmark& bookmark, ExportFolderNames* names,
+        PreparedBookmark* prepared) const override
     {
         if (std::strncmp(path.Leaf(), "bad", 3) == 0)
-            return Handler::WriteBookmark(nullptr, B_PERMISSION_DENIED, path, bookmark, names);
-        return Handler::WriteBookmark(folder, folderFailure, path, bookmark, names);
+            return Handler::WriteBookmark(
+                nullptr, B_PERMISSION_DENIED, path, bookmark, names, prepared);
+        return Handler::WriteBookmark(folder, folderFailure, path, bookmark, names, prepared);
     }
 };
 
@@ -61,12 +63,23 @@ template <class Handler>
 class FillsUp : public Handler {
 public:
     ExportOutcome WriteBookmark(BDirectory* folder, status_t folderFailure, const BPath& path,
-        const Bookmark& bookmark, ExportFolderNames* names) const override
+        const Bookmark& bookmark, ExportFolderNames* names,
+        PreparedBookmark* prepared) const override
     {
         if (std::strncmp(path.Leaf(), "full", 4) == 0)
-            return Handler::WriteBookmark(nullptr, B_DEVICE_FULL, path, bookmark, names);
-        return Handler::WriteBookmark(folder, folderFailure, path, bookmark, names);
+            return Handler::WriteBookmark(nullptr, B_DEVICE_FULL, path, bookmark, names, prepared);
+        return Handler::WriteBookmark(folder, folderFailure, path, bookmark, names, prepared);
     }
+};
+
+// Every value the export's progress bar was set to, in order.
+class RecordingProgress : public ExportProgress {
+public:
+    bool Lock() override { return true; }
+    void Unlock() override { }
+    void SetProgress(float value) override { values.push_back(value); }
+
+    std::vector<float> values;
 };
 
 // Everything a conversion shows and leaves, in the order it showed it.
@@ -77,6 +90,7 @@ struct Seen {
     bool imported = false;
     std::string exportOut[2];
     Lines exportAlerts[2];
+    std::vector<float> progress[2];
     Lines written[2];
 
     bool operator==(const Seen&) const = default;
@@ -187,6 +201,8 @@ protected:
                 shape.plant(to, d);
             fAlerts.seen.clear();
             BPath path(d.c_str());
+            RecordingProgress progress;
+            set_export_progress(&progress);
             CapturedStdout out;
             if (to == Store::NetPositive) {
                 Faulty<NetPositiveHandler> faultyHandler;
@@ -197,6 +213,8 @@ protected:
                 ExplorerHandler handler;
                 (faulty ? static_cast<ImportExportHandler&>(faultyHandler) : handler).Export(&path);
             }
+            set_export_progress(nullptr);
+            seen.progress[k] = std::move(progress.values);
             seen.exportOut[k] = out.Take();
             seen.exportAlerts[k] = ordered_alerts(fAlerts.seen);
             seen.written[k] = written_tree(d);
@@ -221,6 +239,7 @@ protected:
                 SCOPED_TRACE(k == 0 ? "into NetPositive" : "into Explorer");
                 EXPECT_EQ(pooled.exportOut[k], alone.exportOut[k]);
                 EXPECT_EQ(pooled.exportAlerts[k], alone.exportAlerts[k]);
+                EXPECT_EQ(pooled.progress[k], alone.progress[k]);
                 EXPECT_EQ(pooled.written[k], alone.written[k]);
             }
         }
@@ -419,12 +438,75 @@ protected:
             nullptr, {} });
         return shapes;
     }
+
+    // Shapes of the sizes where the workers share one folder's or one
+    // chain's writing, each run on its own.
+    std::vector<Shape> LargeShapes()
+    {
+        std::vector<Shape> shapes;
+        // A chain of 1,000 folders (one-letter names keep the paths short
+        // enough for the checks here), each made beside the bookmarks of the
+        // one before; every seventh level's bookmarks take the name its
+        // subfolder takes, so that the folder waits for them there.
+        shapes.push_back({ "chain-of-1000", Store::NetPositive,
+            [this](const std::string& s) {
+                std::string folder = s;
+                for (int level = 0; level < 1000; level++) {
+                    folder += "/c";
+                    make_dir(folder);
+                    const bool clash = level % 7 == 3;
+                    for (int b = 0; b < 2; b++) {
+                        WriteNetPositiveBookmark(folder + "/b" + std::to_string(b),
+                            "http://" + std::to_string(level) + "." + std::to_string(b) + "/",
+                            clash ? "c" : "b" + std::to_string(b));
+                    }
+                }
+            },
+            nullptr, {} });
+        // One folder of 5,000 bookmarks, more than one batch holds, with rows
+        // of equal titles among them (the same URL again, or another) that
+        // repeat every 128 bookmarks, so that batches written at once meet,
+        // titles that begin others, and names the destination holds already.
+        shapes.push_back({ "one-folder-of-5000", Store::NetPositive,
+            [this](const std::string& s) {
+                make_dir(s + "/many");
+                for (int i = 0; i < 5000; i++) {
+                    char name[8];
+                    std::snprintf(name, sizeof(name), "f%04d", i);
+                    const int title = i % 128 + 1000 * (i / 2048);
+                    const std::string url = i % 3 == 0 ? "http://same/" + std::to_string(title)
+                                                       : "http://" + std::to_string(i) + "/";
+                    WriteNetPositiveBookmark(s + "/many/" + name, url, "T" + std::to_string(title));
+                }
+            },
+            [this](Store to, const std::string& d) {
+                make_dir(d + "/many");
+                if (to == Store::NetPositive) {
+                    WriteNetPositiveBookmark(d + "/many/T3", "http://same/3", "T3");
+                    WriteNetPositiveBookmark(d + "/many/T4 1", "http://elsewhere/", "T4");
+                    make_dir(d + "/many/T5");
+                } else {
+                    WriteFavorite(d + "/many/T3.url", "http://same/3");
+                    WriteFavorite(d + "/many/T4 (2).url", "http://elsewhere/");
+                    make_dir(d + "/many/T5.url");
+                }
+            },
+            {} });
+        return shapes;
+    }
 };
 
 TEST_F(WorkerEquivalence, WorkersChangeNothingThatIsShownOrWritten)
 {
     RequireUserAttributes();
     for (const Shape& shape : Shapes())
+        ExpectSame(shape, false);
+}
+
+TEST_F(WorkerEquivalence, AChainOf1000AndAFolderOf5000AreWrittenAndToldAlike)
+{
+    RequireUserAttributes();
+    for (const Shape& shape : LargeShapes())
         ExpectSame(shape, false);
 }
 

@@ -34,3 +34,10 @@ std::string ReadBareStore(const std::string& root, BareKind kind, int32 threads,
 // Returns "" or what went wrong.
 std::string WriteBareStore(
     const std::string& root, BareKind kind, const BareTree& tree, int32 threads);
+
+// The same for a chain of folders, each inside the one before, at any depth:
+// every folder reached below its parent's descriptor, down the chain on one
+// thread, each folder's files read or written on `threads` threads.
+std::string ReadBareChain(const std::string& root, BareKind kind, int32 threads, BareTree* tree);
+std::string WriteBareChain(
+    const std::string& root, BareKind kind, const BareTree& tree, int32 threads);

@@ -160,7 +160,7 @@ bool FolderIsGone(int dirFd)
 
 }  // namespace
 
-status_t BFile::SetToUnnamed(const BDirectory* dir)
+status_t BFile::SetToNameless(const BDirectory* dir)
 {
     Unset();
     const BNode* folder = dir;
@@ -184,11 +184,22 @@ status_t BFile::SetToUnnamed(const BDirectory* dir)
         return B_OK;
     }
     const int tmpfileError = errno;
-    if (tmpfileError != EOPNOTSUPP && tmpfileError != EISDIR && tmpfileError != EINVAL) {
-        const status_t status = FolderIsGone(folderFd) ? B_ENTRY_NOT_FOUND : tmpfileError;
-        SetStatus(status);
-        return status;
+    if (tmpfileError == EOPNOTSUPP || tmpfileError == EISDIR || tmpfileError == EINVAL) {
+        SetStatus(B_UNSUPPORTED);
+        return B_UNSUPPORTED;
     }
+    const status_t status = FolderIsGone(folderFd) ? B_ENTRY_NOT_FOUND : tmpfileError;
+    SetStatus(status);
+    return status;
+}
+
+status_t BFile::SetToUnnamed(const BDirectory* dir)
+{
+    if (const status_t status = SetToNameless(dir); status != B_UNSUPPORTED)
+        return status;
+    const BNode* folder = dir;
+    const int folderFd = DescriptorOf(folder);
+    int fd = -1;
     // A hidden name has to be removed again, maybe after dir is gone: a descriptor of our own.
     const int dirFd = fcntl(folderFd, F_DUPFD_CLOEXEC, 0);
     if (dirFd < 0) {

@@ -24,7 +24,7 @@ TEST_F(NetscapeAlone, TheExportHalvesWithoutAnExportAreToldAndWriteNothing)
     std::unique_ptr<BDirectory> made;
     const ExportOutcome outcomes[] = {
         handler.MakeFolder(nullptr, B_OK, &path, *folder, &made),
-        handler.WriteBookmark(nullptr, B_OK, path, *record, nullptr),
+        handler.WriteBookmark(nullptr, B_OK, path, *record, nullptr, nullptr),
     };
     for (const ExportOutcome& outcome : outcomes) {
         EXPECT_EQ(outcome.tell, ExportOutcome::Tell::Alert);

@@ -26,6 +26,9 @@ public:
     // files, it is made under a hidden temporary name that Publish() renames
     // and Unset() removes.
     status_t SetToUnnamed(const BDirectory* dir);
+    // The same only where the file system makes files without any name:
+    // B_UNSUPPORTED elsewhere, and nothing is made.
+    status_t SetToNameless(const BDirectory* dir);
     // Gives the file made by SetToUnnamed() the name `name` in its folder,
     // never in place of an entry there: B_FILE_EXISTS when the name is taken
     // (the file stays unnamed and open).
