@@ -385,6 +385,7 @@ TEST_F(ExportPreviewTest, ADestinationThatIsNoStoreShowsNothingAndTellsNothing)
         { BROWSER_NETSCAPE, "bookmarks.html" },
         { BROWSER_OPERA, "bookmarks.adr" },
         { BROWSER_XBEL, "bookmarks.xml" },
+        { BROWSER_FIREFOX, "places.sqlite" },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.location);
