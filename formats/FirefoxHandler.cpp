@@ -4,6 +4,21 @@
 #include "firefox/FirefoxPlaces.h"
 #include "firefox/FirefoxProfiles.h"
 
+namespace {
+
+std::vector<FirefoxEntry> MergedEntriesOf(const std::vector<StoreEntry>& entries)
+{
+    std::vector<FirefoxEntry> merged;
+    merged.reserve(entries.size());
+    for (const StoreEntry& entry : entries) {
+        merged.push_back({ entry.isDir, entry.level, entry.title, entry.url, entry.description,
+            entry.added, entry.visited, entry.modified, entry.keyword, entry.root });
+    }
+    return merged;
+}
+
+}  // namespace
+
 FirefoxHandler::FirefoxHandler() : FileStoreHandler("Firefox") { }
 
 std::string FirefoxHandler::ReadStore(const std::string& location, std::vector<StoreEntry>* entries)
@@ -32,16 +47,20 @@ std::string FirefoxHandler::ReadStore(const std::string& location, std::vector<S
 std::string FirefoxHandler::MergeStore(
     const std::string& location, const std::vector<StoreEntry>& entries, std::vector<bool>* there)
 {
-    std::vector<FirefoxEntry> merged;
-    merged.reserve(entries.size());
-    for (const StoreEntry& entry : entries) {
-        merged.push_back({ entry.isDir, entry.level, entry.title, entry.url, entry.description,
-            entry.added, entry.visited, entry.modified, entry.keyword, entry.root });
-    }
     FirefoxMergeCounts counts;
     const FirefoxStatus status
-        = MergeIntoFirefoxPlaces(PlacesDatabaseOf(location), merged, &counts);
+        = MergeIntoFirefoxPlaces(PlacesDatabaseOf(location), MergedEntriesOf(entries), &counts);
     if (status.Ok())
         *there = std::move(counts.there);
     return status.message;
+}
+
+bool FirefoxHandler::LookIntoStore(
+    const std::string& location, const std::vector<StoreEntry>& entries, std::vector<bool>* there)
+{
+    FirefoxMergeCounts counts;
+    if (!LookIntoFirefoxPlaces(PlacesDatabaseOf(location), MergedEntriesOf(entries), &counts).Ok())
+        return false;
+    *there = std::move(counts.there);
+    return true;
 }

@@ -1,13 +1,16 @@
 // Times the preview of an export (what each record would become, read from
 // the destination only) into a destination that holds every bookmark of the
 // source, beside the import of that source alone, interleaved round by
-// round, for a Favorites tree, a NetPositive tree and a Netscape file;
-// reports medians and their ratio.
+// round, for a Favorites tree, a NetPositive tree, a Netscape file and a
+// Firefox profile; reports medians and their ratio.
 //
 //   preview_bench [--runs R] [--work DIR] [BOOKMARKS:FOLDERS ...]   (default 100000:10000)
 
 #include <cstdio>
+#include <fstream>
 #include <memory>
+#include <sqlite3.h>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -27,6 +30,21 @@ using gfbench::CountingAlerts;
 using gfbench::Fail;
 using gfbench::Median;
 using gfbench::Seconds;
+
+// profile/places.sqlite, empty, as Firefox ESR 153 makes it (in WAL mode).
+void MakeEmptyProfile(const std::string& profile)
+{
+    gfbench::Recreate(profile, true);
+    std::ifstream in(GLEANFOLD_PLACES_SCHEMA, std::ios::binary);
+    std::ostringstream schema;
+    schema << "PRAGMA journal_mode = WAL;" << in.rdbuf();
+    const std::string path = profile + "/places.sqlite";
+    sqlite3* database = nullptr;
+    if (sqlite3_open(path.c_str(), &database) != SQLITE_OK
+        || sqlite3_exec(database, schema.str().c_str(), nullptr, nullptr, nullptr) != SQLITE_OK)
+        Fail("cannot make " + path + ": " + sqlite3_errmsg(database));
+    sqlite3_close(database);
+}
 
 // A fresh record list holding the whole source; the seconds it took.
 double Import(int32 code, const std::string& source)
@@ -97,6 +115,7 @@ int main(int argc, char** argv)
         { "Explorer", BROWSER_EXPLORER, "Favorites", "Favorites copy" },
         { "NetPositive", BROWSER_NETPOSITIVE, "NetPositive", "NetPositive copy" },
         { "Netscape", BROWSER_NETSCAPE, "bookmarks.html", "bookmarks copy.html" },
+        { "Firefox", BROWSER_FIREFOX, "Firefox", "Firefox copy" },
     };
     for (const StoreShape& shape : arguments.shapes) {
         std::fprintf(gfbench::Report(), "%d bookmarks in %d folders, medians of %d rounds:\n",
@@ -110,14 +129,18 @@ int main(int argc, char** argv)
             else if (c.code == BROWSER_NETPOSITIVE)
                 failure = WriteNetPositiveStore(source, shape);
             else {
-                // The Favorites tree as one bookmark file.
+                // The Favorites tree as one bookmark file or one profile.
+                if (c.code == BROWSER_FIREFOX)
+                    MakeEmptyProfile(source);
                 Import(BROWSER_EXPLORER, work + "/Favorites");
-                Export(BROWSER_NETSCAPE, source);
+                Export(c.code, source);
             }
             if (!failure.empty())
                 Fail(failure);
             // The destination holds all of the source: one export of it.
-            if (c.code != BROWSER_NETSCAPE)
+            if (c.code == BROWSER_FIREFOX)
+                MakeEmptyProfile(destination);
+            else if (c.code != BROWSER_NETSCAPE)
                 gfbench::Recreate(destination, true);
             Import(c.code, source);
             Export(c.code, destination);
@@ -126,19 +149,26 @@ int main(int argc, char** argv)
             Preview(c.code, destination);  // unmeasured: warms the caches
             // Beside it, the preview into a destination that holds nothing yet.
             const std::string empty = work + "/empty";
+            // A profile's store is never empty (the source's top folders merge into
+            // its own), so a profile has no such figure.
             gfbench::Recreate(empty, c.code != BROWSER_NETSCAPE);
+            const bool emptyToo = c.code != BROWSER_FIREFOX;
             std::vector<double> imports, previews, emptyPreviews;
             for (int run = 0; run < arguments.runs; run++) {
                 imports.push_back(Import(c.code, source));
                 previews.push_back(Preview(c.code, destination));
-                emptyPreviews.push_back(Preview(c.code, empty, false));
+                if (emptyToo)
+                    emptyPreviews.push_back(Preview(c.code, empty, false));
             }
             const double import = Median(imports);
             const double preview = Median(previews);
             std::fprintf(gfbench::Report(),
-                "  %-12s import %.3f s, preview %.3f s: %.2f x the import (goal: at most 1.5); "
-                "into an empty one %.3f s\n",
-                c.name, import, preview, preview / import, Median(emptyPreviews));
+                "  %-12s import %.3f s, preview %.3f s: %.2f x the import (goal: at most 1.5)",
+                c.name, import, preview, preview / import);
+            if (emptyToo)
+                std::fprintf(
+                    gfbench::Report(), "; into an empty one %.3f s", Median(emptyPreviews));
+            std::fprintf(gfbench::Report(), "\n");
         }
     }
     if (alerts.count > 0)

@@ -42,7 +42,8 @@ size_t BookmarkKey(const std::string& title, const std::string& url)
 }
 
 // A folder's children by the keys an entry is matched on, made the first time
-// the folder takes an entry; each bookmark child answers for one entry at most.
+// the folder takes an entry, with the folders the merge adds to it after;
+// each bookmark child there before answers for one entry at most.
 struct FolderIndex {
     explicit FolderIndex(const ChromiumNode& folder)
     {
@@ -174,7 +175,13 @@ private:
                 return parent->children[first].get();
             }
         }
-        return Add(parent, entry, title);
+        ChromiumNode* added = Add(parent, entry, title);
+        // A folder just made is the folder of its title here, as one there
+        // before would be: a later folder of that title goes into it. A new
+        // bookmark answers for no later entry.
+        if (entry.isFolder)
+            index.folders.emplace(FolderKey(title), parent->children.size() - 1);
+        return added;
     }
 
     ChromiumNode* Add(ChromiumNode* parent, const ChromiumEntry& entry, const std::string& title)

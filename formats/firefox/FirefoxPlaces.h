@@ -100,5 +100,11 @@ struct FirefoxMergeCounts {
 FirefoxStatus MergeIntoFirefoxPlaces(const std::string& placesPath,
     const std::vector<FirefoxEntry>& entries, FirefoxMergeCounts* counts = nullptr);
 
+// The same merge run on a copy of the store, which is then thrown away:
+// *counts as MergeIntoFirefoxPlaces would give them, and nothing written
+// beside the store. A Firefox running on the profile is no hindrance.
+FirefoxStatus LookIntoFirefoxPlaces(const std::string& placesPath,
+    const std::vector<FirefoxEntry>& entries, FirefoxMergeCounts* counts);
+
 // True while a Firefox holds the profile folder's .parentlock.
 bool FirefoxRunsOnProfile(const std::string& profileFolder);

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <functional>
 #include <string_view>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -153,7 +154,8 @@ private:
 
 }  // namespace
 
-FirefoxStatus ReadFirefoxPlaces(const std::string& placesPath, FirefoxTree* tree)
+FirefoxStatus WithPlacesCopy(
+    const std::string& placesPath, const std::function<FirefoxStatus(SqliteDatabase&)>& use)
 {
     Snapshot snapshot;
     FirefoxStatus status = snapshot.Take(placesPath);
@@ -162,7 +164,7 @@ FirefoxStatus ReadFirefoxPlaces(const std::string& placesPath, FirefoxTree* tree
     SqliteDatabase database;
     status = database.Open(snapshot.Database(), SQLITE_OPEN_READWRITE);
     if (status.Ok())
-        status = ReadPlacesDatabase(database, tree);
+        status = use(database);
     // Messages name the file the user chose, not the copy.
     if (!status.Ok()) {
         const std::string copy = snapshot.Database();
@@ -170,6 +172,12 @@ FirefoxStatus ReadFirefoxPlaces(const std::string& placesPath, FirefoxTree* tree
             status.message.replace(at, copy.size(), placesPath);
     }
     return status;
+}
+
+FirefoxStatus ReadFirefoxPlaces(const std::string& placesPath, FirefoxTree* tree)
+{
+    return WithPlacesCopy(placesPath,
+        [tree](SqliteDatabase& database) { return ReadPlacesDatabase(database, tree); });
 }
 
 // Reads an open database (a copy, or the store a merge holds in its transaction).

@@ -1,6 +1,7 @@
 #pragma once
 // The little of SQLite's C interface the places code uses, owned and checked.
 
+#include <functional>
 #include <sqlite3.h>
 #include <string>
 #include <string_view>
@@ -67,3 +68,9 @@ FirefoxStatus CheckPlacesSchema(SqliteDatabase& database);
 
 // Reads an open places database into *tree (a copy, or the store a merge holds open).
 FirefoxStatus ReadPlacesDatabase(SqliteDatabase& database, FirefoxTree* tree);
+
+// Runs `use` on a private copy of the database and its WAL, taken as the
+// reader takes one (the live files only read, a running Firefox left alone)
+// and removed after; what `use` writes goes into the copy only.
+FirefoxStatus WithPlacesCopy(
+    const std::string& placesPath, const std::function<FirefoxStatus(SqliteDatabase&)>& use);

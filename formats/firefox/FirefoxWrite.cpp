@@ -740,3 +740,26 @@ FirefoxStatus MergeIntoFirefoxPlaces(const std::string& placesPath,
         database.Handle(), nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
     return {};
 }
+
+FirefoxStatus LookIntoFirefoxPlaces(const std::string& placesPath,
+    const std::vector<FirefoxEntry>& entries, FirefoxMergeCounts* counts)
+{
+    *counts = {};
+    const FirefoxStatus status = WithPlacesCopy(placesPath, [&](SqliteDatabase& database) {
+        FirefoxStatus done = database.Execute("PRAGMA cache_size = -262144");
+        if (done.Ok())
+            done = database.Execute("BEGIN");
+        if (done.Ok())
+            done = CheckPlacesSchema(database);
+        if (done.Ok()) {
+            Merger merger(database);
+            done = merger.Run(entries, counts);
+        }
+        // The copy is thrown away; nothing of the merge needs to reach its file.
+        sqlite3_exec(database.Handle(), "ROLLBACK", nullptr, nullptr, nullptr);
+        return done;
+    });
+    if (!status.Ok())
+        *counts = {};
+    return status;
+}

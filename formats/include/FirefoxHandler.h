@@ -13,4 +13,7 @@ protected:
     std::string ReadStore(const std::string& location, std::vector<StoreEntry>* entries) override;
     std::string MergeStore(const std::string& location, const std::vector<StoreEntry>& entries,
         std::vector<bool>* there) override;
+    // The merge run on a copy of the store, thrown away after.
+    bool LookIntoStore(const std::string& location, const std::vector<StoreEntry>& entries,
+        std::vector<bool>* there) override;
 };

@@ -76,6 +76,7 @@ const StoreCase kStores[] = {
     { BROWSER_OPERA, "bookmarks.adr", false },
     { BROWSER_XBEL, "bookmarks.xml", false },
     { BROWSER_CHROMIUM, "Default", false },
+    { BROWSER_FIREFOX, "profile", false },
 };
 
 enum class Shape { New, HoldsPart, HoldsAll, HoldsOthers, FileWhereAFolderGoes };
@@ -213,8 +214,11 @@ protected:
     {
         // A folder store is exported only into a folder that is there (the
         // panel makes a new one), as a Chromium profile is.
-        if (store.folderTree || store.code == BROWSER_CHROMIUM)
+        if (store.folderTree || store.code == BROWSER_CHROMIUM || store.code == BROWSER_FIREFOX)
             MakeDir(store.location);
+        // A Firefox profile always holds its store, empty at first.
+        if (store.code == BROWSER_FIREFOX)
+            MakeEmptyPlaces(location);
         switch (shape) {
         case Shape::New:
             return true;
@@ -274,10 +278,8 @@ TEST_F(ExportPreviewTest, ThePreviewWritesNothingAndFindsWhatTheExportThenDoes)
                         EXPECT_EQ(outcome.kind == Kind::Renamed, !outcome.writtenAs.empty())
                             << "record " << i;
                     }
-                    // Exporting the same tree twice adds nothing; Chromium's merge
-                    // takes every folder of a title for the first one, so a second
-                    // folder's bookmarks go there anew the second time.
-                    if (round == 1 && store.code != BROWSER_CHROMIUM) {
+                    // Exporting the same tree twice adds nothing.
+                    if (round == 1) {
                         for (size_t i = 0; i < outcomes.size(); i++)
                             EXPECT_NE(outcomes[i].kind, Kind::Written) << "record " << i;
                     }
@@ -301,8 +303,8 @@ TEST_F(ExportPreviewTest, EachRecordIsMarkedByTheRulesOfItsStore)
     // repeat in one folder as the same file and names the other URL anew; a
     // single-file store lets each entry answer for one record, so the repeat
     // is written again, and never renames. Opera's and XBEL's folders answer
-    // for one folder record each, as their bookmarks do; the Netscape file
-    // and Chromium take the second "News" into the first.
+    // for one folder record each, as their bookmarks do; the Netscape file,
+    // Chromium and Firefox take the second "News" into the first.
     const struct {
         int32 code;
         std::vector<K> kinds;
@@ -314,6 +316,7 @@ TEST_F(ExportPreviewTest, EachRecordIsMarkedByTheRulesOfItsStore)
         { BROWSER_OPERA, { T, T, W, W, T, W, W, W, N, N, T } },
         { BROWSER_XBEL, { T, T, W, W, T, W, W, W, N, N, T } },
         { BROWSER_CHROMIUM, { T, T, W, W, T, T, W, W, N, N, T } },
+        { BROWSER_FIREFOX, { T, T, W, W, T, T, W, W, N, N, T } },
     };
     for (const auto& c : cases) {
         const StoreCase& store = *std::find_if(std::begin(kStores), std::end(kStores),
@@ -338,8 +341,7 @@ TEST_F(ExportPreviewTest, EachRecordIsMarkedByTheRulesOfItsStore)
 }
 
 // The final page of an export into a store kept in one file counts what the
-// store held already as there already, Firefox's profile too, which has no
-// preview: by the same rules as the table above.
+// store held already as there already, by the same rules as the table above.
 TEST_F(ExportPreviewTest, TheFinalPageCountsWhatAStoreFileHeldAlready)
 {
     using K = Kind;
@@ -383,6 +385,7 @@ TEST_F(ExportPreviewTest, ADestinationThatIsNoStoreShowsNothingAndTellsNothing)
         { BROWSER_NETSCAPE, "bookmarks.html" },
         { BROWSER_OPERA, "bookmarks.adr" },
         { BROWSER_XBEL, "bookmarks.xml" },
+        { BROWSER_FIREFOX, "places.sqlite" },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.location);

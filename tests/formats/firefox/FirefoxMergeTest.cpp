@@ -8,7 +8,9 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <sqlite3.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -507,3 +509,68 @@ TEST(FirefoxMerge, AKilledWriterLeavesTheOldStoreOrTheNewWhole)
 }
 
 }  // namespace
+
+namespace {
+
+// Every file of the folder with its size, modification time and bytes.
+std::map<std::string, std::string> FilesOf(const std::string& folder)
+{
+    std::map<std::string, std::string> files;
+    for (const auto& entry : fs::directory_iterator(folder)) {
+        struct stat info { };
+        lstat(entry.path().c_str(), &info);
+        files[entry.path().filename().string()] = std::to_string(info.st_size) + " "
+            + std::to_string(info.st_mtim.tv_sec) + "." + std::to_string(info.st_mtim.tv_nsec) + " "
+            + (entry.is_regular_file() ? ReadWhole(entry.path().string()) : "");
+    }
+    return files;
+}
+
+}  // namespace
+
+// The preview runs the merge itself, on a copy: while a Firefox runs on the
+// profile and holds the store open with a change still in its WAL, it finds
+// what a merge made afterwards finds, and the profile folder stays as it was.
+TEST(FirefoxMerge, ThePreviewMergesIntoACopyAndLeavesTheProfileAlone)
+{
+    const std::string profile = FreshFolder("preview");
+    const std::string places = MakeEmptyPlaces(profile);
+    ASSERT_TRUE(MergeIntoFirefoxPlaces(
+        places, { Folder(0, "News"), Mark(1, "Daily", "https://daily.example/") })
+                    .Ok());
+    fs::remove(places + ".gleanfold-backup");
+    // A bookmark Firefox has added and not yet folded into the database file.
+    sqlite3* running = nullptr;
+    ASSERT_EQ(sqlite3_open(places.c_str(), &running), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(running, "PRAGMA wal_autocheckpoint = 0", nullptr, nullptr, nullptr),
+        SQLITE_OK);
+    ASSERT_TRUE(MergeIntoFirefoxPlaces(places, { Mark(0, "Late", "https://late.example/") }).Ok());
+    fs::remove(places + ".gleanfold-backup");
+    ASSERT_EQ(sqlite3_exec(running, "UPDATE moz_bookmarks SET title = 'Later' WHERE title = 'Late'",
+                  nullptr, nullptr, nullptr),
+        SQLITE_OK);
+    ASSERT_GT(fs::file_size(places + "-wal"), 0u);
+    const pid_t holder = HoldParentLock(profile);
+
+    const std::vector<FirefoxEntry> entries = { Folder(0, "News"),
+        Mark(1, "Daily", "https://daily.example/"), Mark(1, "Daily", "https://daily.example/"),
+        Folder(0, "News"), Mark(1, "Weekly", "https://weekly.example/"),
+        Mark(0, "Later", "https://late.example/") };
+    const auto before = FilesOf(profile);
+    FirefoxMergeCounts previewed;
+    const FirefoxStatus looked = LookIntoFirefoxPlaces(places, entries, &previewed);
+    ASSERT_TRUE(looked.Ok()) << looked.message;
+    EXPECT_EQ(FilesOf(profile), before);
+    EXPECT_EQ(previewed.there, (std::vector<bool> { true, true, false, true, false, true }));
+
+    kill(holder, SIGKILL);
+    waitpid(holder, nullptr, 0);
+    sqlite3_close(running);
+    FirefoxMergeCounts merged;
+    ASSERT_TRUE(MergeIntoFirefoxPlaces(places, entries, &merged).Ok());
+    EXPECT_EQ(previewed.there, merged.there);
+    EXPECT_EQ(previewed.foldersAdded, merged.foldersAdded);
+    EXPECT_EQ(previewed.foldersMerged, merged.foldersMerged);
+    EXPECT_EQ(previewed.bookmarksAdded, merged.bookmarksAdded);
+    EXPECT_EQ(previewed.bookmarksThere, merged.bookmarksThere);
+}
