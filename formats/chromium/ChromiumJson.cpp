@@ -185,6 +185,44 @@ size_t ControlByteAt(std::string_view text)
     return std::string_view::npos;
 }
 
+// Where a string holds a "\\u" escape of half a UTF-16 pair without its other
+// half; npos when none. The parser would take it as bytes that are no UTF-8,
+// and a rewrite would then hold text that no parser reads.
+size_t LoneSurrogateAt(std::string_view text)
+{
+    auto unit = [&](size_t at) -> long {
+        if (at + 6 > text.size() || text[at] != '\\' || text[at + 1] != 'u')
+            return -1;
+        long value = 0;
+        for (size_t i = at + 2; i < at + 6; i++) {
+            const char c = text[i];
+            const int digit = c >= '0' && c <= '9' ? c - '0'
+                : c >= 'a' && c <= 'f'             ? c - 'a' + 10
+                : c >= 'A' && c <= 'F'             ? c - 'A' + 10
+                                                   : -1;
+            if (digit < 0)
+                return -1;
+            value = value * 16 + digit;
+        }
+        return value;
+    };
+    for (size_t at = text.find('\\'); at != std::string_view::npos; at = text.find('\\', at)) {
+        const long value = unit(at);
+        if (value >= 0xD800 && value <= 0xDBFF) {
+            const long low = unit(at + 6);
+            if (low < 0xDC00 || low > 0xDFFF)
+                return at;
+            at += 12;
+        } else if (value >= 0xDC00 && value <= 0xDFFF) {
+            return at;
+        } else {
+            // Any other escape takes two bytes at least, an escaped backslash both.
+            at += value >= 0 ? 6 : 2;
+        }
+    }
+    return std::string_view::npos;
+}
+
 std::string_view TwiceHeldKey(const Value& object)
 {
     // A node has a handful of members: comparing each with those before it
@@ -749,6 +787,13 @@ ChromiumResult ParseChromiumBookmarksInPlace(
                 + " is not a Chromium bookmarks file that can be read: it holds a control "
                   "character at byte "
                 + std::to_string(control) + ".");
+    }
+    if (const size_t lone = LoneSurrogateAt(*bytes); lone != std::string_view::npos) {
+        return ChromiumResult::Failed(B_BAD_VALUE,
+            name
+                + " is not a Chromium bookmarks file that can be read: it holds half a "
+                  "UTF-16 pair, with no other half, at byte "
+                + std::to_string(lone) + ".");
     }
     if (bytes->capacity() < bytes->size() + kChromiumParsePadding)
         bytes->reserve(bytes->size() + kChromiumParsePadding);

@@ -131,6 +131,13 @@ TEST(ChromiumCodec, RefusesWhatIsNotAWholeBookmarksFileAndSaysWhy)
         { "{\"version\": 1, \"roots\": {\"other\": {\"type\": \"folder\", \"name\": \"a\tb\"}}}",
             "control character at byte" },
         { "{\"version\": 1,\x0c\"roots\": {}}", "control character at byte 14" },
+        // Half a UTF-16 pair as an escape would be read as bytes that are no UTF-8.
+        { R"({"version": 1, "roots": {"other": {"type": "folder", "name": "a\udd29"}}})",
+            "half a UTF-16 pair, with no other half, at byte 63" },
+        { R"({"version": 1, "roots": {"other": {"type": "folder", "x\uD83D": 1}}})",
+            "half a UTF-16 pair" },
+        { R"({"version": 1, "roots": {"other": {"type": "folder", "name": "\ud83d\u0041"}}})",
+            "half a UTF-16 pair" },
     };
     for (const Case& c : cases) {
         ChromiumStore store;
@@ -151,6 +158,21 @@ TEST(ChromiumCodec, ARewriteKeepsEveryMemberInItsPlace)
     EXPECT_EQ(Parsed(written).storedChecksum, ChromiumChecksum(Parsed(bytes)));
 }
 
+// A whole UTF-16 pair as escapes is the character it stands for.
+TEST(ChromiumCodec, ReadsAPairOfEscapesAsOneCharacter)
+{
+    std::string bytes = ChromiumFixture("kept/Bookmarks");
+    const size_t name = bytes.find("\"name\": \"");
+    ASSERT_NE(name, std::string::npos);
+    bytes.insert(name + 9, "\\ud83d\\ude80 ");
+    const ChromiumStore store = Parsed(bytes);
+    const std::vector<ChromiumEntry> entries = FlattenChromiumStore(store);
+    bool found = false;
+    for (const ChromiumEntry& entry : entries)
+        found = found || entry.title.rfind("\xf0\x9f\x9a\x80 ", 0) == 0;
+    EXPECT_TRUE(found);
+}
+
 // Titles and URLs come back byte for byte, whatever must be escaped in them
 // and wherever it stands in the text; the file stays JSON another parser reads.
 TEST(ChromiumCodec, TextsThatNeedEscapesComeBackAsTheyWere)
@@ -164,6 +186,7 @@ TEST(ChromiumCodec, TextsThatNeedEscapesComeBackAsTheyWere)
         "tab\tand\rreturn",
         "d\xc3\xa9j\xc3\xa0 vu \xe2\x80\x94 \xf0\x9f\x93\x9a & < > '",
         "\\\"\x7f/\\u0041",
+        "\\udc00 \xf0\x9f\x98\x80 a backslash before what looks like an escape",
         std::string(2000, 'x') + "\"" + std::string(17, 'y'),
     };
     ChromiumStore store = NewChromiumStore();
