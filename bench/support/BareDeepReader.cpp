@@ -16,50 +16,15 @@
 
 #include <AttrName.h>
 
+#include "WalkQueue.h"
+
 namespace {
-
-// The folders still to list, each by its open descriptor, and how many are
-// being listed: the walk is over when both are none.
-class DescriptorQueue {
-public:
-    void Add(int fd)
-    {
-        {
-            std::lock_guard lock(fMutex);
-            fFolders.push_back(fd);
-        }
-        fChanged.notify_one();
-    }
-    bool Take(int* fd)
-    {
-        std::unique_lock lock(fMutex);
-        fChanged.wait(lock, [this] { return !fFolders.empty() || fBusy == 0; });
-        if (fFolders.empty())
-            return false;
-        *fd = fFolders.front();
-        fFolders.pop_front();
-        fBusy++;
-        return true;
-    }
-    void Done()
-    {
-        std::lock_guard lock(fMutex);
-        if (--fBusy == 0 && fFolders.empty())
-            fChanged.notify_all();
-    }
-
-private:
-    std::mutex fMutex;
-    std::condition_variable fChanged;
-    std::deque<int> fFolders;
-    int32 fBusy = 0;
-};
 
 struct DeepReader {
     BareKind kind;
     std::string urlName = attr_name::ToXattr("META:url");
     std::string titleName = attr_name::ToXattr("META:title");
-    DescriptorQueue queue;
+    WalkQueue<int> queue;
 
     std::mutex mutex;  // guards everything below
     BareCounts counts;

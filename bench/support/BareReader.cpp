@@ -14,6 +14,8 @@
 
 #include <AttrName.h>
 
+#include "WalkQueue.h"
+
 namespace {
 
 struct Folder {
@@ -21,50 +23,12 @@ struct Folder {
     int32 index;           // in BareTree::folders, -1 for the root
 };
 
-// The folders still to list, and how many are being listed: the walk is over
-// when both are none.
-class FolderQueue {
-public:
-    void Add(Folder folder)
-    {
-        {
-            std::lock_guard lock(fMutex);
-            fFolders.push_back(std::move(folder));
-        }
-        fChanged.notify_one();
-    }
-    // False when the walk is over.
-    bool Take(Folder* folder)
-    {
-        std::unique_lock lock(fMutex);
-        fChanged.wait(lock, [this] { return !fFolders.empty() || fBusy == 0; });
-        if (fFolders.empty())
-            return false;
-        *folder = std::move(fFolders.front());
-        fFolders.pop_front();
-        fBusy++;
-        return true;
-    }
-    void Done()
-    {
-        std::lock_guard lock(fMutex);
-        if (--fBusy == 0 && fFolders.empty())
-            fChanged.notify_all();
-    }
-
-private:
-    std::mutex fMutex;
-    std::condition_variable fChanged;
-    std::deque<Folder> fFolders;
-    int32 fBusy = 0;
-};
-
 struct Reader {
     std::string root;
     BareKind kind;
     std::string urlName = attr_name::ToXattr("META:url");
     std::string titleName = attr_name::ToXattr("META:title");
-    FolderQueue queue;
+    WalkQueue<Folder> queue;
 
     std::mutex mutex;  // guards everything below
     BareTree tree;
