@@ -1,6 +1,7 @@
 #include "FolderReadAhead.h"
 
 #include <algorithm>
+#include <dirent.h>
 #include <functional>
 #include <utility>
 
@@ -13,17 +14,11 @@
 std::shared_ptr<const FolderListing> ListFolder(BDirectory& folder)
 {
     auto listing = std::make_shared<FolderListing>();
-    BEntry entry;
-    char name[B_FILE_NAME_LENGTH];
-    for (;;) {
-        const status_t result = folder.GetNextEntry(&entry, false);
-        if (result != B_OK) {
-            listing->end = result;
-            break;
-        }
-        entry.GetName(name);
-        listing->names.push_back({ name, entry.Path() });
-    }
+    BEntry self;
+    if (folder.GetEntry(&self) == B_OK)
+        listing->folderPath = self.Path();
+    const status_t status = folder.ListNames(&listing->names, &listing->types);
+    listing->end = status == B_OK ? B_ENTRY_NOT_FOUND : status;
     return listing;
 }
 
@@ -36,19 +31,43 @@ std::vector<ListedEntry> StatEntries(
     std::vector<ListedEntry> entries(end > begin ? end - begin : 0);
     for (size_t i = begin; i < end; i++) {
         ListedEntry& entry = entries[i - begin];
-        entry.name = listing.names[i].name.c_str();
-        entry.path = listing.names[i].path.c_str();
-        entry.statResult = folder.GetStatFor(entry.name, &entry.status);
+        entry.name = listing.names[i].c_str();
+        if (listing.types[i] == DT_REG) {
+            entry.looked = false;
+            entry.status.st_mode = S_IFREG;
+        } else {
+            entry.statResult = folder.GetStatFor(entry.name, &entry.status);
+        }
     }
     return entries;
 }
 
-void ReadFiles(
-    const BDirectory& folder, std::vector<ListedEntry>& entries, const ImportExportHandler& handler)
+void ReadFiles(const BDirectory& folder, const FolderListing& listing,
+    std::vector<ListedEntry>& entries, const ImportExportHandler& handler)
 {
+    // The path is only for the handler's texts; one buffer per worker.
+    thread_local std::string path;
     for (ListedEntry& entry : entries) {
-        if (entry.statResult == B_OK && S_ISREG(entry.status.st_mode))
-            entry.read = handler.ReadBookmark(&folder, entry.name, entry.path);
+        if (entry.statResult == B_OK && S_ISREG(entry.status.st_mode)) {
+            path.assign(listing.folderPath);
+            if (path.empty() || path.back() != '/')
+                path.push_back('/');
+            path.append(entry.name);
+            entry.read = handler.ReadBookmark(&folder, entry.name, path.c_str());
+            // Not opened, for a reason other than its going (told as a
+            // failed open): the look that would have come before the read
+            // is made now, and where it fails, it is what the walk tells.
+            const bool opened = entry.read != nullptr
+                && (entry.read->openStatus == B_OK || entry.read->openStatus == B_ENTRY_NOT_FOUND);
+            if (!entry.looked && !opened) {
+                struct stat now;
+                const status_t look = folder.GetStatFor(entry.name, &now);
+                if (look != B_OK && look != B_ENTRY_NOT_FOUND) {
+                    entry.statResult = look;
+                    entry.read.reset();
+                }
+            }
+        }
     }
 }
 
@@ -58,7 +77,7 @@ std::vector<ListedEntry> ReadEntries(const BDirectory& folder, const FolderListi
     size_t begin, size_t end, const ImportExportHandler& handler)
 {
     std::vector<ListedEntry> entries = StatEntries(folder, listing, begin, end);
-    ReadFiles(folder, entries, handler);
+    ReadFiles(folder, listing, entries, handler);
     return entries;
 }
 
@@ -75,7 +94,7 @@ FolderRead ReadFolder(const BDirectory& parent, const char* name, size_t count,
     read.first = StatEntries(*read.folder, *read.listing, 0, count);
     if (listed)
         listed(read);
-    ReadFiles(*read.folder, read.first, handler);
+    ReadFiles(*read.folder, *read.listing, read.first, handler);
     return read;
 }
 

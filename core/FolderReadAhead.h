@@ -23,23 +23,24 @@ class ImportExportHandler;
 class TaskPool;
 struct BookmarkRead;
 
-// A folder's listing: every name with its path, and how the listing ended
-// (B_ENTRY_NOT_FOUND after the last name, or the failure that cut it short).
+// A folder's listing: every name with the type the folder keeps for it, and
+// how the listing ended (B_ENTRY_NOT_FOUND after the last name, or the
+// failure that cut it short). No path per name: a deep folder's paths are
+// long, and only the walk's own turn at an entry needs one.
 struct FolderListing {
-    struct Name {
-        std::string name;
-        std::string path;
-    };
-    std::vector<Name> names;
+    std::string folderPath;  // the real path of the folder listed
+    std::vector<std::string> names;
+    std::vector<unsigned char> types;
     status_t end = B_ENTRY_NOT_FOUND;
 };
 
 // One listed entry, with its lstat and, for a plain file, what the handler
-// read of it. Its name and path are those of the listing that holds it, read
-// in place: the walk copies no name or path per entry.
+// read of it. Its name is that of the listing that holds it, read in place.
+// A plain file the listing's type tells of has no lstat of its own (only
+// its st_mode is set) while its read opens it: the open is the look at it.
 struct ListedEntry {
     const char* name = nullptr;
-    const char* path = nullptr;
+    bool looked = true;  // statResult and status are the entry's lstat
     status_t statResult = B_OK;
     struct stat status { };
     std::unique_ptr<BookmarkRead> read;

@@ -187,6 +187,8 @@ private:
     // Without workers: the name and path of the entry in hand.
     char fName[B_FILE_NAME_LENGTH];
     std::string fPath;
+    // With workers: the path of the entry in hand, made in place.
+    std::string fJoined;
 };
 
 // The folder opened by the walking thread itself, not yet listed.
@@ -302,7 +304,16 @@ Walk::Step Walk::HandleNext(Frame& frame)
         Fail("Could not get stat for %s: %s", name, strerror(result));
         return Step::Failed;
     }
-    fWorking.SetTo(next.path);
+    if (!fPool) {
+        fWorking.SetTo(fPath.c_str());
+    } else {
+        // Read ahead: the folder's path and the name, as its listing would have joined them.
+        fJoined.assign(frame.path);
+        if (fJoined.empty() || fJoined.back() != '/')
+            fJoined.push_back('/');
+        fJoined.append(name);
+        fWorking.SetTo(fJoined.c_str());
+    }
 
     if (!S_ISLNK(status.st_mode)) {
         if (S_ISREG(status.st_mode)) {
@@ -520,7 +531,6 @@ status_t Walk::NextEntry(Frame& frame, ListedEntry* next)
     fEntry.GetName(fName);
     fPath = fEntry.Path();
     next->name = fName;
-    next->path = fPath.c_str();
     // One lstat, relative to the open folder, tells both whether the entry
     // still exists and what it is.
     next->statResult = frame.folder->GetStatFor(fName, &next->status);
