@@ -140,53 +140,104 @@ void SubfoldersAhead::DropAll()
     clear();
 }
 
-std::shared_ptr<FolderAhead> FolderAhead::Start(TaskPool& pool, AheadBound& bound,
-    std::shared_ptr<const BDirectory> parent, std::string name, size_t count,
-    const ImportExportHandler& handler)
+bool AheadQueue::Later::operator()(
+    const std::shared_ptr<FolderAhead>& a, const std::shared_ptr<FolderAhead>& b) const
 {
-    std::shared_ptr<FolderAhead> ahead(new FolderAhead(bound));
-    pool.Run([ahead, &pool, &bound, parent = std::move(parent), name = std::move(name), count,
-                 &handler] {
+    return b->Key() < a->Key();
+}
+
+void AheadQueue::Add(TaskPool& pool, std::shared_ptr<FolderAhead> ahead)
+{
+    {
+        std::lock_guard lock(fMutex);
+        fWaiting.push_back(std::move(ahead));
+        std::push_heap(fWaiting.begin(), fWaiting.end(), Later());
+    }
+    pool.Run([this] { ReadFirst(); });
+}
+
+void AheadQueue::ReadFirst()
+{
+    for (;;) {
+        std::shared_ptr<FolderAhead> first;
         {
-            std::lock_guard lock(ahead->fMutex);
-            if (ahead->fDropped)
+            std::lock_guard lock(fMutex);
+            if (fWaiting.empty())
                 return;
+            std::pop_heap(fWaiting.begin(), fWaiting.end(), Later());
+            first = std::move(fWaiting.back());
+            fWaiting.pop_back();
         }
-        // The first subfolder found goes out as soon as the folder is listed,
-        // before its files are read, if the bound has room: the walk enters it
-        // before anything after it, so a chain is read down level after level,
-        // each level's files beside the next level's listing. The others wait
-        // for the walk, which reaches them later, so that the room goes to
-        // what it needs soonest.
-        FolderRead read
-            = ReadFolder(*parent, name.c_str(), count, handler, [&](FolderRead& listed) {
-                  for (; listed.considered < listed.first.size(); listed.considered++) {
-                      const ListedEntry& entry = listed.first[listed.considered];
-                      if (entry.statResult != B_OK || !S_ISDIR(entry.status.st_mode))
-                          continue;
-                      if (bound.TryAdd([&] {
-                              listed.subfolders.push_back({ listed.considered,
-                                  Start(pool, bound, listed.folder, entry.name, count, handler) });
-                          }))
-                          listed.considered++;
-                      break;
-                  }
-              });
+        // One the walk made itself, or dropped, leaves this task to the next.
         {
-            std::lock_guard lock(ahead->fMutex);
-            ahead->fFinished = true;
-            if (!ahead->fDropped)
-                ahead->fRead = std::move(read);
+            std::lock_guard lock(first->fMutex);
+            if (first->fBegun || first->fDropped)
+                continue;
         }
-        ahead->fDone.notify_all();
-        // A read dropped meanwhile is let go here, its folder closed and its
-        // subfolders dropped.
-    });
+        first->Read();
+        return;
+    }
+}
+
+FolderAhead::FolderAhead(const AheadContext& context, std::shared_ptr<const BDirectory> parent,
+    std::string name, WalkKey key)
+    : fContext(context), fParent(std::move(parent)), fName(std::move(name)), fKey(std::move(key))
+{
+}
+
+std::shared_ptr<FolderAhead> FolderAhead::Start(const AheadContext& context,
+    std::shared_ptr<const BDirectory> parent, std::string name, WalkKey key)
+{
+    std::shared_ptr<FolderAhead> ahead(
+        new FolderAhead(context, std::move(parent), std::move(name), std::move(key)));
+    context.queue.Add(context.pool, ahead);
     return ahead;
+}
+
+void FolderAhead::Read()
+{
+    {
+        std::lock_guard lock(fMutex);
+        if (fDropped || fBegun)
+            return;
+        fBegun = true;
+    }
+    // The subfolders found go out as soon as the folder is listed, before its
+    // files are read, as far as the bound has room: by the time the walk
+    // enters one, what it holds is read or on its way, and a chain is read
+    // down level after level, each level's files beside the next one's listing.
+    const AheadContext& context = fContext;
+    FolderRead read = ReadFolder(
+        *fParent, fName.c_str(), context.count, context.handler, [&](FolderRead& listed) {
+            for (; listed.considered < listed.first.size(); listed.considered++) {
+                const ListedEntry& entry = listed.first[listed.considered];
+                if (entry.statResult != B_OK || !S_ISDIR(entry.status.st_mode))
+                    continue;
+                WalkKey key = fKey;
+                key.push_back(static_cast<uint32>(listed.considered));
+                if (!context.bound.TryAdd([&] {
+                        listed.subfolders.push_back({ listed.considered,
+                            Start(context, listed.folder, entry.name, std::move(key)) });
+                    }))
+                    break;
+            }
+        });
+    {
+        std::lock_guard lock(fMutex);
+        fFinished = true;
+        if (!fDropped)
+            fRead = std::move(read);
+    }
+    fDone.notify_all();
+    // A read dropped meanwhile is let go here, its folder closed and its
+    // subfolders dropped.
+    fParent.reset();
 }
 
 FolderRead FolderAhead::Take()
 {
+    // Still waiting behind others: made here, at once.
+    Read();
     FolderRead read;
     {
         std::unique_lock lock(fMutex);
@@ -216,5 +267,5 @@ void FolderAhead::Release()
             return;
         fReleased = true;
     }
-    fBound.Remove();
+    fContext.bound.Remove();
 }

@@ -131,31 +131,76 @@ std::vector<ListedEntry> ReadEntries(const BDirectory& folder, const FolderListi
 FolderRead ReadFolder(const BDirectory& parent, const char* name, size_t count,
     const ImportExportHandler& handler, const std::function<void(FolderRead&)>& listed = nullptr);
 
+// Where a folder comes in the walk: the places of it and of the folders above
+// it in their parents' listings, from the top. The walk goes through the
+// folders in the order of their keys (a folder's own before all below it).
+using WalkKey = std::vector<uint32>;
+
+// The reads handed out and not yet begun: one pool task for each, and each
+// task makes the one the walk reaches first, whichever that is by then. So
+// the pool's order of tasks (first in, first out) does not hold up a folder
+// the walk needs next behind ones it needs later.
+class AheadQueue {
+public:
+    void Add(TaskPool& pool, std::shared_ptr<FolderAhead> ahead);
+
+private:
+    void ReadFirst();
+
+    struct Later {
+        bool operator()(
+            const std::shared_ptr<FolderAhead>& a, const std::shared_ptr<FolderAhead>& b) const;
+    };
+    std::mutex fMutex;
+    std::vector<std::shared_ptr<FolderAhead>> fWaiting;  // a heap, first in the walk on top
+};
+
+// What every read ahead of one walk shares: the pool, the bound on reading
+// ahead, the queue, the handler, and how many entries a read takes at first.
+struct AheadContext {
+    TaskPool& pool;
+    AheadBound& bound;
+    AheadQueue& queue;
+    const ImportExportHandler& handler;
+    size_t count;
+};
+
 // A ReadFolder run on a pool's worker. The parent is held until the read is
 // done, so no read outlives the descriptor it opens below. The worker then
-// hands out the subfolders it found, as far as `bound` has room, so that a
-// chain of folders is read many levels ahead of the walk. The piece counts
-// in `bound` (the caller has added it) until it is taken or dropped.
+// hands out the subfolders it found, as far as the bound has room, so that
+// the folders below are read ahead of the walk. The piece counts in the
+// bound (the caller has added it) until it is taken or dropped.
 class FolderAhead {
 public:
-    static std::shared_ptr<FolderAhead> Start(TaskPool& pool, AheadBound& bound,
-        std::shared_ptr<const BDirectory> parent, std::string name, size_t count,
-        const ImportExportHandler& handler);
+    static std::shared_ptr<FolderAhead> Start(const AheadContext& context,
+        std::shared_ptr<const BDirectory> parent, std::string name, WalkKey key);
 
-    // Waits for the read and hands it over; once only.
+    // Waits for the read and hands it over; once only. A read no worker has
+    // begun yet is made here and then, rather than waited for.
     FolderRead Take();
     // The read is not wanted after all: not made if not begun, and let go
     // (its folder closed, its subfolders dropped) as soon as it is done.
     void Drop();
 
+    const WalkKey& Key() const { return fKey; }
+
 private:
-    explicit FolderAhead(AheadBound& bound) : fBound(bound) { }
+    friend class AheadQueue;
+
+    FolderAhead(const AheadContext& context, std::shared_ptr<const BDirectory> parent,
+        std::string name, WalkKey key);
+    // Makes the read, if no one has begun it and it is still wanted.
+    void Read();
     // Removes this piece from the bound, once.
     void Release();
 
-    AheadBound& fBound;
+    const AheadContext fContext;
+    std::shared_ptr<const BDirectory> fParent;
+    const std::string fName;
+    const WalkKey fKey;
     std::mutex fMutex;
     std::condition_variable fDone;
+    bool fBegun = false;
     bool fFinished = false;
     bool fDropped = false;
     bool fReleased = false;
