@@ -36,7 +36,7 @@ using AlertText = char[1024 + PATH_MAX];
 constexpr size_t kChunk = 64;
 // Pieces (folders or further chunks of a folder) read ahead of the walk at
 // most, whichever folders they belong to.
-constexpr size_t kPiecesAhead = 64;
+constexpr size_t kPiecesAhead = 256;
 // Folders left, closed and freed on a worker so many at a time: their
 // listings were made there, and the walking thread has better to do.
 constexpr size_t kLeftBatch = 32;
