@@ -225,6 +225,7 @@ void FolderAhead::Read()
     {
         std::lock_guard lock(fMutex);
         fFinished = true;
+        fFinishedSeen.store(true, std::memory_order_release);
         if (!fDropped)
             fRead = std::move(read);
     }
@@ -236,8 +237,12 @@ void FolderAhead::Read()
 
 FolderRead FolderAhead::Take()
 {
-    // Still waiting behind others: made here, at once.
+    // Still waiting behind others: made here, at once. One being made is
+    // polled for a moment where a core is to spare, before the walk sleeps.
     Read();
+    if (fContext.pool.Spins())
+        spin_until([this] { return fFinishedSeen.load(std::memory_order_acquire); },
+            TaskPool::kSpinMicroseconds);
     FolderRead read;
     {
         std::unique_lock lock(fMutex);

@@ -5,6 +5,7 @@
 // what the handler read of each plain file. The walk takes the result when
 // it enters the folder and shows everything itself; the reads show nothing.
 
+#include <atomic>
 #include <condition_variable>
 #include <cstddef>
 #include <deque>
@@ -202,6 +203,7 @@ private:
     std::condition_variable fDone;
     bool fBegun = false;
     bool fFinished = false;
+    std::atomic<bool> fFinishedSeen { false };  // fFinished, for a poll without the lock
     bool fDropped = false;
     bool fReleased = false;
     FolderRead fRead;
