@@ -1,6 +1,7 @@
 #include "FolderReadAhead.h"
 
 #include <algorithm>
+#include <dirent.h>
 #include <functional>
 #include <utility>
 
@@ -13,17 +14,11 @@
 std::shared_ptr<const FolderListing> ListFolder(BDirectory& folder)
 {
     auto listing = std::make_shared<FolderListing>();
-    BEntry entry;
-    char name[B_FILE_NAME_LENGTH];
-    for (;;) {
-        const status_t result = folder.GetNextEntry(&entry, false);
-        if (result != B_OK) {
-            listing->end = result;
-            break;
-        }
-        entry.GetName(name);
-        listing->names.push_back({ name, entry.Path() });
-    }
+    BEntry self;
+    if (folder.GetEntry(&self) == B_OK)
+        listing->folderPath = self.Path();
+    const status_t status = folder.ListNames(&listing->names, &listing->types);
+    listing->end = status == B_OK ? B_ENTRY_NOT_FOUND : status;
     return listing;
 }
 
@@ -36,19 +31,43 @@ std::vector<ListedEntry> StatEntries(
     std::vector<ListedEntry> entries(end > begin ? end - begin : 0);
     for (size_t i = begin; i < end; i++) {
         ListedEntry& entry = entries[i - begin];
-        entry.name = listing.names[i].name.c_str();
-        entry.path = listing.names[i].path.c_str();
-        entry.statResult = folder.GetStatFor(entry.name, &entry.status);
+        entry.name = listing.names[i].c_str();
+        if (listing.types[i] == DT_REG) {
+            entry.looked = false;
+            entry.status.st_mode = S_IFREG;
+        } else {
+            entry.statResult = folder.GetStatFor(entry.name, &entry.status);
+        }
     }
     return entries;
 }
 
-void ReadFiles(
-    const BDirectory& folder, std::vector<ListedEntry>& entries, const ImportExportHandler& handler)
+void ReadFiles(const BDirectory& folder, const FolderListing& listing,
+    std::vector<ListedEntry>& entries, const ImportExportHandler& handler)
 {
+    // The path is only for the handler's texts; one buffer per worker.
+    thread_local std::string path;
     for (ListedEntry& entry : entries) {
-        if (entry.statResult == B_OK && S_ISREG(entry.status.st_mode))
-            entry.read = handler.ReadBookmark(&folder, entry.name, entry.path);
+        if (entry.statResult == B_OK && S_ISREG(entry.status.st_mode)) {
+            path.assign(listing.folderPath);
+            if (path.empty() || path.back() != '/')
+                path.push_back('/');
+            path.append(entry.name);
+            entry.read = handler.ReadBookmark(&folder, entry.name, path.c_str());
+            // Not opened, for a reason other than its going (told as a
+            // failed open): the look that would have come before the read
+            // is made now, and where it fails, it is what the walk tells.
+            const bool opened = entry.read != nullptr
+                && (entry.read->openStatus == B_OK || entry.read->openStatus == B_ENTRY_NOT_FOUND);
+            if (!entry.looked && !opened) {
+                struct stat now;
+                const status_t look = folder.GetStatFor(entry.name, &now);
+                if (look != B_OK && look != B_ENTRY_NOT_FOUND) {
+                    entry.statResult = look;
+                    entry.read.reset();
+                }
+            }
+        }
     }
 }
 
@@ -58,7 +77,7 @@ std::vector<ListedEntry> ReadEntries(const BDirectory& folder, const FolderListi
     size_t begin, size_t end, const ImportExportHandler& handler)
 {
     std::vector<ListedEntry> entries = StatEntries(folder, listing, begin, end);
-    ReadFiles(folder, entries, handler);
+    ReadFiles(folder, listing, entries, handler);
     return entries;
 }
 
@@ -75,7 +94,7 @@ FolderRead ReadFolder(const BDirectory& parent, const char* name, size_t count,
     read.first = StatEntries(*read.folder, *read.listing, 0, count);
     if (listed)
         listed(read);
-    ReadFiles(*read.folder, read.first, handler);
+    ReadFiles(*read.folder, *read.listing, read.first, handler);
     return read;
 }
 
@@ -121,53 +140,109 @@ void SubfoldersAhead::DropAll()
     clear();
 }
 
-std::shared_ptr<FolderAhead> FolderAhead::Start(TaskPool& pool, AheadBound& bound,
-    std::shared_ptr<const BDirectory> parent, std::string name, size_t count,
-    const ImportExportHandler& handler)
+bool AheadQueue::Later::operator()(
+    const std::shared_ptr<FolderAhead>& a, const std::shared_ptr<FolderAhead>& b) const
 {
-    std::shared_ptr<FolderAhead> ahead(new FolderAhead(bound));
-    pool.Run([ahead, &pool, &bound, parent = std::move(parent), name = std::move(name), count,
-                 &handler] {
+    return b->Key() < a->Key();
+}
+
+void AheadQueue::Add(TaskPool& pool, std::shared_ptr<FolderAhead> ahead)
+{
+    {
+        std::lock_guard lock(fMutex);
+        fWaiting.push_back(std::move(ahead));
+        std::push_heap(fWaiting.begin(), fWaiting.end(), Later());
+    }
+    pool.Run([this] { ReadFirst(); });
+}
+
+void AheadQueue::ReadFirst()
+{
+    for (;;) {
+        std::shared_ptr<FolderAhead> first;
         {
-            std::lock_guard lock(ahead->fMutex);
-            if (ahead->fDropped)
+            std::lock_guard lock(fMutex);
+            if (fWaiting.empty())
                 return;
+            std::pop_heap(fWaiting.begin(), fWaiting.end(), Later());
+            first = std::move(fWaiting.back());
+            fWaiting.pop_back();
         }
-        // The first subfolder found goes out as soon as the folder is listed,
-        // before its files are read, if the bound has room: the walk enters it
-        // before anything after it, so a chain is read down level after level,
-        // each level's files beside the next level's listing. The others wait
-        // for the walk, which reaches them later, so that the room goes to
-        // what it needs soonest.
-        FolderRead read
-            = ReadFolder(*parent, name.c_str(), count, handler, [&](FolderRead& listed) {
-                  for (; listed.considered < listed.first.size(); listed.considered++) {
-                      const ListedEntry& entry = listed.first[listed.considered];
-                      if (entry.statResult != B_OK || !S_ISDIR(entry.status.st_mode))
-                          continue;
-                      if (bound.TryAdd([&] {
-                              listed.subfolders.push_back({ listed.considered,
-                                  Start(pool, bound, listed.folder, entry.name, count, handler) });
-                          }))
-                          listed.considered++;
-                      break;
-                  }
-              });
+        // One the walk made itself, or dropped, leaves this task to the next.
         {
-            std::lock_guard lock(ahead->fMutex);
-            ahead->fFinished = true;
-            if (!ahead->fDropped)
-                ahead->fRead = std::move(read);
+            std::lock_guard lock(first->fMutex);
+            if (first->fBegun || first->fDropped)
+                continue;
         }
-        ahead->fDone.notify_all();
-        // A read dropped meanwhile is let go here, its folder closed and its
-        // subfolders dropped.
-    });
+        first->Read();
+        return;
+    }
+}
+
+FolderAhead::FolderAhead(const AheadContext& context, std::shared_ptr<const BDirectory> parent,
+    std::string name, WalkKey key)
+    : fContext(context), fParent(std::move(parent)), fName(std::move(name)), fKey(std::move(key))
+{
+}
+
+std::shared_ptr<FolderAhead> FolderAhead::Start(const AheadContext& context,
+    std::shared_ptr<const BDirectory> parent, std::string name, WalkKey key)
+{
+    std::shared_ptr<FolderAhead> ahead(
+        new FolderAhead(context, std::move(parent), std::move(name), std::move(key)));
+    context.queue.Add(context.pool, ahead);
     return ahead;
+}
+
+void FolderAhead::Read()
+{
+    {
+        std::lock_guard lock(fMutex);
+        if (fDropped || fBegun)
+            return;
+        fBegun = true;
+    }
+    // The subfolders found go out as soon as the folder is listed, before its
+    // files are read, as far as the bound has room: by the time the walk
+    // enters one, what it holds is read or on its way, and a chain is read
+    // down level after level, each level's files beside the next one's listing.
+    const AheadContext& context = fContext;
+    FolderRead read = ReadFolder(
+        *fParent, fName.c_str(), context.count, context.handler, [&](FolderRead& listed) {
+            for (; listed.considered < listed.first.size(); listed.considered++) {
+                const ListedEntry& entry = listed.first[listed.considered];
+                if (entry.statResult != B_OK || !S_ISDIR(entry.status.st_mode))
+                    continue;
+                WalkKey key = fKey;
+                key.push_back(static_cast<uint32>(listed.considered));
+                if (!context.bound.TryAdd([&] {
+                        listed.subfolders.push_back({ listed.considered,
+                            Start(context, listed.folder, entry.name, std::move(key)) });
+                    }))
+                    break;
+            }
+        });
+    {
+        std::lock_guard lock(fMutex);
+        fFinished = true;
+        fFinishedSeen.store(true, std::memory_order_release);
+        if (!fDropped)
+            fRead = std::move(read);
+    }
+    fDone.notify_all();
+    // A read dropped meanwhile is let go here, its folder closed and its
+    // subfolders dropped.
+    fParent.reset();
 }
 
 FolderRead FolderAhead::Take()
 {
+    // Still waiting behind others: made here, at once. One being made is
+    // polled for a moment where a core is to spare, before the walk sleeps.
+    Read();
+    if (fContext.pool.Spins())
+        spin_until([this] { return fFinishedSeen.load(std::memory_order_acquire); },
+            TaskPool::kSpinMicroseconds);
     FolderRead read;
     {
         std::unique_lock lock(fMutex);
@@ -197,5 +272,5 @@ void FolderAhead::Release()
             return;
         fReleased = true;
     }
-    fBound.Remove();
+    fContext.bound.Remove();
 }

@@ -5,6 +5,7 @@
 // what the handler read of each plain file. The walk takes the result when
 // it enters the folder and shows everything itself; the reads show nothing.
 
+#include <atomic>
 #include <condition_variable>
 #include <cstddef>
 #include <deque>
@@ -23,23 +24,24 @@ class ImportExportHandler;
 class TaskPool;
 struct BookmarkRead;
 
-// A folder's listing: every name with its path, and how the listing ended
-// (B_ENTRY_NOT_FOUND after the last name, or the failure that cut it short).
+// A folder's listing: every name with the type the folder keeps for it, and
+// how the listing ended (B_ENTRY_NOT_FOUND after the last name, or the
+// failure that cut it short). No path per name: a deep folder's paths are
+// long, and only the walk's own turn at an entry needs one.
 struct FolderListing {
-    struct Name {
-        std::string name;
-        std::string path;
-    };
-    std::vector<Name> names;
+    std::string folderPath;  // the real path of the folder listed
+    std::vector<std::string> names;
+    std::vector<unsigned char> types;
     status_t end = B_ENTRY_NOT_FOUND;
 };
 
 // One listed entry, with its lstat and, for a plain file, what the handler
-// read of it. Its name and path are those of the listing that holds it, read
-// in place: the walk copies no name or path per entry.
+// read of it. Its name is that of the listing that holds it, read in place.
+// A plain file the listing's type tells of has no lstat of its own (only
+// its st_mode is set) while its read opens it: the open is the look at it.
 struct ListedEntry {
     const char* name = nullptr;
-    const char* path = nullptr;
+    bool looked = true;  // statResult and status are the entry's lstat
     status_t statResult = B_OK;
     struct stat status { };
     std::unique_ptr<BookmarkRead> read;
@@ -130,32 +132,78 @@ std::vector<ListedEntry> ReadEntries(const BDirectory& folder, const FolderListi
 FolderRead ReadFolder(const BDirectory& parent, const char* name, size_t count,
     const ImportExportHandler& handler, const std::function<void(FolderRead&)>& listed = nullptr);
 
+// Where a folder comes in the walk: the places of it and of the folders above
+// it in their parents' listings, from the top. The walk goes through the
+// folders in the order of their keys (a folder's own before all below it).
+using WalkKey = std::vector<uint32>;
+
+// The reads handed out and not yet begun: one pool task for each, and each
+// task makes the one the walk reaches first, whichever that is by then. So
+// the pool's order of tasks (first in, first out) does not hold up a folder
+// the walk needs next behind ones it needs later.
+class AheadQueue {
+public:
+    void Add(TaskPool& pool, std::shared_ptr<FolderAhead> ahead);
+
+private:
+    void ReadFirst();
+
+    struct Later {
+        bool operator()(
+            const std::shared_ptr<FolderAhead>& a, const std::shared_ptr<FolderAhead>& b) const;
+    };
+    std::mutex fMutex;
+    std::vector<std::shared_ptr<FolderAhead>> fWaiting;  // a heap, first in the walk on top
+};
+
+// What every read ahead of one walk shares: the pool, the bound on reading
+// ahead, the queue, the handler, and how many entries a read takes at first.
+struct AheadContext {
+    TaskPool& pool;
+    AheadBound& bound;
+    AheadQueue& queue;
+    const ImportExportHandler& handler;
+    size_t count;
+};
+
 // A ReadFolder run on a pool's worker. The parent is held until the read is
 // done, so no read outlives the descriptor it opens below. The worker then
-// hands out the subfolders it found, as far as `bound` has room, so that a
-// chain of folders is read many levels ahead of the walk. The piece counts
-// in `bound` (the caller has added it) until it is taken or dropped.
+// hands out the subfolders it found, as far as the bound has room, so that
+// the folders below are read ahead of the walk. The piece counts in the
+// bound (the caller has added it) until it is taken or dropped.
 class FolderAhead {
 public:
-    static std::shared_ptr<FolderAhead> Start(TaskPool& pool, AheadBound& bound,
-        std::shared_ptr<const BDirectory> parent, std::string name, size_t count,
-        const ImportExportHandler& handler);
+    static std::shared_ptr<FolderAhead> Start(const AheadContext& context,
+        std::shared_ptr<const BDirectory> parent, std::string name, WalkKey key);
 
-    // Waits for the read and hands it over; once only.
+    // Waits for the read and hands it over; once only. A read no worker has
+    // begun yet is made here and then, rather than waited for.
     FolderRead Take();
     // The read is not wanted after all: not made if not begun, and let go
     // (its folder closed, its subfolders dropped) as soon as it is done.
     void Drop();
 
+    const WalkKey& Key() const { return fKey; }
+
 private:
-    explicit FolderAhead(AheadBound& bound) : fBound(bound) { }
+    friend class AheadQueue;
+
+    FolderAhead(const AheadContext& context, std::shared_ptr<const BDirectory> parent,
+        std::string name, WalkKey key);
+    // Makes the read, if no one has begun it and it is still wanted.
+    void Read();
     // Removes this piece from the bound, once.
     void Release();
 
-    AheadBound& fBound;
+    const AheadContext fContext;
+    std::shared_ptr<const BDirectory> fParent;
+    const std::string fName;
+    const WalkKey fKey;
     std::mutex fMutex;
     std::condition_variable fDone;
+    bool fBegun = false;
     bool fFinished = false;
+    std::atomic<bool> fFinishedSeen { false };  // fFinished, for a poll without the lock
     bool fDropped = false;
     bool fReleased = false;
     FolderRead fRead;

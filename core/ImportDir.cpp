@@ -36,7 +36,7 @@ using AlertText = char[1024 + PATH_MAX];
 constexpr size_t kChunk = 64;
 // Pieces (folders or further chunks of a folder) read ahead of the walk at
 // most, whichever folders they belong to.
-constexpr size_t kPiecesAhead = 64;
+constexpr size_t kPiecesAhead = 256;
 // Folders left, closed and freed on a worker so many at a time: their
 // listings were made there, and the walking thread has better to do.
 constexpr size_t kLeftBatch = 32;
@@ -46,6 +46,7 @@ struct Frame {
     std::shared_ptr<BDirectory> folder;
     std::string path;  // its real path
     uint32 level;
+    WalkKey key;  // with worker threads: where it comes in the walk
     // With worker threads: the folder's listing, the entries read of it so
     // far (chunk, the entries from chunkStart on) and the subfolders read
     // ahead, in the listing's order.
@@ -127,8 +128,10 @@ class Walk {
 public:
     explicit Walk(ImportExportHandler* handler) : fHandler(handler)
     {
-        if (int32 threads = walk_threads(); threads > 0)
+        if (int32 threads = walk_threads(); threads > 0) {
             fPool.emplace(threads);
+            fAhead.emplace(AheadContext { *fPool, fBound, fQueue, *fHandler, kChunk });
+        }
     }
 
     // Workers still reading hand nothing more to the pool once the walk ends.
@@ -155,9 +158,9 @@ private:
     void ReadAhead(Frame& frame);
     void HandChunk(Frame& frame);
     void HandSubfolder(Frame& frame, size_t index, std::string name);
-    void PushFrame(FolderRead read, std::string path, uint32 level);
+    void PushFrame(FolderRead read, std::string path, uint32 level, WalkKey key);
     // Walks the folder next, unless it was walked already or leads back above the start.
-    void Enter(FolderRead read, std::string path, uint32 level, bool throughLink);
+    void Enter(FolderRead read, std::string path, const Frame& parent, bool throughLink);
     // The subfolder `entry` of the frame, as its worker read it or, when the
     // name no longer holds what the worker opened, read now.
     FolderRead TakeSubfolder(Frame& parent, const ListedEntry& entry);
@@ -172,8 +175,10 @@ private:
     // Folders and chunks handed to the workers and not yet taken or dropped;
     // before the pool, as its tasks count in it until they are joined.
     AheadBound fBound { kPiecesAhead };
+    AheadQueue fQueue;
     // Before the frames: they let go of their work before the workers end.
     std::optional<TaskPool> fPool;
+    std::optional<AheadContext> fAhead;
     struct LeftFolder {
         std::shared_ptr<BDirectory> folder;
         std::shared_ptr<const FolderListing> listing;
@@ -187,6 +192,8 @@ private:
     // Without workers: the name and path of the entry in hand.
     char fName[B_FILE_NAME_LENGTH];
     std::string fPath;
+    // With workers: the path of the entry in hand, made in place.
+    std::string fJoined;
 };
 
 // The folder opened by the walking thread itself, not yet listed.
@@ -233,7 +240,7 @@ bool Walk::Run(BPath* path)
     AllowManyDescriptors();
     directoryList->depth = level + 1;
     directoryList->AddFolder(fRootPath.c_str(), level, status.st_dev, status.st_ino);
-    PushFrame(Opened(std::move(root)), fRootPath, level);
+    PushFrame(Opened(std::move(root)), fRootPath, level, WalkKey());
 
     bool result = true;
     while (!fFrames.empty()) {
@@ -302,7 +309,16 @@ Walk::Step Walk::HandleNext(Frame& frame)
         Fail("Could not get stat for %s: %s", name, strerror(result));
         return Step::Failed;
     }
-    fWorking.SetTo(next.path);
+    if (!fPool) {
+        fWorking.SetTo(fPath.c_str());
+    } else {
+        // Read ahead: the folder's path and the name, as its listing would have joined them.
+        fJoined.assign(frame.path);
+        if (fJoined.empty() || fJoined.back() != '/')
+            fJoined.push_back('/');
+        fJoined.append(name);
+        fWorking.SetTo(fJoined.c_str());
+    }
 
     if (!S_ISLNK(status.st_mode)) {
         if (S_ISREG(status.st_mode)) {
@@ -319,7 +335,7 @@ Walk::Step Walk::HandleNext(Frame& frame)
             return Step::Failed;
         FolderRead read = fPool ? TakeSubfolder(frame, next)
                                 : Opened(std::make_unique<BDirectory>(frame.folder.get(), name));
-        Enter(std::move(read), fWorking.Path(), frame.level, false);
+        Enter(std::move(read), fWorking.Path(), frame, false);
         return Step::Handled;
     }
 
@@ -375,7 +391,7 @@ Walk::Step Walk::HandleNext(Frame& frame)
     }
     if (!fHandler->ImportBookmark(holder, leaf, &fWorking, true, frame.level))
         return Step::Failed;
-    Enter(Opened(std::move(target)), fWorking.Path(), frame.level, true);
+    Enter(Opened(std::move(target)), fWorking.Path(), frame, true);
     return Step::Handled;
 }
 
@@ -406,8 +422,9 @@ FolderRead Walk::TakeSubfolder(Frame& parent, const ListedEntry& entry)
     return Opened(std::make_unique<BDirectory>(parent.folder.get(), entry.name));
 }
 
-void Walk::Enter(FolderRead read, std::string path, uint32 level, bool throughLink)
+void Walk::Enter(FolderRead read, std::string path, const Frame& parent, bool throughLink)
 {
+    const uint32 level = parent.level;
     // Told as a failed walk of that folder would be; its parent goes on.
     if (read.openStatus != B_OK) {
         BookHandler->PassOver(PassedOver::Unreadable);
@@ -426,15 +443,21 @@ void Walk::Enter(FolderRead read, std::string path, uint32 level, bool throughLi
     }
     directoryList->depth = level + 2;
     directoryList->AddFolder(path.c_str(), level + 1, status.st_dev, status.st_ino);
-    PushFrame(std::move(read), std::move(path), level + 1);
+    WalkKey key;
+    if (fPool) {
+        key = parent.key;
+        key.push_back(static_cast<uint32>(parent.chunkStart + parent.inChunk - 1));
+    }
+    PushFrame(std::move(read), std::move(path), level + 1, std::move(key));
 }
 
-void Walk::PushFrame(FolderRead read, std::string path, uint32 level)
+void Walk::PushFrame(FolderRead read, std::string path, uint32 level, WalkKey key)
 {
     auto frame = std::make_unique<Frame>();
     frame->folder = std::move(read.folder);
     frame->path = std::move(path);
     frame->level = level;
+    frame->key = std::move(key);
     if (fPool) {
         // A folder not read ahead (the first, one reached through a link) is
         // listed here; its entries are read on the workers all the same.
@@ -474,8 +497,10 @@ void Walk::HandChunk(Frame& frame)
 
 void Walk::HandSubfolder(Frame& frame, size_t index, std::string name)
 {
-    frame.subfolders.push_back({ index,
-        FolderAhead::Start(*fPool, fBound, frame.folder, std::move(name), kChunk, *fHandler) });
+    WalkKey key = frame.key;
+    key.push_back(static_cast<uint32>(index));
+    frame.subfolders.push_back(
+        { index, FolderAhead::Start(*fAhead, frame.folder, std::move(name), std::move(key)) });
 }
 
 void Walk::ReadAhead(Frame& frame)
@@ -520,7 +545,6 @@ status_t Walk::NextEntry(Frame& frame, ListedEntry* next)
     fEntry.GetName(fName);
     fPath = fEntry.Path();
     next->name = fName;
-    next->path = fPath.c_str();
     // One lstat, relative to the open folder, tells both whether the entry
     // still exists and what it is.
     next->statResult = frame.folder->GetStatFor(fName, &next->status);

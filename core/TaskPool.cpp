@@ -5,22 +5,33 @@
 #include <algorithm>
 #include <stdexcept>
 
-int32 TaskPool::DefaultThreadCount()
+namespace {
+
+// The affinity mask, not the machine's core count: under taskset the pool
+// shrinks to the cores the process may use.
+int32 UsableCores()
 {
-    // The affinity mask, not the machine's core count: under taskset the pool
-    // shrinks to the cores the process may use.
     int32 cores = 0;
     cpu_set_t set;
     if (sched_getaffinity(0, sizeof(set), &set) == 0)
         cores = CPU_COUNT(&set);
     if (cores <= 0)
         cores = static_cast<int32>(std::thread::hardware_concurrency());
-    return std::clamp<int32>(cores, 1, kMaxThreads);
+    return std::max<int32>(cores, 1);
+}
+
+}  // namespace
+
+int32 TaskPool::DefaultThreadCount()
+{
+    return std::clamp<int32>(UsableCores(), 1, kMaxThreads);
 }
 
 TaskPool::TaskPool(int32 threads)
 {
     const int32 count = std::clamp<int32>(threads, 1, kMaxThreads);
+    // Polling workers would take the cores the thread handing out work needs.
+    fSpins = UsableCores() > count + 1;
     fWorkers.reserve(static_cast<size_t>(count));
     try {
         for (int32 i = 0; i < count; i++)
@@ -44,10 +55,12 @@ void TaskPool::Run(std::function<void()> task)
         if (fJoining)
             throw std::logic_error("TaskPool::Run after Join");
         fQueue.push_back(std::move(task));
+        fQueueLength.store(fQueue.size(), std::memory_order_release);
         // While a woken worker is on its way, it wakes the next one when it
         // takes its task and sees more: a run of tasks handed in costs the
-        // caller one wake-up, the workers wake each other.
-        wake = fIdle > 0 && fWaking == 0;
+        // caller one wake-up, the workers wake each other. A polling worker
+        // takes it without one.
+        wake = fIdle > 0 && fWaking == 0 && fPolling == 0;
         if (wake)
             fWaking++;
     }
@@ -75,6 +88,16 @@ void TaskPool::Work()
         int32 wakes = 0;
         {
             std::unique_lock lock(fMutex);
+            if (fSpins && fQueue.empty() && !fJoining) {
+                fPolling++;
+                lock.unlock();
+                spin_until([this] { return fQueueLength.load(std::memory_order_acquire) > 0; },
+                    kSpinMicroseconds);
+                lock.lock();
+                // Counted out only now, under the lock, after which the queue
+                // is looked at again: no task handed in meanwhile is missed.
+                fPolling--;
+            }
             while (fQueue.empty() && !fJoining) {
                 fIdle++;
                 fQueued.wait(lock);
@@ -88,6 +111,7 @@ void TaskPool::Work()
                 return;  // joining, and nothing left to run
             task = std::move(fQueue.front());
             fQueue.pop_front();
+            fQueueLength.store(fQueue.size(), std::memory_order_release);
             // Two more for the tasks no wake-up is on its way to yet: a run of
             // tasks reaches the idle workers in a few rounds of wake-ups.
             const size_t uncovered = fQueue.size() - std::min(fQueue.size(), size_t(fWaking));

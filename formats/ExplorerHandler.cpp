@@ -115,7 +115,6 @@ std::string ExplorerFolderName(const std::string& base, uint32 index)
 
 // What a Favorites file gave, or why it could not be opened.
 struct ContentRead : BookmarkRead {
-    status_t openStatus = B_OK;
     UrlLine line;
 };
 

@@ -67,6 +67,7 @@ std::unique_ptr<BookmarkRead> NetPositiveHandler::ReadBookmark(
         file.SetTo(path);
     // A node that cannot be opened makes the reads fail: the leaf name stays as the title.
     auto read = std::make_unique<AttributesRead>();
+    read->openStatus = file.InitCheck();
     read->hasUrl = ReadText(&file, "META:url", &read->url);
     read->hasTitle = ReadText(&file, "META:title", &read->title);
     return read;

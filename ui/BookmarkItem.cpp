@@ -1,8 +1,9 @@
 #include "BookmarkItem.h"
 
 #include <cstring>
+#include <functional>
 #include <string_view>
-#include <unordered_set>
+#include <vector>
 
 #include <Bookmark.h>
 
@@ -101,13 +102,35 @@ void BookmarkItem::ShowMarks()
 
 void mark_repeats(const std::vector<BookmarkItem*>& rows)
 {
-    // The rows' own URL texts, which stay where they are while the rows live.
-    std::unordered_set<std::string_view> seen;
-    seen.reserve(rows.size());
+    // The rows' own URL texts, which stay where they are while the rows live,
+    // in one table open by address: no allocation per row of a long list.
+    size_t capacity = 16;
+    while (capacity < 2 * rows.size())
+        capacity *= 2;
+    struct Slot {
+        size_t hash;
+        std::string_view url;
+    };
+    std::vector<Slot> seen(capacity);
+    const std::hash<std::string_view> hasher;
     for (BookmarkItem* row : rows) {
-        const char* url = row->GetColumnContentText(kUrlColumn);
-        if (row->IsSuperItem() || url == nullptr || url[0] == '\0')
+        const char* text = row->GetColumnContentText(kUrlColumn);
+        if (row->IsSuperItem() || text == nullptr || text[0] == '\0')
             continue;
-        row->SetRepeat(!seen.insert(url).second);
+        const std::string_view url(text);
+        const size_t hash = hasher(url);
+        size_t at = hash & (capacity - 1);
+        bool earlier = false;
+        // A slot's url is empty until taken: no URL looked for here is.
+        while (!seen[at].url.empty()) {
+            if (seen[at].hash == hash && seen[at].url == url) {
+                earlier = true;
+                break;
+            }
+            at = (at + 1) & (capacity - 1);
+        }
+        if (!earlier)
+            seen[at] = { hash, url };
+        row->SetRepeat(earlier);
     }
 }

@@ -1,6 +1,8 @@
 // Times the import of a generated NetPositive store through the real wizard on
 // the headless window system, from the forward press that starts it until the
-// selection list is filled and its border reads "Ready.". Beside it, in the
+// selection list is filled and its border reads "Ready.", and until the press
+// is handled whole (the preview of the export, whose marks follow the list,
+// included). Beside it, in the
 // same run: the NetPositive handler's import of the same store without the
 // window (the walk as it is), and the bare reader on one thread and on as many
 // as a conversion's pool has.
@@ -8,6 +10,7 @@
 //   wizard_import_bench [--runs R] [--work DIR] [BOOKMARKS:FOLDERS]   (default 100000:10000)
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -69,9 +72,14 @@ Shown ListShown()
     return shown;
 }
 
+struct WizardTimes {
+    double ready;    // until the list reads "Ready." with every row
+    double handled;  // until the application has handled all the press caused
+};
+
 // One import through the wizard: the browsers and locations chosen, then the
-// forward press timed until the list is shown.
-double WizardImport(HeadlessWindowSystem& system, const std::string& source,
+// forward press timed until the list is shown, and until it is handled.
+WizardTimes WizardImport(HeadlessWindowSystem& system, const std::string& source,
     const std::string& destination, int32 expectedRows)
 {
     gftest::TestApp* app = new gftest::TestApp();
@@ -92,9 +100,27 @@ double WizardImport(HeadlessWindowSystem& system, const std::string& source,
     Handle(app, MSG_DST_REQUEST);
     system.SetPanelScript(nullptr);
 
+    // The list's state looked at every fifth of a millisecond, under the
+    // window's lock as anyone else would, until it shows every row ready.
+    std::atomic<bool> stop { false };
+    double ready = -1;
     const Clock::time_point start = Clock::now();
+    std::thread watcher([&] {
+        while (!stop.load()) {
+            const Shown now = ListShown();
+            if (now.label == "Ready." && now.rows == expectedRows) {
+                ready = Seconds(start);
+                return;
+            }
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+        }
+    });
     Handle(app, MSG_FWD);
     const double seconds = Seconds(start);
+    stop = true;
+    watcher.join();
+    if (ready < 0)
+        ready = seconds;
 
     const Shown shown = ListShown();
     if (shown.label != "Ready." || shown.rows != expectedRows)
@@ -104,7 +130,7 @@ double WizardImport(HeadlessWindowSystem& system, const std::string& source,
     runner.join();
     delete app;
     system.JoinClosedWindowThreads();
-    return seconds;
+    return { ready, seconds };
 }
 
 // The handler's import as the wizard's step runs it, without the window, on
@@ -176,9 +202,11 @@ int main(int argc, char** argv)
 
     const int32 threads = TaskPool::DefaultThreadCount();
     const int32 expected = shape.bookmarks + shape.folders;
-    std::vector<double> wizard, handler, sequential, bareOne, bareMany;
+    std::vector<double> wizard, wizardReady, handler, sequential, bareOne, bareMany;
     for (int run = 0; run < runs; run++) {
-        wizard.push_back(WizardImport(system, source, destination, expected));
+        const WizardTimes times = WizardImport(system, source, destination, expected);
+        wizardReady.push_back(times.ready);
+        wizard.push_back(times.handled);
         handler.push_back(HandlerImport(source, expected, TaskPool::DefaultThreadCount()));
         sequential.push_back(HandlerImport(source, expected, 0));
         bareOne.push_back(BareRead(source, 1, shape));
@@ -190,16 +218,20 @@ int main(int argc, char** argv)
 
     std::fprintf(report, "%d bookmarks in %d folders, median of %d runs, seconds\n",
         shape.bookmarks, shape.folders, runs);
-    std::fprintf(report, "wizard, forward press to \"Ready.\": %.3f\n", Median(wizard));
+    std::fprintf(report, "wizard, forward press to \"Ready.\": %.3f\n", Median(wizardReady));
+    std::fprintf(report, "wizard, the press handled, marks shown: %.3f\n", Median(wizard));
     std::fprintf(report, "handler import on %d workers:       %.3f\n", threads, Median(handler));
     std::fprintf(report, "the same without workers:          %.3f\n", Median(sequential));
     std::fprintf(report, "bare reader, 1 thread:             %.3f\n", Median(bareOne));
     std::fprintf(report, "bare reader, %d threads:            %.3f\n", threads, Median(bareMany));
     std::fprintf(report,
-        "wizard / bare reader on %d threads: %.2f; wizard / import on workers: %.2f\n", threads,
-        Median(wizard) / Median(bareMany), Median(wizard) / Median(handler));
-    std::fprintf(
-        report, "wizard / import without workers: %.2f\n", Median(wizard) / Median(sequential));
+        "wizard to \"Ready.\" / bare reader on %d threads: %.2f; the press handled / bare "
+        "reader: %.2f\n",
+        threads, Median(wizardReady) / Median(bareMany), Median(wizard) / Median(bareMany));
+    std::fprintf(report, "wizard to \"Ready.\" / import on workers: %.2f\n",
+        Median(wizardReady) / Median(handler));
+    std::fprintf(report, "wizard to \"Ready.\" / import without workers: %.2f\n",
+        Median(wizardReady) / Median(sequential));
     gfbench::CloseReport();
     fs::remove_all(work, error);
     return 0;

@@ -20,6 +20,8 @@ struct Bookmark;
 // the walk's turn at that file. Each handler keeps its own kind.
 struct BookmarkRead {
     virtual ~BookmarkRead();
+    // Why the file could not be opened for reading, B_OK when it was.
+    status_t openStatus = B_OK;
 };
 
 // What writing one record found, told at the record's turn (an alert, a

@@ -1,5 +1,5 @@
 // A folder whose listing fails part way. No real file system fails on demand,
-// so this test binary puts its own readdir() in front of the C library's.
+// so this test binary puts its own getdents64() in front of the C library's.
 
 #include <cerrno>
 #include <climits>
@@ -21,38 +21,55 @@ using namespace gftest;
 
 namespace {
 
-std::string gFailingFolder;     // readdir() of this folder fails ...
+std::string gFailingFolder;     // the listing of this folder fails ...
 int gEntriesBeforeFailure = 0;  // ... after this many names (".", ".." included)
 int gEntriesGiven = 0;
 int gNamesGiven = 0;  // of those, the ones other than "." and ".."
 
-std::string FolderOf(DIR* dir)
+std::string FolderOf(int fd)
 {
     char link[64], target[PATH_MAX];
-    snprintf(link, sizeof(link), "/proc/self/fd/%d", dirfd(dir));
+    snprintf(link, sizeof(link), "/proc/self/fd/%d", fd);
     const ssize_t length = readlink(link, target, sizeof(target) - 1);
     return length > 0 ? std::string(target, static_cast<size_t>(length)) : std::string();
 }
 
+bool IsDotOrDotDot(const char* name)
+{
+    return std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0;
+}
+
 }  // namespace
 
-extern "C" struct dirent* readdir(DIR* dir)
+extern "C" ssize_t getdents64(int fd, void* buffer, size_t size)
 {
-    using Readdir = struct dirent* (*)(DIR*);
-    static Readdir real = reinterpret_cast<Readdir>(dlsym(RTLD_NEXT, "readdir"));
-    if (!gFailingFolder.empty() && FolderOf(dir) == gFailingFolder) {
-        if (gEntriesGiven >= gEntriesBeforeFailure) {
-            errno = EIO;
-            return nullptr;
-        }
-        gEntriesGiven++;
-        struct dirent* entry = real(dir);
-        if (entry != nullptr && std::strcmp(entry->d_name, ".") != 0
-            && std::strcmp(entry->d_name, "..") != 0)
-            gNamesGiven++;
-        return entry;
+    using Getdents = ssize_t (*)(int, void*, size_t);
+    static Getdents real = reinterpret_cast<Getdents>(dlsym(RTLD_NEXT, "getdents64"));
+    if (gFailingFolder.empty() || FolderOf(fd) != gFailingFolder)
+        return real(fd, buffer, size);
+    if (gEntriesGiven >= gEntriesBeforeFailure) {
+        errno = EIO;
+        return -1;
     }
-    return real(dir);
+    const ssize_t got = real(fd, buffer, size);
+    if (got <= 0)
+        return got;
+    // No more entries than come before the failure; the next call goes on
+    // after the last one handed out, and fails.
+    char* bytes = static_cast<char*>(buffer);
+    ssize_t kept = 0;
+    off64_t next = 0;
+    while (kept < got && gEntriesGiven < gEntriesBeforeFailure) {
+        const auto* entry = reinterpret_cast<const struct dirent64*>(bytes + kept);
+        gEntriesGiven++;
+        if (!IsDotOrDotDot(entry->d_name))
+            gNamesGiven++;
+        kept += entry->d_reclen;
+        next = entry->d_off;
+    }
+    if (kept < got)
+        lseek(fd, next, SEEK_SET);
+    return kept;
 }
 
 namespace {

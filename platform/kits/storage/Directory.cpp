@@ -29,40 +29,36 @@ bool IsDotOrDotDot(const char* name)
     return name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0'));
 }
 
-// Reads the names of the folder open at folderFd, in the file system's order;
-// folderFd stays open. The names read before a failure are kept.
-status_t ReadNames(int folderFd, std::vector<std::string>* names)
+// Reads the names of the folder open at folderFd, in the file system's order,
+// and, when asked, the type the folder keeps for each (DT_UNKNOWN where it
+// keeps none). Read straight from the descriptor from the listing's start:
+// no second descriptor and no stream buffer for each folder listed. The
+// names read before a failure are kept.
+status_t ReadNames(
+    int folderFd, std::vector<std::string>* names, std::vector<unsigned char>* types = nullptr)
 {
-    // A second descriptor of the same open folder (reopening "." would need
-    // search permission, which listing does not); it shares the position, so
-    // the listing starts at its beginning.
-    const int fd = fcntl(folderFd, F_DUPFD_CLOEXEC, 0);
-    if (fd < 0)
+    if (lseek(folderFd, 0, SEEK_SET) < 0)
         return errno;
-    if (lseek(fd, 0, SEEK_SET) < 0) {
-        const status_t status = errno;
-        close(fd);
-        return status;
-    }
-    DIR* dir = fdopendir(fd);
-    if (dir == nullptr) {
-        status_t status = errno;
-        close(fd);
-        return status;
-    }
-    status_t status = B_OK;
+    alignas(struct dirent64) char buffer[32768];
     for (;;) {
-        errno = 0;
-        struct dirent* entry = readdir(dir);
-        if (entry == nullptr) {
-            status = errno;
-            break;
+        const ssize_t got = getdents64(folderFd, buffer, sizeof(buffer));
+        if (got < 0) {
+            if (errno == EINTR)
+                continue;
+            return errno;
         }
-        if (!IsDotOrDotDot(entry->d_name))
+        if (got == 0)
+            return B_OK;
+        for (ssize_t at = 0; at < got;) {
+            const auto* entry = reinterpret_cast<const struct dirent64*>(buffer + at);
+            at += entry->d_reclen;
+            if (IsDotOrDotDot(entry->d_name))
+                continue;
             names->emplace_back(entry->d_name);
+            if (types != nullptr)
+                types->push_back(entry->d_type);
+        }
     }
-    closedir(dir);
-    return status;
 }
 
 }  // namespace
@@ -223,6 +219,18 @@ status_t BDirectory::GetNextEntry(BEntry* entry, bool traverse)
         return entry->SetTo(path.c_str(), true);
     entry->SetResolved(std::move(path));
     return B_OK;
+}
+
+status_t BDirectory::ListNames(
+    std::vector<std::string>* names, std::vector<unsigned char>* types) const
+{
+    names->clear();
+    types->clear();
+    if (InitCheck() != B_OK)
+        return B_NO_INIT;
+    const status_t status = ReadNames(Descriptor(), names, types);
+    storage_order::SortNames(names, types);
+    return status;
 }
 
 status_t BDirectory::Rewind()

@@ -113,7 +113,7 @@ void NameOrder::AppendKey(const std::string& name)
     }
 }
 
-void NameOrder::Sort(std::vector<std::string>* names)
+void NameOrder::Sort(std::vector<std::string>* names, std::vector<unsigned char>* alongside)
 {
     const size_t count = names->size();
     if (count < 2)
@@ -151,6 +151,13 @@ void NameOrder::Sort(std::vector<std::string>* names)
     for (const Keyed& k : keyed)
         sorted.push_back(std::move((*names)[k.name]));
     names->swap(sorted);
+    if (alongside != nullptr) {
+        std::vector<unsigned char> values;
+        values.reserve(count);
+        for (const Keyed& k : keyed)
+            values.push_back((*alongside)[k.name]);
+        alongside->swap(values);
+    }
     if (fKeys.capacity() > (1u << 20))
         std::vector<unsigned char>().swap(fKeys);
 }
@@ -195,9 +202,9 @@ NameOrder& NameOrder::ForThisThread()
     return mine;
 }
 
-void SortNames(std::vector<std::string>* names)
+void SortNames(std::vector<std::string>* names, std::vector<unsigned char>* alongside)
 {
-    NameOrder::ForThisThread().Sort(names);
+    NameOrder::ForThisThread().Sort(names, alongside);
 }
 
 }  // namespace storage_order

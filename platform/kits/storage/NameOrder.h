@@ -22,7 +22,9 @@ public:
     NameOrder& operator=(const NameOrder&) = delete;
 
     // Sorts with one sort key per name. One thread at a time per object.
-    void Sort(std::vector<std::string>* names);
+    // `alongside`, when given, holds one value per name and is put in the
+    // same order.
+    void Sort(std::vector<std::string>* names, std::vector<unsigned char>* alongside = nullptr);
     // Below zero, zero (the same bytes) or above zero, as Sort() orders a and b.
     int Compare(const std::string& a, const std::string& b);
     // The locale whose rules the collator took ("root" when none of its own).
@@ -49,7 +51,7 @@ private:
 // POSIX or when none is set.
 std::string CollationLocale(const char* lcAll, const char* lcCollate, const char* lang);
 
-// Sorts names in this thread's NameOrder.
-void SortNames(std::vector<std::string>* names);
+// Sorts names (and the values alongside them) in this thread's NameOrder.
+void SortNames(std::vector<std::string>* names, std::vector<unsigned char>* alongside = nullptr);
 
 }  // namespace storage_order

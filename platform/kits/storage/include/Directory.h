@@ -43,6 +43,12 @@ public:
     // B_ENTRY_NOT_FOUND after the last; a failed read of the folder is passed
     // on and stays the answer until Rewind().
     status_t GetNextEntry(BEntry* entry, bool traverse = false);
+    // The whole listing at once, in GetNextEntry()'s order, with the type the
+    // folder keeps for each name (DT_REG, DT_DIR, DT_LNK, ...; DT_UNKNOWN
+    // where it keeps none) and no path built per name. GetNextEntry()'s place
+    // is left alone. The names read before a failure are kept, and the
+    // failure is returned.
+    status_t ListNames(std::vector<std::string>* names, std::vector<unsigned char>* types) const;
     // Starts the listing again; it is read afresh from the file system.
     status_t Rewind();
     // Entries now in the folder, without "." and ".."; leaves the listing's

@@ -7,6 +7,7 @@
 #include <fcntl.h>
 #include <string>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -85,6 +86,43 @@ TEST_F(DirectoryTest, ListsInTheOrderOfTheNamesWithoutDotEntries)
     BDirectory viaLink(At("listlink").c_str());
     ASSERT_EQ(viaLink.GetNextEntry(&entry), B_OK);
     EXPECT_STREQ(entry.Path(), At("list/.hidden").c_str());
+}
+
+// The whole listing at once: the names GetNextEntry() hands out, in its
+// order, each with the type lstat tells (or none, where the file system
+// keeps none), read in several pieces when the names are many and long.
+TEST_F(DirectoryTest, ListNamesGivesEveryNameInOrderWithItsType)
+{
+    MakeDir("all");
+    for (int i = 0; i < 400; i++)
+        MakeFile("all/" + std::to_string(i) + std::string(200, 'n'), "");
+    MakeDir("all/folder");
+    MakeLink("all/link", "nowhere");
+    ASSERT_EQ(mkfifo(At("all/fifo").c_str(), 0644), 0);
+
+    BDirectory dir(At("all").c_str());
+    ASSERT_EQ(dir.InitCheck(), B_OK);
+    BEntry first;
+    ASSERT_EQ(dir.GetNextEntry(&first), B_OK);
+
+    std::vector<std::string> names;
+    std::vector<unsigned char> types;
+    ASSERT_EQ(dir.ListNames(&names, &types), B_OK);
+    ASSERT_EQ(names.size(), 403u);
+    ASSERT_EQ(types.size(), names.size());
+    BDirectory again(At("all").c_str());
+    EXPECT_EQ(names, ListedNames(&again));
+    for (size_t i = 0; i < names.size(); i++) {
+        struct stat st;
+        ASSERT_EQ(lstat(At("all/" + names[i]).c_str(), &st), 0) << names[i];
+        if (types[i] != DT_UNKNOWN) {
+            EXPECT_EQ(DTTOIF(types[i]), st.st_mode & S_IFMT) << names[i];
+        }
+    }
+    // GetNextEntry() goes on where it was.
+    BEntry second;
+    ASSERT_EQ(dir.GetNextEntry(&second), B_OK);
+    EXPECT_EQ(std::string(second.Path()), At("all/" + names[1]));
 }
 
 // As a file manager lists them: case folded, numbers by their value, accents
