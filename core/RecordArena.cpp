@@ -1,7 +1,25 @@
 #include "RecordArena.h"
 
+#include <array>
 #include <cstdint>
 #include <cstring>
+#include <sys/mman.h>
+
+namespace {
+
+// Every text of one byte, shared by all records: a store that fills its
+// unused fields with a space makes none of them.
+constexpr std::array<std::array<char, 2>, 256> MakeOneByteTexts()
+{
+    std::array<std::array<char, 2>, 256> texts {};
+    for (size_t byte = 0; byte < texts.size(); byte++)
+        texts[byte] = { static_cast<char>(byte), '\0' };
+    return texts;
+}
+
+constexpr std::array<std::array<char, 2>, 256> kOneByteTexts = MakeOneByteTexts();
+
+}  // namespace
 
 void* RecordArena::Allocate(size_t size, size_t alignment)
 {
@@ -21,6 +39,9 @@ void* RecordArena::Allocate(size_t size, size_t alignment)
     fBlocks.emplace_back(kBlockSize);
     fHeld += kBlockSize;
     char* const start = static_cast<char*>(fBlocks.back().Data());
+    // The block's pages are all written soon: made in one call rather than
+    // one fault each (where the kernel cannot, they fault in as before).
+    madvise(start, kBlockSize, MADV_POPULATE_WRITE);
     fNext = start + size;
     fLeft = kBlockSize - size;
     return start;
@@ -32,6 +53,8 @@ const char* RecordArena::Copy(std::string_view text)
         text = text.substr(0, nul);
     if (text.empty())
         return "";
+    if (text.size() == 1)
+        return kOneByteTexts[static_cast<unsigned char>(text[0])].data();
     char* copy = static_cast<char*>(Allocate(text.size() + 1, 1));
     std::memcpy(copy, text.data(), text.size());
     copy[text.size()] = '\0';
