@@ -144,6 +144,9 @@ struct ContentRead : BookmarkRead {
     UrlLine line;
 };
 
+// A read is one recycled block.
+static_assert(sizeof(ContentRead) <= RecycledBlocks::kBlockSize);
+
 // A name ending in ".url", as Favorites files are named, in any case.
 bool IsUrlFileName(const char* name)
 {

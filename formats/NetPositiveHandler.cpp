@@ -78,6 +78,9 @@ struct AttributesRead : BookmarkRead {
     }
 };
 
+// A read is one recycled block.
+static_assert(sizeof(AttributesRead) <= RecycledBlocks::kBlockSize);
+
 }  // namespace
 
 NetPositiveHandler::NetPositiveHandler(const char* preferredApp)

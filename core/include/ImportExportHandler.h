@@ -11,6 +11,7 @@
 #include <SupportDefs.h>
 
 #include "ConversionTally.h"
+#include "RecordArena.h"
 
 class BDirectory;
 class BPath;
@@ -20,6 +21,11 @@ struct Bookmark;
 // the walk's turn at that file. Each handler keeps its own kind.
 struct BookmarkRead {
     virtual ~BookmarkRead();
+
+    // Made on the workers and let go on the walking thread, one per file:
+    // their memory is recycled in batches rather than freed across threads.
+    static void* operator new(size_t size) { return RecycledBlocks::Take(size); }
+    static void operator delete(void* block, size_t size) { RecycledBlocks::Give(block, size); }
 };
 
 // What writing one record found, told at the record's turn (an alert, a
