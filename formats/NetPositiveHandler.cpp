@@ -111,21 +111,16 @@ bool NetPositiveHandler::TakeBookmark(BPath* path, uint32 level, BookmarkRead& r
     const std::string_view title
         = attributes.hasTitle ? attributes.title : std::string_view(path->Leaf());
     BookHandler->AddBookmark(url, title, level);
-    // The trace line in pieces of known length, in one hold of stdout: the
-    // texts hold no NUL (the reads end at the first), so they are the
-    // record's own, byte for byte.
-    static constexpr std::string_view kAdding = "Adding Net+-Bookmark in ";
-    static constexpr std::string_view kUrl = ":\nUrl=";
-    static constexpr std::string_view kTitle = "\ntitle=";
-    const char* const shown = path->Path();
-    flockfile(stdout);
-    fwrite_unlocked(kAdding.data(), 1, kAdding.size(), stdout);
-    fwrite_unlocked(shown, 1, std::strlen(shown), stdout);
-    fwrite_unlocked(kUrl.data(), 1, kUrl.size(), stdout);
-    fwrite_unlocked(url.data(), 1, url.size(), stdout);
-    fwrite_unlocked(kTitle.data(), 1, kTitle.size(), stdout);
-    fwrite_unlocked(title.data(), 1, title.size(), stdout);
-    funlockfile(stdout);
+    // The trace line made of its pieces and written in one call, as printf
+    // would write it: the texts hold no NUL (the reads end at the first), so
+    // they are the record's own, byte for byte.
+    fTrace.assign("Adding Net+-Bookmark in ");
+    fTrace.append(path->Path());
+    fTrace.append(":\nUrl=");
+    fTrace.append(url);
+    fTrace.append("\ntitle=");
+    fTrace.append(title);
+    fwrite(fTrace.data(), 1, fTrace.size(), stdout);
     return true;
 }
 
