@@ -48,6 +48,11 @@ constexpr size_t kReadRoom = 192;
 
 // The two attributes of a NetPositive bookmark file, as far as they are there.
 struct AttributesRead : BookmarkRead {
+    // The texts may point into the read's own room: it stays where it was made.
+    AttributesRead() = default;
+    AttributesRead(const AttributesRead&) = delete;
+    AttributesRead& operator=(const AttributesRead&) = delete;
+
     bool hasUrl = false;
     bool hasTitle = false;
     std::string_view url;
