@@ -2,6 +2,8 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
+#include <string_view>
 #include <strings.h>
 
 #include <Directory.h>
@@ -30,55 +32,78 @@ bool IsUrlByte(char byte)
     return value >= 0x20 && value != 0x7F;
 }
 
+// Room in a read for a usual URL, so that reading one allocates nothing.
+constexpr size_t kUrlRoom = 160;
+
 // What a Favorites file holds of its URL: its first read, and the whole
-// value of the first "URL=" line found in the first kilobyte.
+// value of the first "URL=" line found in the first kilobyte, kept in the
+// line's own room when it fits. Filled in place: `url` points into it.
 struct UrlLine {
+    UrlLine() = default;
+    UrlLine(const UrlLine&) = delete;
+    UrlLine& operator=(const UrlLine&) = delete;
+
     ssize_t byteCount = 0;  // of the first read: 0 or less for an empty or unreadable file
     bool found = false;
     bool tooLong = false;
     status_t failure = B_OK;  // a read of the rest of the line that failed
-    std::string url;
+    std::string_view url;     // in room or longUrl
+    std::string longUrl;
+    char room[kUrlRoom];
 };
 
-UrlLine ReadUrlLine(BFile* file)
+void ReadUrlLine(BFile* file, UrlLine* line)
 {
-    UrlLine line;
-    std::string data(kHeadSize, '\0');
-    line.byteCount = file->Read(data.data(), data.size());
-    if (line.byteCount <= 0)
-        return line;
-    data.resize(static_cast<size_t>(line.byteCount));
+    char head[kHeadSize];
+    line->byteCount = file->Read(head, sizeof(head));
+    if (line->byteCount <= 0)
+        return;
+    const size_t headSize = static_cast<size_t>(line->byteCount);
     // Anywhere in the bytes read, NULs included: the data is not taken as text.
-    const char* key
-        = static_cast<const char*>(memmem(data.data(), data.size(), kUrlKey, kUrlKeyLength));
+    const char* key = static_cast<const char*>(memmem(head, headSize, kUrlKey, kUrlKeyLength));
     if (key == nullptr)
-        return line;
-    line.found = true;
-    const size_t start = static_cast<size_t>(key - data.data()) + kUrlKeyLength;
+        return;
+    line->found = true;
+    const size_t start = static_cast<size_t>(key - head) + kUrlKeyLength;
     size_t end = start;
-    for (;;) {
-        while (end < data.size() && IsUrlByte(data[end]))
-            end++;
-        if (end < data.size() || end - start > kMaxUrlSize)
-            break;
-        // The line goes on past what was read: read on, doubling, until it ends.
+    while (end < headSize && IsUrlByte(head[end]))
+        end++;
+    if (end < headSize) {
+        // The line ends in the first read, as nearly every one does.
+        const size_t length = end - start;
+        if (length <= sizeof(line->room)) {
+            std::memcpy(line->room, head + start, length);
+            line->url = std::string_view(line->room, length);
+        } else {
+            line->longUrl.assign(head + start, length);
+            line->url = line->longUrl;
+        }
+        return;
+    }
+    // The line goes on past what was read: read on, doubling, until it ends.
+    std::string data(head, headSize);
+    while (end - start <= kMaxUrlSize) {
         const size_t had = data.size();
         data.resize(had * 2);
         const ssize_t count = file->Read(data.data() + had, had);
         if (count < 0) {
-            line.failure = static_cast<status_t>(-count);
-            return line;
+            line->failure = static_cast<status_t>(-count);
+            return;
         }
         data.resize(had + static_cast<size_t>(count));
         if (count == 0)
             break;
+        while (end < data.size() && IsUrlByte(data[end]))
+            end++;
+        if (end < data.size())
+            break;
     }
     if (end - start > kMaxUrlSize) {
-        line.tooLong = true;
-        return line;
+        line->tooLong = true;
+        return;
     }
-    line.url.assign(data, start, end - start);
-    return line;
+    line->longUrl.assign(data, start, end - start);
+    line->url = line->longUrl;
 }
 
 // The URL as the written file holds it: on one line whatever it holds, with
@@ -118,6 +143,9 @@ struct ContentRead : BookmarkRead {
     UrlLine line;
 };
 
+// A read is one recycled block.
+static_assert(sizeof(ContentRead) <= RecycledBlocks::kBlockSize);
+
 // A name ending in ".url", as Favorites files are named, in any case.
 bool IsUrlFileName(const char* name)
 {
@@ -143,7 +171,7 @@ std::unique_ptr<BookmarkRead> ExplorerHandler::ReadBookmark(
         file.SetTo(path, B_READ_ONLY);
     read->openStatus = file.InitCheck();
     if (read->openStatus == B_OK)
-        read->line = ReadUrlLine(&file);
+        ReadUrlLine(&file, &read->line);
     return read;
 }
 
@@ -240,9 +268,10 @@ bool ExplorerHandler::ReadExistingUrl(
     if (existing.InitCheck() != B_OK)
         return false;
     // The exact value of its "URL=" line, read whole.
-    UrlLine line = ReadUrlLine(&existing);
+    UrlLine line;
+    ReadUrlLine(&existing, &line);
     if (!line.found || line.tooLong || line.failure != B_OK)
         return false;
-    *url = std::move(line.url);
+    url->assign(line.url);
     return true;
 }

@@ -42,13 +42,49 @@ bool ReadText(BNode* node, const char* name, std::string* text)
     return true;
 }
 
+// Room in a read for both texts of a usual bookmark, so that a read is one
+// allocation; a longer value is kept in a string of its own.
+constexpr size_t kReadRoom = 192;
+
 // The two attributes of a NetPositive bookmark file, as far as they are there.
 struct AttributesRead : BookmarkRead {
+    // The texts may point into the read's own room: it stays where it was made.
+    AttributesRead() = default;
+    AttributesRead(const AttributesRead&) = delete;
+    AttributesRead& operator=(const AttributesRead&) = delete;
+
     bool hasUrl = false;
-    std::string url;
     bool hasTitle = false;
-    std::string title;
+    std::string_view url;
+    std::string_view title;
+    std::string longUrl;
+    std::string longTitle;
+    size_t used = 0;
+    char room[kReadRoom];
+
+    // Reads the attribute into the room left, or whole into `longer` when it
+    // may not fit; as ReadText, up to its first NUL.
+    bool Read(BNode* node, const char* name, std::string_view* text, std::string* longer)
+    {
+        const size_t left = sizeof(room) - used;
+        char* const at = room + used;
+        const ssize_t count = node->ReadAttr(name, B_STRING_TYPE, 0, at, left);
+        if (count < 0)
+            return false;
+        if (static_cast<size_t>(count) < left) {
+            *text = std::string_view(at, strnlen(at, static_cast<size_t>(count)));
+            used += text->size();
+            return true;
+        }
+        if (!ReadText(node, name, longer))
+            return false;
+        *text = *longer;
+        return true;
+    }
 };
+
+// A read is one recycled block.
+static_assert(sizeof(AttributesRead) <= RecycledBlocks::kBlockSize);
 
 }  // namespace
 
@@ -68,22 +104,29 @@ std::unique_ptr<BookmarkRead> NetPositiveHandler::ReadBookmark(
     // A node that cannot be opened makes the reads fail: the leaf name stays as the title.
     auto read = std::make_unique<AttributesRead>();
     read->openStatus = file.InitCheck();
-    read->hasUrl = ReadText(&file, "META:url", &read->url);
-    read->hasTitle = ReadText(&file, "META:title", &read->title);
+    read->hasUrl = read->Read(&file, "META:url", &read->url, &read->longUrl);
+    read->hasTitle = read->Read(&file, "META:title", &read->title, &read->longTitle);
     return read;
 }
 
 bool NetPositiveHandler::TakeBookmark(BPath* path, uint32 level, BookmarkRead& read)
 {
     const AttributesRead& attributes = static_cast<const AttributesRead&>(read);
-    const std::string_view url
-        = attributes.hasUrl ? std::string_view(attributes.url) : std::string_view();
+    const std::string_view url = attributes.hasUrl ? attributes.url : std::string_view();
     // The attribute's own value, or the file's name only when there is none.
     const std::string_view title
-        = attributes.hasTitle ? std::string_view(attributes.title) : std::string_view(path->Leaf());
-    const Bookmark& bookmark = BookHandler->AddBookmark(url, title, level);
-    printf("Adding Net+-Bookmark in %s:\nUrl=%s\ntitle=%s", path->Path(), bookmark.url,
-        bookmark.title);
+        = attributes.hasTitle ? attributes.title : std::string_view(path->Leaf());
+    BookHandler->AddBookmark(url, title, level);
+    // The trace line made of its pieces and written in one call, as printf
+    // would write it: the texts hold no NUL (the reads end at the first), so
+    // they are the record's own, byte for byte.
+    fTrace.assign("Adding Net+-Bookmark in ");
+    fTrace.append(path->Path());
+    fTrace.append(":\nUrl=");
+    fTrace.append(url);
+    fTrace.append("\ntitle=");
+    fTrace.append(title);
+    fwrite(fTrace.data(), 1, fTrace.size(), stdout);
     return true;
 }
 

@@ -11,6 +11,7 @@
 #include <SupportDefs.h>
 
 #include "ConversionTally.h"
+#include "RecordArena.h"
 
 class BDirectory;
 class BPath;
@@ -22,6 +23,11 @@ struct BookmarkRead {
     virtual ~BookmarkRead();
     // Why the file could not be opened for reading, B_OK when it was.
     status_t openStatus = B_OK;
+
+    // Made on the workers and let go on the walking thread, one per file:
+    // their memory is recycled in batches rather than freed across threads.
+    static void* operator new(size_t size) { return RecycledBlocks::Take(size); }
+    static void operator delete(void* block, size_t size) { RecycledBlocks::Give(block, size); }
 };
 
 // What writing one record found, told at the record's turn (an alert, a

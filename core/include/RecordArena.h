@@ -36,3 +36,16 @@ private:
     size_t fLeft = 0;
     size_t fHeld = 0;
 };
+
+// Blocks for what the import's workers read of each file, which the walking
+// thread lets go of: a block freed goes into the freeing thread's own list,
+// and whole batches of them go back to the threads that take blocks, so no
+// block is freed by a thread other than the allocator's, one by one.
+// Requests larger than a block go to the heap.
+class RecycledBlocks {
+public:
+    static constexpr size_t kBlockSize = 512;
+
+    static void* Take(size_t size);
+    static void Give(void* block, size_t size);
+};

@@ -39,4 +39,6 @@ protected:
 
 private:
     const char* fPreferredApp;
+    // The trace line being written, kept from one bookmark to the next.
+    std::string fTrace;
 };

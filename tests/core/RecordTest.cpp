@@ -1,12 +1,17 @@
 #include <cstdint>
+#include <cstring>
 #include <iterator>
+#include <set>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include <Bookmark.h>
 #include <BookmarkHandler.h>
 #include <DirList.h>
 #include <ImportExportHandler.h>
 #include <NameCut.h>
+#include <RecordArena.h>
 
 #include "ExportNames.h"
 
@@ -138,6 +143,53 @@ TEST(Bookmark, EachTextLandsInItsOwnFieldWhole)
             EXPECT_EQ(folder.level, 7u);
         }
     }
+}
+
+// Blocks taken on one thread and given back on another, as the import's reads
+// are: none is handed out twice while held, what is written into one stays,
+// and the blocks given back are what the taking thread gets next.
+TEST(RecycledBlocks, GoBackToTheTakingThreadAndAreNeverHeldTwice)
+{
+    constexpr size_t kCount = 1000;
+    constexpr size_t kSize = RecycledBlocks::kBlockSize;
+    auto takeAll = [&](std::vector<void*>* blocks, unsigned char fill) {
+        std::thread taker([&] {
+            for (size_t i = 0; i < kCount; i++) {
+                blocks->push_back(RecycledBlocks::Take(i % 2 == 0 ? kSize : 24));
+                std::memset(blocks->back(), fill, 24);
+            }
+        });
+        taker.join();
+    };
+    std::vector<void*> first;
+    takeAll(&first, 0x11);
+    std::thread giver([&] {
+        for (void* block : first)
+            RecycledBlocks::Give(block, kSize);
+    });
+    giver.join();
+    std::vector<void*> second;
+    takeAll(&second, 0x22);
+    // A large request is the heap's, whole.
+    void* large = RecycledBlocks::Take(4 * kSize);
+    std::memset(large, 0x33, 4 * kSize);
+
+    const std::set<void*> held(second.begin(), second.end());
+    EXPECT_EQ(held.size(), second.size()) << "a block was handed out twice";
+    EXPECT_EQ(held.count(large), 0u);
+    size_t reused = 0;
+    for (void* block : first)
+        reused += held.count(block);
+    // All but what the giving thread keeps aside (its last two batches at most).
+    EXPECT_GE(reused, kCount - 2 * 64);
+    for (void* block : second) {
+        const auto* bytes = static_cast<const unsigned char*>(block);
+        EXPECT_EQ(bytes[0], 0x22);
+        EXPECT_EQ(bytes[23], 0x22);
+    }
+    for (void* block : second)
+        RecycledBlocks::Give(block, kSize);
+    RecycledBlocks::Give(large, 4 * kSize);
 }
 
 // Every row of the list starts ticked: a new record is selected.

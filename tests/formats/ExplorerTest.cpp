@@ -63,6 +63,9 @@ TEST_F(Explorer, ImportTakesTheUrlAfterTheFirstUrlKey)
         { "end.url", std::string(1020, 'x') + "URL=", true, "", "end" },
         { "bare.url", "URL=", true, "", "bare" },
         { "long.url", "URL=" + std::string(600, 'l'), true, std::string(600, 'l'), "long" },
+        // Either side of the room a read keeps a URL in.
+        { "room.url", "URL=" + std::string(160, 'r') + "\n", true, std::string(160, 'r'), "room" },
+        { "past.url", "URL=" + std::string(161, 'p') + "\n", true, std::string(161, 'p'), "past" },
         { "longer.url", "[InternetShortcut]\r\nURL=" + longUrl + "\r\nIconIndex=0\r\n", true,
             longUrl, "longer" },
         { "to-end.url", "URL=" + longUrl, true, longUrl, "to-end" },

@@ -147,6 +147,34 @@ TEST_F(NetPositive, ImportTakesUrlAndTitleFromTheAttributes)
     EXPECT_EQ(trace, expected);
 }
 
+// A read keeps both texts in a room of 192 bytes when they fit, the URL
+// first: either side of its end, each text is read whole.
+TEST_F(NetPositive, TextsEitherSideOfTheReadsRoomAreReadWhole)
+{
+    const struct {
+        size_t url;
+        size_t title;
+    } cases[] = { { 100, 91 }, { 100, 92 }, { 191, 1 }, { 192, 5 }, { 10, 300 }, { 400, 10 } };
+    const std::string s = At("S");
+    make_dir(s);
+    for (const auto& c : cases) {
+        const std::string leaf = std::to_string(c.url) + "-" + std::to_string(c.title);
+        write_file(s + "/" + leaf, "");
+        set_xattr(s + "/" + leaf, "haiku.META:url", Attr(std::string(c.url, 'u') + '\0'));
+        set_xattr(s + "/" + leaf, "haiku.META:title", Attr(leaf + std::string(c.title, 't')));
+    }
+    CapturedStdout out;
+    EXPECT_TRUE(Import(s));
+    out.Take();
+    for (const auto& c : cases) {
+        const std::string leaf = std::to_string(c.url) + "-" + std::to_string(c.title);
+        const std::string title = leaf + std::string(c.title, 't');
+        const Bookmark* record = Find(title.c_str());
+        ASSERT_NE(record, nullptr) << leaf;
+        EXPECT_EQ(std::string(record->url), std::string(c.url, 'u')) << leaf;
+    }
+}
+
 TEST_F(NetPositive, ExportWritesTheFourAttributesByteForByte)
 {
     const std::string url20 = "http://example.com/x";

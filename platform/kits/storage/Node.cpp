@@ -6,6 +6,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <linux/limits.h>
+#include <string_view>
 #include <sys/stat.h>
 #include <sys/vfs.h>
 #include <sys/xattr.h>
@@ -38,6 +39,36 @@ status_t CheckName(const char* name, std::string* xname)
         return B_NAME_TOO_LONG;
     return B_OK;
 }
+
+// The xattr name of `name` in a buffer on the stack, for the reads: most
+// names need no escape, and the common ones are too long to be a short string.
+struct XattrName {
+    char text[XATTR_NAME_MAX + 1];
+};
+
+status_t MakeXattrName(const char* name, XattrName* xname)
+{
+    if (name == nullptr || name[0] == '\0')
+        return B_BAD_VALUE;
+    const std::string_view prefix = attr_name::kPrefix;
+    const size_t length = std::strlen(name);
+    if (std::strpbrk(name, "%/") != nullptr) {
+        const std::string escaped = attr_name::ToXattr(name);
+        if (escaped.size() > XATTR_NAME_MAX)
+            return B_NAME_TOO_LONG;
+        std::memcpy(xname->text, escaped.c_str(), escaped.size() + 1);
+        return B_OK;
+    }
+    if (prefix.size() + length > XATTR_NAME_MAX)
+        return B_NAME_TOO_LONG;
+    std::memcpy(xname->text, prefix.data(), prefix.size());
+    std::memcpy(xname->text + prefix.size(), name, length + 1);
+    return B_OK;
+}
+
+// A value up to this size is read in one call into the stack, type code and
+// all; a larger one is then read whole.
+constexpr size_t kFirstRead = 1024;
 
 // Attribute calls report a missing attribute as ENODATA.
 status_t FromXattrErrno(int error)
@@ -281,11 +312,27 @@ ssize_t BNode::ReadAttr(
 {
     if (fStatus != B_OK)
         return -B_NO_INIT;
-    std::string xname;
-    if (status_t status = CheckName(name, &xname); status != B_OK)
+    XattrName shortName;
+    if (status_t status = MakeXattrName(name, &shortName); status != B_OK)
         return -status;
     if (offset < 0 || (buffer == nullptr && length > 0))
         return -B_BAD_VALUE;
+    // A value that fits the stack is read without an allocation.
+    char first[kFirstRead];
+    const ssize_t got = SysGet(shortName.text, first, sizeof(first));
+    if (got >= 0) {
+        if (static_cast<size_t>(got) < kTypeSize)
+            return -B_ERROR;
+        const size_t firstData = static_cast<size_t>(got) - kTypeSize;
+        if (static_cast<uint64>(offset) >= firstData)
+            return 0;
+        const size_t firstCount = std::min(length, firstData - static_cast<size_t>(offset));
+        std::memcpy(buffer, first + kTypeSize + offset, firstCount);
+        return static_cast<ssize_t>(firstCount);
+    }
+    if (errno != ERANGE)
+        return -FromXattrErrno(errno);
+    const std::string xname = shortName.text;
 
     size_t wanted = kTypeSize + std::min<size_t>(static_cast<size_t>(offset), kMaxValueSize)
         + std::min(length, kMaxValueSize);
@@ -304,14 +351,25 @@ status_t BNode::ReadAttrString(const char* name, std::string* result)
 {
     if (fStatus != B_OK)
         return B_NO_INIT;
-    std::string xname;
-    if (status_t status = CheckName(name, &xname); status != B_OK)
+    XattrName shortName;
+    if (status_t status = MakeXattrName(name, &shortName); status != B_OK)
         return status;
     if (result == nullptr)
         return B_BAD_VALUE;
-    // Most values are short: one read of a small buffer, a larger value is then read whole.
+    // Most values are short: one read into the stack, copied once into the
+    // result; a larger value is then read whole.
+    char first[kFirstRead];
+    const ssize_t got = SysGet(shortName.text, first, sizeof(first));
+    if (got >= 0) {
+        if (static_cast<size_t>(got) < kTypeSize)
+            return B_ERROR;
+        result->assign(first + kTypeSize, static_cast<size_t>(got) - kTypeSize);
+        return B_OK;
+    }
+    if (errno != ERANGE)
+        return FromXattrErrno(errno);
     std::vector<char> value;
-    if (status_t status = GetValue(xname, &value, 256); status != B_OK)
+    if (status_t status = GetValue(shortName.text, &value, 2 * kFirstRead); status != B_OK)
         return status;
     result->assign(value.data() + kTypeSize, value.size() - kTypeSize);
     return B_OK;

@@ -131,6 +131,31 @@ TEST_F(AttributeTest, ReadsFromOffsetsAndAtMostLength)
     EXPECT_EQ(fNode.ReadAttr("META:title", B_STRING_TYPE, -1, buffer, 4), -B_BAD_VALUE);
 }
 
+// Around the first read's room of 1024 bytes (type code included) and past
+// it, a value is read whole: its far end is there too.
+TEST_F(AttributeTest, ReadsTheFarEndOfALargeValue)
+{
+    for (const size_t size : { 1019, 1020, 1021, 3000 }) {
+        SCOPED_TRACE(testing::Message() << size << " bytes");
+        std::string value(size, 'v');
+        value.replace(size - 10, 10, "0123456789");
+        ASSERT_EQ(fNode.WriteAttr("META:big", B_STRING_TYPE, 0, value.data(), size),
+            static_cast<ssize_t>(size));
+        char buffer[64];
+        EXPECT_EQ(fNode.ReadAttr("META:big", B_STRING_TYPE, static_cast<off_t>(size - 10), buffer,
+                      sizeof(buffer)),
+            10);
+        EXPECT_EQ(std::string(buffer, 10), "0123456789");
+        std::string whole(size, 'x');
+        EXPECT_EQ(fNode.ReadAttr("META:big", B_STRING_TYPE, 0, whole.data(), size + 1),
+            static_cast<ssize_t>(size));
+        EXPECT_EQ(whole, value);
+        std::string text;
+        EXPECT_EQ(fNode.ReadAttrString("META:big", &text), B_OK);
+        EXPECT_EQ(text, value);
+    }
+}
+
 TEST_F(AttributeTest, MissingAttributeLeavesBufferUntouched)
 {
     char buffer[32];
