@@ -253,9 +253,10 @@ struct FolderAhead {
     }
 };
 
-// The folders to be made ahead, for workers to make before anything else:
-// a worker takes them before it writes a batch of bookmarks, and each one
-// handed out also gets a task of its own, for an idle worker.
+// The folders to be made ahead, to be made before anything else: a worker
+// takes them before it writes a batch of bookmarks, the walk before it
+// waits for a batch, and each one handed out also gets a task of its own,
+// for an idle worker.
 class FoldersAheadWork : public std::enable_shared_from_this<FoldersAheadWork> {
 public:
     FoldersAheadWork(ImportExportHandler* handler, TaskPool* pool, std::atomic<int32>* stopAt)
@@ -613,6 +614,10 @@ bool ExportDir(BPath* path, ImportExportHandler* handler, BDirectory& destinatio
                 }
                 std::shared_ptr<NamingTurns> turns = folder->turns;
                 const int64 turn = folder->batchesInRun++;
+                // Rather than wait for the oldest batch, the walk makes
+                // folders ahead itself meanwhile, as a worker would.
+                if (batches->CountOutstanding() >= batches->LookAhead())
+                    aheadWork->MakeAll();
                 batches->Submit(
                     [rows, folder, writer, stop, turns, turn, work = aheadWork] {
                         // Folders first: the walk will soon wait for them.
