@@ -1,19 +1,23 @@
-// The export walk: folders are made in record order on the walking thread,
-// each folder's bookmarks are named in record order (with workers, by one
-// worker at a time, their files written beforehand by any; without, here at
-// their turn), and every record's outcome is told and counted in record order. The first failure whose cause is the
-// destination's file system as a whole is told once, and nothing is tried
-// after it.
+// The export walk: folders are made in record order on the walking thread
+// (with workers, a folder whose name nothing before it in its parent could
+// meet is made ahead of its turn on a worker, as if at its turn), each
+// folder's bookmarks are named in record order (with workers, by one worker
+// at a time, their files written beforehand by any; without, here at their
+// turn), and every record's outcome is told and counted in record order. The
+// first failure whose cause is the destination's file system as a whole is
+// told once, and nothing is tried after it.
 
 #include <atomic>
 #include <climits>
 #include <condition_variable>
+#include <deque>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
 #include <sys/stat.h>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -38,6 +42,9 @@ namespace {
 // each: their batches would wait for each other's naming.
 constexpr size_t kWriteAhead = 64;
 constexpr size_t kBatchRows = 1024;
+// Folders made ahead of their turn and not yet reached by the walk, each held
+// open until then.
+constexpr size_t kFoldersAhead = 32;
 
 // The batches of one run of bookmarks in one folder name their files one
 // after the other, in the order they were handed out, whichever worker runs
@@ -82,10 +89,12 @@ private:
 // One folder the walk writes into. Shared with the batches that write into
 // it, which may still be at work after the walk has left the folder.
 struct Folder {
-    std::unique_ptr<BDirectory> folder;  // null for the destination, which the caller owns
+    std::shared_ptr<BDirectory> folder;  // null for the destination, which the caller owns
     BDirectory* open = nullptr;          // where to write; null when missing
     std::string path;                    // as the walk's path names it
     status_t failure = B_OK;
+    // The folder on disk, as its making found it; unknown (not open) when zero.
+    std::pair<dev_t, ino_t> identity { 0, 0 };
     // On the destination's own file system, whose failures end the export;
     // one mounted inside it fails on its own.
     bool onDestination = false;
@@ -187,18 +196,201 @@ struct Place {
     bool operator==(const Place&) const = default;
 };
 
-Place PlaceOf(const BDirectory* folder)
+Place PlaceOf(const BDirectory* folder, FolderIdentity* identity)
 {
     Place place;
     struct stat status;
     if (folder == nullptr || folder->GetStat(&status) != B_OK)
         return place;
     place.device = status.st_dev;
+    *identity = { status.st_dev, status.st_ino };
     // Without mount ids, the file system alone.
     if (folder->GetMountId(&place.mount) != B_OK)
         place.mount = 0;
     place.known = true;
     return place;
+}
+
+// A folder made ahead of its turn, on a worker, with what making it gave,
+// which the walk takes at its turn as if it had made it then. Only a folder
+// that no selected entry before it in its parent may meet (PendingNames'
+// rule) is made so: what its making gives hangs on nothing the export does
+// before it there. It is made once its parent is: a folder made ahead starts
+// those of its own folders that wait for it.
+struct FolderAhead {
+    // Pending until a worker or the walk takes it; Done once a worker made it
+    // or the walk, having taken it, made it at its turn.
+    enum State { kPending, kTaken, kDone };
+
+    FolderAhead(int32 at, const Bookmark* folder, std::string leaf)
+        : index(at), record(folder), name(std::move(leaf))
+    {
+    }
+
+    const int32 index;
+    const Bookmark* const record;
+    const std::string name;  // as make_export_name gives it
+    std::atomic<int> state { kPending };
+    bool tried = false;  // made on a worker (not left for a stop)
+
+    // Set before it is handed to a worker, then the worker's; read by the
+    // walk once it is Done.
+    std::shared_ptr<BDirectory> parent;
+    BPath path;  // where it is made; the name it took once made
+    ExportOutcome outcome;
+    std::shared_ptr<BDirectory> made;
+    Place place;
+    FolderIdentity identity { 0, 0 };
+
+    // Its own folders made ahead that wait for it to be made.
+    std::mutex mutex;
+    std::vector<std::shared_ptr<FolderAhead>> waiting;
+
+    void AwaitDone() const
+    {
+        for (int now = state.load(); now != kDone; now = state.load())
+            state.wait(now);
+    }
+};
+
+// The folders to be made ahead, to be made before anything else: a worker
+// takes them before it writes a batch of bookmarks, the walk before it
+// waits for a batch, and each one handed out also gets a task of its own,
+// for an idle worker.
+class FoldersAheadWork : public std::enable_shared_from_this<FoldersAheadWork> {
+public:
+    FoldersAheadWork(ImportExportHandler* handler, TaskPool* pool, std::atomic<int32>* stopAt)
+        : fHandler(handler), fPool(pool), fStopAt(stopAt)
+    {
+    }
+
+    // Hands out `ahead`, whose parent is open at `parent` and named `parentPath`.
+    void Start(const std::shared_ptr<FolderAhead>& ahead, std::shared_ptr<BDirectory> parent,
+        const char* parentPath)
+    {
+        ahead->parent = std::move(parent);
+        ahead->path.SetTo(parentPath);
+        ahead->path.Append(ahead->name.c_str(), false);
+        fHandler->NameExportEntry(&ahead->path);
+        {
+            std::lock_guard lock(fMutex);
+            fQueue.push_back(ahead);
+        }
+        fPool->Run([work = shared_from_this()] { work->MakeAll(); });
+    }
+
+    // Makes the folders handed out and not yet taken, first to last.
+    void MakeAll()
+    {
+        for (;;) {
+            std::shared_ptr<FolderAhead> ahead;
+            {
+                std::lock_guard lock(fMutex);
+                if (fQueue.empty())
+                    return;
+                ahead = std::move(fQueue.front());
+                fQueue.pop_front();
+            }
+            int expected = FolderAhead::kPending;
+            if (!ahead->state.compare_exchange_strong(expected, FolderAhead::kTaken))
+                continue;  // the walk took it
+            // A folder after the failure that stops the export is not tried.
+            if (!Stopped(fStopAt, ahead->index)) {
+                std::unique_ptr<BDirectory> made;
+                ahead->outcome = fHandler->MakeFolder(
+                    ahead->parent.get(), B_OK, &ahead->path, *ahead->record, &made);
+                ahead->made = std::move(made);
+                ahead->place = PlaceOf(ahead->made.get(), &ahead->identity);
+                ahead->tried = true;
+            }
+            ahead->parent.reset();
+            Finish(*ahead);
+        }
+    }
+
+    // Hands out the folders that waited for `ahead`, made now under its
+    // path, and marks it done. Under its lock, so that one waiting from now
+    // on is handed out at once; before it is done, so that the pool is
+    // handed nothing once every folder ahead is done and the walk may end.
+    void Finish(FolderAhead& ahead)
+    {
+        std::lock_guard lock(ahead.mutex);
+        if (ahead.made != nullptr) {
+            for (const std::shared_ptr<FolderAhead>& below : ahead.waiting)
+                Start(below, ahead.made, ahead.path.Path());
+        }
+        // Otherwise they stay pending, and the walk makes them at their turn.
+        ahead.waiting.clear();
+        ahead.state.store(FolderAhead::kDone);
+        ahead.state.notify_all();
+    }
+
+private:
+    ImportExportHandler* const fHandler;
+    TaskPool* const fPool;
+    std::atomic<int32>* const fStopAt;
+    std::mutex fMutex;
+    std::deque<std::shared_ptr<FolderAhead>> fQueue;
+};
+
+// Which folders may be made ahead: for each folder (by record index, the
+// destination by the record count) the first one straight inside it, and
+// for each such one the next in the same folder. Records go where the walk
+// puts them (an entry of an unselected folder into the folder above).
+struct FoldersAheadMap {
+    std::vector<int32> first;
+    std::vector<int32> next;
+};
+
+FoldersAheadMap FindFoldersAhead(const ImportExportHandler& handler, int32 count)
+{
+    FoldersAheadMap map;
+    map.first.assign(static_cast<size_t>(count) + 1, -1);
+    map.next.assign(static_cast<size_t>(count), -1);
+    // Where each selected record goes (-1: unselected), and the last folder going into each.
+    std::vector<int32> into(static_cast<size_t>(count), -1);
+    std::vector<int32> lastFolderIn(static_cast<size_t>(count) + 1, -1);
+    std::vector<int32> open;
+    for (int32 i = 0; i < count; i++) {
+        const Bookmark* record = BookHandler->RecordAt(i);
+        while (open.size() > record->level)
+            open.pop_back();
+        if (!record->IsSelected())
+            continue;
+        const int32 parent = open.empty() ? count : open.back();
+        into[static_cast<size_t>(i)] = parent;
+        if (record->isDir) {
+            lastFolderIn[static_cast<size_t>(parent)] = i;
+            open.push_back(i);
+        }
+    }
+    // The names of the entries gone into each folder so far, kept only up
+    // to its last folder.
+    std::unordered_map<int32, PendingNames> seen;
+    std::vector<int32> lastAhead(static_cast<size_t>(count) + 1, -1);
+    BPath named;
+    for (int32 i = 0; i < count; i++) {
+        const int32 parent = into[static_cast<size_t>(i)];
+        if (parent < 0 || lastFolderIn[static_cast<size_t>(parent)] < i)
+            continue;
+        const Bookmark* record = BookHandler->RecordAt(i);
+        const std::string name = make_export_name(*record, handler.ExportNameLength(record->isDir));
+        named.SetTo("/", name.c_str(), false);
+        handler.NameExportEntry(&named);
+        PendingNames& names = seen[parent];
+        if (record->isDir && !names.MayMeet(named.Leaf())) {
+            int32& last = lastAhead[static_cast<size_t>(parent)];
+            (last < 0 ? map.first[static_cast<size_t>(parent)]
+                      : map.next[static_cast<size_t>(last)])
+                = i;
+            last = i;
+        }
+        if (lastFolderIn[static_cast<size_t>(parent)] == i)
+            seen.erase(parent);
+        else
+            names.Add(named.Leaf());
+    }
+    return map;
 }
 
 }  // namespace
@@ -221,7 +413,7 @@ bool ExportDir(BPath* path, ImportExportHandler* handler, BDirectory& destinatio
     root->open = root->failure == B_OK ? &destination : nullptr;
     root->names = handler->NewFolderNames();
     root->path = path->Path();
-    const Place destinationPlace = PlaceOf(root->open);
+    const Place destinationPlace = PlaceOf(root->open, &root->identity);
     root->onDestination = destinationPlace.known;
     const std::string destinationPath = root->path;
     // A killed export may have left one hidden, unnamed bookmark in a folder it wrote.
@@ -255,8 +447,100 @@ bool ExportDir(BPath* path, ImportExportHandler* handler, BDirectory& destinatio
                 run->Abandon();
         }
     } abandonTurns { runTurns };
+
+    // The folders made ahead, by record index, until the walk reaches them;
+    // those that may be made ahead, first to last, not yet handed out, each
+    // with its parent as the walk made it (or as made ahead, when null).
+    FoldersAheadMap foldersAhead;
+    struct Candidate {
+        int32 index;
+        std::shared_ptr<Folder> parent;
+        std::shared_ptr<FolderAhead> parentAhead;
+    };
+    std::deque<Candidate> candidates;
+    std::unordered_map<int32, std::shared_ptr<FolderAhead>> ahead;
+    // Left early, no folder is made ahead any more, and those being made are
+    // waited for: what they refer to ends with the walk.
+    struct DropAhead {
+        std::unordered_map<int32, std::shared_ptr<FolderAhead>>& ahead;
+        ~DropAhead()
+        {
+            for (const auto& [index, folder] : ahead) {
+                int expected = FolderAhead::kPending;
+                if (!folder->state.compare_exchange_strong(expected, FolderAhead::kTaken))
+                    folder->AwaitDone();
+            }
+        }
+    } dropAhead { ahead };
+    std::shared_ptr<FoldersAheadWork> aheadWork;
+    if (batches) {
+        foldersAhead = FindFoldersAhead(*handler, count);
+        aheadWork = std::make_shared<FoldersAheadWork>(handler, &*pool, &stopAt);
+    }
+    // Queues the folders inside the one of record `index` (or the destination,
+    // `count`) that may be made ahead: they come next in the walk's order.
+    auto queueInside = [&](int32 index, int32 walked, const std::shared_ptr<Folder>& parent,
+                           const std::shared_ptr<FolderAhead>& parentAhead) {
+        if (!batches)
+            return;
+        while (!candidates.empty() && candidates.front().index <= walked)
+            candidates.pop_front();
+        std::vector<Candidate> inside;
+        for (int32 next = foldersAhead.first[static_cast<size_t>(index)]; next >= 0;
+             next = foldersAhead.next[static_cast<size_t>(next)])
+            inside.push_back({ next, parent, parentAhead });
+        candidates.insert(candidates.begin(), inside.begin(), inside.end());
+    };
+    // Hands out folders to be made ahead of record `walked`, as far as room is left.
+    auto makeAhead = [&](int32 walked) {
+        while (batches && ahead.size() < kFoldersAhead && !candidates.empty()) {
+            const Candidate next = std::move(candidates.front());
+            candidates.pop_front();
+            if (next.index <= walked || Stopped(&stopAt, next.index))
+                continue;
+            const Bookmark* record = BookHandler->RecordAt(next.index);
+            auto folder = std::make_shared<FolderAhead>(
+                next.index, record, make_export_name(*record, handler->ExportNameLength(true)));
+            ahead.emplace(next.index, folder);
+            queueInside(next.index, walked, nullptr, folder);
+            if (next.parent != nullptr) {
+                std::shared_ptr<BDirectory> into = next.parent->folder;
+                if (into == nullptr)  // the destination, which the caller owns
+                    into = std::shared_ptr<BDirectory>(std::shared_ptr<void>(), next.parent->open);
+                aheadWork->Start(folder, std::move(into), next.parent->path.c_str());
+                continue;
+            }
+            FolderAhead& parent = *next.parentAhead;
+            std::lock_guard lock(parent.mutex);
+            if (parent.state.load() != FolderAhead::kDone)
+                parent.waiting.push_back(folder);
+            else if (parent.made != nullptr)
+                aheadWork->Start(folder, parent.made, parent.path.Path());
+            // Otherwise its parent was not made: the walk tries it at its turn.
+        }
+    };
+    // What was made ahead of record `index`, if anything: null when the walk
+    // is to make it itself.
+    auto takeAhead = [&](int32 index) -> std::shared_ptr<FolderAhead> {
+        const auto found = ahead.find(index);
+        if (found == ahead.end())
+            return nullptr;
+        std::shared_ptr<FolderAhead> folder = std::move(found->second);
+        ahead.erase(found);
+        int expected = FolderAhead::kPending;
+        if (folder->state.compare_exchange_strong(expected, FolderAhead::kTaken))
+            return folder;  // taken here: made at its turn, and marked done then
+        folder->AwaitDone();
+        return folder;
+    };
+    if (root->open != nullptr) {
+        queueInside(count, -1, root, nullptr);
+        makeAhead(-1);
+    }
+
     int64 handedOut = 0;
     int64 told = 0;
+
     // Once the failure that ends the export is told, the records after it
     // tell nothing; a bookmark a worker wrote ahead meanwhile counts as written.
     bool stopTold = false;
@@ -330,17 +614,22 @@ bool ExportDir(BPath* path, ImportExportHandler* handler, BDirectory& destinatio
                 }
                 std::shared_ptr<NamingTurns> turns = folder->turns;
                 const int64 turn = folder->batchesInRun++;
+                // Rather than wait for the oldest batch, the walk makes
+                // folders ahead itself meanwhile, as a worker would.
+                if (batches->CountOutstanding() >= batches->LookAhead())
+                    aheadWork->MakeAll();
                 batches->Submit(
-                    [rows, folder, writer, stop, turns, turn] {
+                    [rows, folder, writer, stop, turns, turn, work = aheadWork] {
+                        // Folders first: the walk will soon wait for them.
+                        work->MakeAll();
                         WriteRows(*rows, *folder, writer, stop, turns.get(), turn);
                         return std::move(*rows);
                     },
                     tell);
             }
             folder->lastBatch = handedOut;
-            struct stat status;
-            if (folder->open->GetStat(&status) == B_OK)
-                lastBatchIn[{ status.st_dev, status.st_ino }] = handedOut;
+            if (folder->identity != FolderIdentity { 0, 0 })
+                lastBatchIn[folder->identity] = handedOut;
         }
         handedOut++;
         pending.clear();
@@ -394,6 +683,13 @@ bool ExportDir(BPath* path, ImportExportHandler* handler, BDirectory& destinatio
             Row row(i);
             row.what = record->isDir ? Row::What::Folder : Row::What::Bookmark;
             if (record->isDir) {
+                // Unless a worker made it ahead meanwhile, as it may a bookmark.
+                if (const std::shared_ptr<FolderAhead> made = takeAhead(i); made != nullptr
+                    && made->state.load() == FolderAhead::kDone && made->tried
+                    && made->outcome.kind != ExportKind::Failed) {
+                    row.done = true;
+                    row.outcome = made->outcome;
+                }
                 path->Append(name.c_str(), false);
                 auto next = std::make_shared<Folder>();
                 next->failure = B_ENTRY_NOT_FOUND;
@@ -408,30 +704,55 @@ bool ExportDir(BPath* path, ImportExportHandler* handler, BDirectory& destinatio
         if (record->isDir) {
             path->Append(name.c_str(), false);
             handler->NameExportEntry(path);
+            const std::shared_ptr<FolderAhead> made = takeAhead(i);
+            const bool madeAhead
+                = made != nullptr && made->state.load() == FolderAhead::kDone && made->tried;
             if (batches) {
                 // Bookmarks just gathered where the folder is made go to a
                 // worker unless the folder has to wait for them: then they are
-                // written here, which saves the hand-over.
+                // written here, which saves the hand-over. One made ahead
+                // met nothing written before it.
                 const bool meets = here->open != nullptr && here->writing.MayMeet(path->Leaf());
                 handOut(pendingFolder == here && meets);
-                if (here->open != nullptr)
+                if (here->open != nullptr && !madeAhead)
                     settleBeforeMaking(*here, path->Leaf(), meets);
             }
             auto next = std::make_shared<Folder>();
             Row row(i);
             row.what = Row::What::Folder;
-            row.outcome
-                = handler->MakeFolder(here->open, here->failure, path, *record, &next->folder);
+            Place place;
+            if (madeAhead) {
+                row.outcome = made->outcome;
+                *path = made->path;
+                next->folder = made->made;
+                place = made->place;
+                next->identity = made->identity;
+            } else {
+                std::unique_ptr<BDirectory> folder;
+                row.outcome
+                    = handler->MakeFolder(here->open, here->failure, path, *record, &folder);
+                next->folder = std::move(folder);
+                place = PlaceOf(next->folder.get(), &next->identity);
+            }
             row.done = true;
             row.stops = Stops(row.outcome, *here);
             if (row.stops)
                 StopAt(&stopAt, i);
             next->open = next->folder.get();
-            next->onDestination = destinationPlace.known && PlaceOf(next->open) == destinationPlace;
+            next->onDestination = destinationPlace.known && place == destinationPlace;
             // Inside a folder that is not there, nothing is either.
             next->failure = next->open != nullptr ? B_OK : B_ENTRY_NOT_FOUND;
             next->names = handler->NewFolderNames();
             next->path = path->Path();
+            if (made != nullptr && !madeAhead) {
+                // Taken here: the folders waiting for it go below what was made now.
+                made->made = next->folder;
+                made->path = *path;
+                aheadWork->Finish(*made);
+            } else if (made == nullptr && next->open != nullptr) {
+                queueInside(i, i, next, nullptr);
+            }
+            makeAhead(i);
             pending.push_back(std::move(row));
             open.push_back(std::move(next));
             if (!batches)

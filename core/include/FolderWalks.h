@@ -21,7 +21,8 @@ bool ImportDir(BPath* path, ImportExportHandler* handler);
 // Hands every selected record of BookHandler's list to the handler's export
 // halves (ImportExportHandler::MakeFolder, WriteBookmark), at the path its
 // level gives below `path`, which the walk changes as it goes. Always true.
-// Folders are made on the walking thread. For a handler with a memory of each
+// Folders are made on the walking thread, or ahead of their turn on the
+// workers where no name before them could meet theirs. For a handler with a memory of each
 // folder's names (NewFolderNames) the bookmarks of different folders are
 // written on walk_threads() workers; with none of either, everything is done
 // on the walking thread. What is written and shown is the same either way. The destination is opened once, by

@@ -108,7 +108,10 @@ public:
     // path's leaf the name it took, and the walk writes the folder's entries
     // there. A folder that was there already may hold hidden files of a
     // killed export, which the handler removes (BDirectory::RemoveUnpublished).
-    // Shows nothing; runs in the walk's order, on the walking thread.
+    // Shows nothing. Runs in the walk's order on the walking thread or, with
+    // workers, ahead of its turn on a worker for a folder whose name nothing
+    // before it in its parent could meet (its outcome is told at its turn):
+    // it keeps no state of its own between calls.
     virtual ExportOutcome MakeFolder(BDirectory* parent, status_t parentFailure, BPath* path,
         const Bookmark& record, std::unique_ptr<BDirectory>* made);
     // The part of a bookmark's write that no name hangs on, into `folder`:

@@ -73,7 +73,7 @@ Lines Alerts(Store to, const std::string& d, int f, int x, int g, int y, int top
 template <class Handler>
 class Meddled : public Handler {
 public:
-    // Just after a folder is made, which the walk has the handler do on the walking thread.
+    // Just after a folder is made, on whichever thread the walk has the handler make it.
     ExportOutcome MakeFolder(BDirectory* parent, status_t parentFailure, BPath* path,
         const Bookmark& record, std::unique_ptr<BDirectory>* made) override
     {

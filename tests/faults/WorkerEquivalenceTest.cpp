@@ -416,6 +416,43 @@ protected:
                 }
             },
             {} });
+        // Folders three deep whose names nothing before them meets, so the
+        // workers may make them before their turn, below folders made so
+        // too; the destination takes some of their names already: a file
+        // and a link send a folder (and with it everything below) to the
+        // next name, a folder there is used again, at each level.
+        shapes.push_back({ "folders-below-folders", Store::NetPositive,
+            [this](const std::string& s) {
+                for (const char* top : { "/g", "/h", "/k" }) {
+                    for (const char* middle : { "", "/m", "/n" }) {
+                        for (const char* low : { "", "/p", "/q" }) {
+                            const std::string folder = s + top + middle + (*middle ? low : "");
+                            make_dir(folder);
+                            WriteNetPositiveBookmark(
+                                folder + "/b", "http:/" + folder.substr(s.size()) + "/", "b");
+                        }
+                    }
+                }
+            },
+            [this](Store to, const std::string& d) {
+                make_dir(d + "/h/m");
+                write_file(d + "/g", "a file where a folder goes");
+                write_file(d + "/h/m/q", "a file where a folder goes");
+                make_link("/nonexistent", d + "/k");
+                make_dir(d + "/h/n/p");
+                // The same bookmark below the folder "g" is sent from: its
+                // path is told (as Explorer skips it) with the name taken.
+                const std::string moved = d + (to == Store::NetPositive ? "/g 1/m" : "/g (2)/m");
+                make_dir(moved);
+                if (to == Store::NetPositive) {
+                    WriteNetPositiveBookmark(d + "/h/n/p/b", "http://there/", "b");
+                    WriteNetPositiveBookmark(moved + "/b", "http://g/m/", "b");
+                } else {
+                    WriteFavorite(d + "/h/n/p/b.url", "http://there/");
+                    WriteFavorite(moved + "/b.url", "http://g/m/");
+                }
+            },
+            {} });
         // Entries that the import tells about or passes by, and one that ends its folder.
         shapes.push_back({ "import-trouble", Store::Explorer,
             [this](const std::string& s) {
