@@ -11,6 +11,14 @@
 #include "ImportExportHandler.h"
 #include "TaskPool.h"
 
+void JoinEntryPath(const std::string& folderPath, const char* name, std::string* path)
+{
+    path->assign(folderPath);
+    if (path->empty() || path->back() != '/')
+        path->push_back('/');
+    path->append(name);
+}
+
 std::shared_ptr<const FolderListing> ListFolder(BDirectory& folder)
 {
     auto listing = std::make_shared<FolderListing>();
@@ -49,10 +57,7 @@ void ReadFiles(const BDirectory& folder, const FolderListing& listing,
     thread_local std::string path;
     for (ListedEntry& entry : entries) {
         if (entry.statResult == B_OK && S_ISREG(entry.status.st_mode)) {
-            path.assign(listing.folderPath);
-            if (path.empty() || path.back() != '/')
-                path.push_back('/');
-            path.append(entry.name);
+            JoinEntryPath(listing.folderPath, entry.name, &path);
             entry.read = handler.ReadBookmark(&folder, entry.name, path.c_str());
             // Not opened, for a reason other than its going (told as a
             // failed open): the look that would have come before the read

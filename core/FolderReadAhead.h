@@ -119,6 +119,10 @@ struct FolderRead {
     size_t considered = 0;
 };
 
+// `name` below the folder at `folderPath`, into `path` (its room reused), as
+// the folder's listing would have joined them.
+void JoinEntryPath(const std::string& folderPath, const char* name, std::string* path);
+
 // Reads the whole listing of the open folder.
 std::shared_ptr<const FolderListing> ListFolder(BDirectory& folder);
 

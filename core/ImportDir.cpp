@@ -313,10 +313,7 @@ Walk::Step Walk::HandleNext(Frame& frame)
         fWorking.SetTo(fPath.c_str());
     } else {
         // Read ahead: the folder's path and the name, as its listing would have joined them.
-        fJoined.assign(frame.path);
-        if (fJoined.empty() || fJoined.back() != '/')
-            fJoined.push_back('/');
-        fJoined.append(name);
+        JoinEntryPath(frame.path, name, &fJoined);
         fWorking.SetTo(fJoined.c_str());
     }
 
