@@ -7,6 +7,7 @@
 #include <ImportExportHandler.h>
 #include <Path.h>
 #include <Stores.h>
+#include <TraceOutput.h>
 #include <UrlNames.h>
 
 #include <BookmarkItem.h>
@@ -180,6 +181,7 @@ void App_Bookmarks::Import()
     // first: without a source there is nothing to read.
     if (importHandler != nullptr && BookHandler->sourcePath.Path() != nullptr)
         importHandler->Import(&BookHandler->sourcePath);
+    flush_trace_output();
     // The ticks follow the pair chosen now: read again after a step back, the
     // list starts afresh.
     const Store* destination = find_store(exportChoice);
@@ -242,6 +244,7 @@ void App_Bookmarks::Export()
     if (exportHandler != nullptr)
         exportHandler->Export(&destination);
     BookHandler->EndExport();
+    flush_trace_output();
 
     if (Win_Bookmarks::LockMain()) {
         Win_Main->ShowResult(TextOf(BookHandler->destinationPath));

@@ -1,5 +1,7 @@
 #include "BenchKit.h"
 
+#include <TraceOutput.h>
+
 #include <cerrno>
 #include <cstdlib>
 #include <fcntl.h>
@@ -40,6 +42,8 @@ void ReportBesideLog(const std::string& log)
     if (gReport == nullptr || logFd < 0 || dup2(logFd, STDOUT_FILENO) < 0)
         Fail("cannot send standard output to " + log);
     close(logFd);
+    // The trace then goes as the program's own goes into a file.
+    buffer_trace_output();
 }
 
 void CloseReport()

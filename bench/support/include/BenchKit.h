@@ -45,8 +45,8 @@ int32 CountFiles(const std::string& root);
 // refuses user extended attributes.
 std::string FreshWorkFolder(const std::string& work);
 
-// The trace lines of the handlers go to log, as they would to a terminal
-// nobody reads; Report() keeps the real standard output.
+// The trace lines of the handlers go to log, in blocks as the program sends
+// them into a file; Report() keeps the real standard output.
 void ReportBesideLog(const std::string& log);
 // Flushes and closes the report.
 void CloseReport();
