@@ -1,9 +1,12 @@
 // The step driver: what each wizard step shows, and the import and export work.
 #include "App_Bookmarks.h"
 
+#include <algorithm>
+
 #include <Bookmark.h>
 #include <BookmarkHandler.h>
 #include <DefaultTicks.h>
+#include <FolderWalks.h>
 #include <ImportExportHandler.h>
 #include <Path.h>
 #include <Stores.h>
@@ -190,15 +193,13 @@ void App_Bookmarks::Import()
 
     if (!Win_Bookmarks::LockMain())
         return;
-    const int32 count = BookHandler->CountRecords();
-    listRows.Reserve(static_cast<size_t>(count));
-    std::string untitled;
-    for (int32 i = 0; i < count; i++) {
-        currentBookmark = BookHandler->RecordAt(i);
-        // The rows show the records' texts in place; ClearSelectionList
-        // empties the list before the records go.
-        listRows.Add(*currentBookmark, shown_title(*currentBookmark, untitled));
-    }
+    // The rows show the records' texts in place; ClearSelectionList empties
+    // the list before the records go. A long list's rows are made on the
+    // walk's threads at once, while nothing else runs.
+    listRows.AddEach(
+        static_cast<size_t>(BookHandler->CountRecords()),
+        [](size_t i) -> const Bookmark& { return *BookHandler->RecordAt(static_cast<int32>(i)); },
+        static_cast<size_t>(std::max<int32>(walk_threads(), 1)));
     currentBookmark = nullptr;
     mark_repeats(listRows.Rows());
     Win_Main->FillList(listRows.Rows());
