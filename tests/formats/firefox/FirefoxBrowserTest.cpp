@@ -1,8 +1,10 @@
 // The codec against the real firefox-esr: a profile that Firefox filled is
 // read as Firefox's own export shows it, a tree the codec writes is exported
-// by Firefox as written, and a running Firefox is read from and never written to.
+// by Firefox as written, and a running Firefox is read from and never written to;
+// and the helper that drives it, with a Firefox that crashes.
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sqlite3.h>
@@ -16,6 +18,7 @@
 #include <firefox/FirefoxUrls.h>
 
 #include "FirefoxTestKit.h"
+#include "TestFiles.h"
 
 namespace {
 
@@ -185,6 +188,33 @@ TEST_F(FirefoxBrowser, ARunningFirefoxIsReadFromAndNeverWrittenTo)
     firefox.join();
     EXPECT_TRUE(clean) << output;
     EXPECT_FALSE(FirefoxRunsOnProfile(profile));
+}
+
+// The helper with a Firefox that crashes as it starts: the failure says how it
+// ended and ends with what it printed, so a crash on some machine shows why.
+TEST(FirefoxHelper, AFirefoxThatCrashesIsToldWithWhatItPrinted)
+{
+    const std::string folder = FreshFolder("crashing-firefox");
+    const std::string program = folder + "/firefox";
+    write_file(program, "#!/bin/sh\necho 'the last words of this Firefox'\nkill -SEGV $$\n");
+    fs::permissions(program, fs::perms::owner_all);
+    const std::string profile = folder + "/profile";
+    make_dir(profile);
+
+    const char* before = getenv("GLEANFOLD_TEST_FIREFOX");
+    const std::string kept = before != nullptr ? before : "";
+    setenv("GLEANFOLD_TEST_FIREFOX", program.c_str(), 1);
+    std::string output;
+    const bool ran = RunFirefox(profile, false, &output);
+    if (before != nullptr)
+        setenv("GLEANFOLD_TEST_FIREFOX", kept.c_str(), 1);
+    else
+        unsetenv("GLEANFOLD_TEST_FIREFOX");
+
+    EXPECT_FALSE(ran);
+    EXPECT_NE(output.find("failed while starting: it exited with status -11"), std::string::npos)
+        << output;
+    EXPECT_NE(output.find("the last words of this Firefox"), std::string::npos) << output;
 }
 
 }  // namespace

@@ -10,7 +10,8 @@ import of PROFILE/bookmarks.html is done), with --ready makes FILE and waits unt
 quits it cleanly so that it
 exports its bookmarks to PROFILE/bookmarks.html. GLEANFOLD_TEST_FIREFOX names
 another Firefox program to run (an older build, unpacked somewhere). A Firefox that does not get
-there in time is killed and the helper fails, saying where it stopped.
+there in time is killed and the helper fails, saying where it stopped; when Firefox fails, the
+helper's message ends with the last lines Firefox printed (all of it is in PROFILE/firefox-test.log).
 """
 
 import argparse
@@ -53,20 +54,38 @@ def write_prefs(profile, port, import_html):
         "network.dns.disablePrefetch": True,
         "browser.safebrowsing.update.enabled": False,
         "extensions.update.enabled": False,
+        # Quit within seconds of a new profile's first start, Firefox 140 could
+        # hang in its shutdown and crash itself 60 s later: Nimbus, still
+        # copying its enrollments into the profiles datastore, opened it again
+        # after the datastore had closed, and nothing closed it then.
+        "nimbus.profilesdatastoreservice.enabled": False,
+        # Firefox's own messages reach its log, such as the shutdown time-out
+        # naming what it waited for.
+        "browser.dom.window.dump.enabled": True,
     }
     with open(os.path.join(profile, "user.js"), "w") as f:
         for name, value in prefs.items():
             f.write("user_pref(%s, %s);\n" % (json.dumps(name), json.dumps(value)))
 
 
+def last_words(path, count=25):
+    """The end of what Firefox printed, for the helper's failure message."""
+    with open(path, errors="replace") as f:
+        lines = f.read().splitlines()
+    return "\n".join(["Firefox's log, " + path + ", ends:"] + lines[-count:])
+
+
 class Marionette:
-    def __init__(self, port, deadline):
+    def __init__(self, port, deadline, firefox):
         self.deadline = deadline
         while True:
             try:
                 self.sock = socket.create_connection(("127.0.0.1", port), timeout=5)
                 break
             except OSError:
+                # A Firefox that died at its start is told at once, not at the time-out.
+                if firefox.poll() is not None:
+                    raise RuntimeError("it exited with status %d" % firefox.returncode)
                 if time.time() > deadline:
                     raise TimeoutError("Marionette never listened on 127.0.0.1:%d" % port)
                 time.sleep(0.2)
@@ -117,7 +136,8 @@ def main():
     deadline = time.time() + args.timeout
     port = free_port()
     write_prefs(args.profile, port, args.import_html)
-    log = open(os.path.join(args.profile, "firefox-test.log"), "w")
+    log_path = os.path.join(args.profile, "firefox-test.log")
+    log = open(log_path, "w")
     program = os.environ.get("GLEANFOLD_TEST_FIREFOX") or "firefox-esr"
     firefox = subprocess.Popen(
         [program, "--headless", "--no-remote", "--profile", args.profile,
@@ -126,7 +146,7 @@ def main():
         env=dict(os.environ, MOZ_CRASHREPORTER_DISABLE="1"))
     stage = "starting"
     try:
-        client = Marionette(port, deadline)
+        client = Marionette(port, deadline, firefox)
         stage = "opening a session"
         client.command("WebDriver:NewSession", {"capabilities": {}})
         client.command("Marionette:SetContext", {"value": "chrome"})
@@ -154,11 +174,15 @@ def main():
             pass
         firefox.wait(timeout=max(1.0, deadline - time.time()))
     except Exception as error:  # noqa: BLE001 - every failure ends the run the same way
-        os.killpg(firefox.pid, signal.SIGKILL)
+        try:
+            os.killpg(firefox.pid, signal.SIGKILL)
+        except ProcessLookupError:
+            pass  # it and all it started are gone already
         firefox.wait()
-        sys.exit("firefox-esr failed while %s: %s" % (stage, error))
+        sys.exit("firefox-esr failed while %s: %s\n%s" % (stage, error, last_words(log_path)))
     if firefox.returncode != 0:
-        sys.exit("firefox-esr exited with status %d" % firefox.returncode)
+        sys.exit("firefox-esr exited with status %d\n%s"
+                 % (firefox.returncode, last_words(log_path)))
 
 
 if __name__ == "__main__":
