@@ -3,6 +3,7 @@
 // threads, into one folder against folders of 1,000 holding the same N,
 // interleaved run by run. The kernel takes a folder's lock for each name it
 // links in, so the one folder's names go in one at a time whatever T is.
+// A last row times the links alone on one thread.
 //
 //   folder_link_floor [--runs R] [--work DIR] [--threads 1,2,8] [N]   (N default 200000)
 #include <algorithm>
@@ -90,6 +91,45 @@ double Write(const std::string& root, int count, int threads, bool oneFolder)
     return seconds;
 }
 
+// On one thread, the links alone: each thousand files is made first and only
+// its linking timed, the part of a name made under the folder's lock.
+double LinksAlone(const std::string& root, int count, bool oneFolder)
+{
+    Recreate(root, true);
+    const int folders = oneFolder ? 1 : (count + kFolderSize - 1) / kFolderSize;
+    std::vector<int> fds;
+    for (int f = 0; f < folders; f++) {
+        const std::string path = root + "/Folder " + std::to_string(f);
+        if (mkdir(path.c_str(), 0755) != 0)
+            Fail("cannot make " + path + ": " + std::strerror(errno));
+        fds.push_back(open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    }
+    double seconds = 0;
+    std::vector<int> files(kFolderSize);
+    for (int first = 0; first < count; first += kFolderSize) {
+        const int folder = fds[oneFolder ? 0 : static_cast<size_t>(first / kFolderSize)];
+        const int n = std::min(kFolderSize, count - first);
+        for (int i = 0; i < n; i++) {
+            files[static_cast<size_t>(i)]
+                = openat(folder, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0644);
+            if (files[static_cast<size_t>(i)] < 0)
+                Fail("cannot make a file below " + root + ": " + std::strerror(errno));
+        }
+        const Clock::time_point start = Clock::now();
+        for (int i = 0; i < n; i++) {
+            const std::string name = "Bookmark " + std::to_string(first + i) + ".url";
+            if (!LinkIn(files[static_cast<size_t>(i)], folder, name.c_str()))
+                Fail("cannot link " + name + " below " + root + ": " + std::strerror(errno));
+        }
+        seconds += Seconds(start);
+        for (int i = 0; i < n; i++)
+            close(files[static_cast<size_t>(i)]);
+    }
+    for (int fd : fds)
+        close(fd);
+    return seconds;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -137,6 +177,14 @@ int main(int argc, char** argv)
             1e6 * b / count, a / b);
         std::fflush(stdout);
     }
+    std::vector<double> one, many;
+    for (int run = 0; run < runs; run++) {
+        one.push_back(LinksAlone(root, count, true));
+        many.push_back(LinksAlone(root, count, false));
+    }
+    const double a = Median(one), b = Median(many);
+    std::printf("%8s | %12.3f %9.2f | %12.3f %9.2f | %8.2f\n", "links", a, 1e6 * a / count, b,
+        1e6 * b / count, a / b);
     Recreate(root, false);
     return 0;
 }
