@@ -45,9 +45,8 @@ bool LinkIn(int fd, int folder, const char* name)
     return linkat(AT_FDCWD, link, folder, name, AT_SYMLINK_FOLLOW) == 0;
 }
 
-// Thread t of T writes every T-th name; in folders of 1,000 it writes every
-// T-th folder whole, so no two threads share a folder.
-double Write(const std::string& root, int count, int threads, bool oneFolder)
+// root made afresh with the folders the names go into, opened.
+std::vector<int> FreshFolders(const std::string& root, int count, bool oneFolder)
 {
     Recreate(root, true);
     const int folders = oneFolder ? 1 : (count + kFolderSize - 1) / kFolderSize;
@@ -58,6 +57,15 @@ double Write(const std::string& root, int count, int threads, bool oneFolder)
             Fail("cannot make " + path + ": " + std::strerror(errno));
         fds.push_back(open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     }
+    return fds;
+}
+
+// Thread t of T writes every T-th name; in folders of 1,000 it writes every
+// T-th folder whole, so no two threads share a folder.
+double Write(const std::string& root, int count, int threads, bool oneFolder)
+{
+    const std::vector<int> fds = FreshFolders(root, count, oneFolder);
+    const int folders = static_cast<int>(fds.size());
     std::atomic<bool> failed { false };
     const Clock::time_point start = Clock::now();
     std::vector<std::thread> workers;
@@ -95,15 +103,7 @@ double Write(const std::string& root, int count, int threads, bool oneFolder)
 // its linking timed, the part of a name made under the folder's lock.
 double LinksAlone(const std::string& root, int count, bool oneFolder)
 {
-    Recreate(root, true);
-    const int folders = oneFolder ? 1 : (count + kFolderSize - 1) / kFolderSize;
-    std::vector<int> fds;
-    for (int f = 0; f < folders; f++) {
-        const std::string path = root + "/Folder " + std::to_string(f);
-        if (mkdir(path.c_str(), 0755) != 0)
-            Fail("cannot make " + path + ": " + std::strerror(errno));
-        fds.push_back(open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    }
+    const std::vector<int> fds = FreshFolders(root, count, oneFolder);
     double seconds = 0;
     std::vector<int> files(kFolderSize);
     for (int first = 0; first < count; first += kFolderSize) {
