@@ -11,7 +11,6 @@
 #include <Path.h>
 #include <Stores.h>
 #include <TraceOutput.h>
-#include <UrlNames.h>
 
 #include <BookmarkItem.h>
 #include <Win_Bookmarks.h>
