@@ -6,6 +6,7 @@
 #include <mutex>
 #include <new>
 #include <string>
+#include <system_error>
 #include <thread>
 
 #include <UrlNames.h>
@@ -78,8 +79,14 @@ void BookmarkRows::AddEach(
     };
     {
         std::vector<std::jthread> helpers;
-        for (size_t t = 1; t < std::min(threads, blocks); t++)
-            helpers.emplace_back(fill);
+        for (size_t t = 1; t < std::min(threads, blocks); t++) {
+            // A thread the system will not start leaves its blocks to the others.
+            try {
+                helpers.emplace_back(fill);
+            } catch (const std::system_error&) {
+                break;
+            }
+        }
         fill();
     }
     fUsedInBlock = count - (blocks - 1) * perBlock;

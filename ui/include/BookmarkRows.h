@@ -19,7 +19,6 @@ public:
     BookmarkRows(const BookmarkRows&) = delete;
     BookmarkRows& operator=(const BookmarkRows&) = delete;
 
-    void Reserve(size_t count) { fRows.reserve(count); }
     // A row of the record (BookmarkItem(const Bookmark&, ...)), after the others.
     BookmarkItem* Add(const Bookmark& record, const char* shownTitle);
     // Rows of `count` records after the others, record(i) giving the i-th,
